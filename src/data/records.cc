@@ -1,0 +1,47 @@
+#include "data/records.h"
+
+#include <cstring>
+
+#include "data/bytes.h"
+#include "data/item_list.h"
+
+namespace ridedov::data {
+
+namespace {
+constexpr std::size_t kLandmarkNameWidth = 10;
+}  // namespace
+
+const EventRecord& RecordReaders::read_event_record(int i) {
+  save_.save_file->read_at(event_offset(save_.block_count, i), event_buffer_.data(),
+                           event_buffer_.size());
+  for (std::size_t n = 0; n < 24; ++n) event_.w[n] = le_s16(event_buffer_.data() + 2 * n);
+  return event_;
+}
+
+std::string_view RecordReaders::read_location_name(int a) {
+  const std::int64_t offset =
+      location_offset(save_.block_count, save_.event_count, a) + kLocationNameField;
+  save_.save_file->read_at(offset, name_buffer_.data(), name_buffer_.size());
+  return text_field(name_buffer_.data(), kLocationNameWidth);
+}
+
+std::string_view RecordReaders::read_item_record(int k) {
+  save_.item_file->read_at(item_record_offset(k), name_buffer_.data(), kItemRecordSize);
+  return text_field(name_buffer_.data(), kItemRecordSize);
+}
+
+void RecordReaders::fetch_location_slot(int a) {
+  landmark_name_.fill(0);
+  if (a >= 0 && a < kLocationSlots) {
+    const LocationSlot& slot = save_.locations.slots[static_cast<std::size_t>(a)];
+    std::memcpy(landmark_name_.data(), slot.data() + kLocationNameField, kLandmarkNameWidth);
+  }
+  current_x_ = slot_x(save_.locations, a);
+  current_y_ = slot_y(save_.locations, a);
+}
+
+std::string_view RecordReaders::landmark_name() const {
+  return text_field(landmark_name_.data(), kLandmarkNameWidth);
+}
+
+}  // namespace ridedov::data

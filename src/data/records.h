@@ -1,0 +1,75 @@
+// The record readers: one event record, one location or item name and one location slot at a
+// time, each read afresh at its absolute offset into fixed buffers owned by one run.
+#ifndef RIDEDOV_DATA_RECORDS_H_
+#define RIDEDOV_DATA_RECORDS_H_
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "data/save_file.h"
+
+namespace ridedov::data {
+
+inline constexpr int kNoLimitYear = 1499;
+
+/// An event record decoded into its 24 signed words.
+struct EventRecord {
+  int w[24] = {};
+
+  int tag() const { return w[0]; }
+  /// Date groups: a first word never used, then day, month (counted from 0), year.
+  int date_1_day() const { return w[2]; }
+  int date_1_month() const { return w[3]; }
+  int date_1_year() const { return w[4]; }
+  int start_day() const { return w[6]; }
+  int start_month() const { return w[7]; }
+  int start_year() const { return w[8]; }
+  int deadline_day() const { return w[10]; }
+  int deadline_month() const { return w[11]; }
+  int deadline_year() const { return w[12]; }
+  int giver() const { return w[13]; }
+  int destination() const { return w[14]; }
+  int delivery_place() const { return w[15]; }
+  int origin() const { return w[22]; }
+  int item() const { return w[23]; }
+};
+
+/// The readers' buffers, zero at start; each read overwrites what its buffer held.
+class RecordReaders {
+ public:
+  explicit RecordReaders(const LoadedSave& save) : save_(save) {}
+
+  /// Event record i, from 395 + 554*N + 48*i; bytes past the file read as zero.
+  const EventRecord& read_event_record(int i);
+
+  /// The name of location record a, read from the save file at 435 + 554*N + 48*Q + 58*a. The
+  /// name ends at its first NUL or after its 20-byte field. Valid until the next name read.
+  std::string_view read_location_name(int a);
+
+  /// The name of item record k, read from the item list file at 3 + 46*k into bytes 0 to 45 of
+  /// the name buffer. The name ends at its first NUL or after its 46-byte record.
+  std::string_view read_item_record(int k);
+
+  /// Makes slot a the current point and its name, cut to 10 characters, the landmark name.
+  /// A slot outside 0 to 419 gives the point (0, 0) and an empty name.
+  void fetch_location_slot(int a);
+
+  const EventRecord& event() const { return event_; }
+  int current_x() const { return current_x_; }
+  int current_y() const { return current_y_; }
+  std::string_view landmark_name() const;
+
+ private:
+  const LoadedSave& save_;
+  std::array<std::uint8_t, kEventSize> event_buffer_{};
+  EventRecord event_;
+  std::array<std::uint8_t, 58> name_buffer_{};
+  std::array<std::uint8_t, 11> landmark_name_{};
+  int current_x_ = 0;
+  int current_y_ = 0;
+};
+
+}  // namespace ridedov::data
+
+#endif  // RIDEDOV_DATA_RECORDS_H_

@@ -1,0 +1,14 @@
+// ridedov: lists the open quests of a saved game. Run it from the game's directory.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+#include "platform/host.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::unique_ptr<ridedov::platform::Host> host = ridedov::platform::make_system_host();
+  return ridedov::driver::run(args, *host, stdout, stderr);
+}

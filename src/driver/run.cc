@@ -1,0 +1,68 @@
+#include "driver/run.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "data/save_file.h"
+#include "driver/arguments.h"
+#include "driver/exit_codes.h"
+#include "driver/newest_save.h"
+#include "report/report.h"
+#include "report/sink.h"
+
+namespace ridedov::driver {
+
+namespace {
+
+int run_to(const std::vector<std::string>& args, platform::Host& host, report::Sink& out) {
+  SaveChoice choice;
+  if (args.empty()) {
+    choice = choose_newest_save(host);
+  } else {
+    switch (check_first_argument(args[0])) {
+      case ArgumentCheck::kUsageAsked:
+        print_usage(out);
+        return kExitOk;
+      case ArgumentCheck::kOutOfRange:
+        out.print("\nSaved game number must be between 0 and 99\n");
+        print_usage(out);
+        return kExitUsage;
+      case ArgumentCheck::kNotANumber:
+        print_usage(out);
+        return kExitUsage;
+      case ArgumentCheck::kAccepted:
+        break;
+    }
+    // The text as typed names the save: 07 stays 07 and 5x stays 5x.
+    choice = {args[0], "RXSAVE" + args[0] + ".SAV"};
+  }
+  const bool verbose = args.size() >= 2;
+  const std::string shown_path = ".\\SAVES\\RXSAVE" + choice.number + ".SAV";
+
+  // The location table alone is 24 KB: keep it off the stack.
+  auto save = std::make_unique<data::LoadedSave>();
+  std::string message;
+  if (!data::load_save(host, {"SAVES", choice.file_name}, shown_path, save.get(), &message)) {
+    out.text(message);
+    out.print("No file selected - exiting\n");
+    return kExitFailure;
+  }
+  report::run_report(*save, choice.number, verbose, out);
+  return kExitOk;
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, platform::Host& host, std::FILE* out,
+        std::FILE* err) {
+  report::Sink sink(out);
+  const int status = run_to(args, host, sink);
+  if (!sink.flush()) {
+    std::fprintf(err, "ridedov: cannot write to standard output: %s\n",
+                 std::strerror(sink.error_number()));
+    return kExitFailure;
+  }
+  return status;
+}
+
+}  // namespace ridedov::driver

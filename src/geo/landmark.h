@@ -1,0 +1,34 @@
+// Geography: the nearest of the 92 landmarks (location table slots 0 to 91) to a point, and the
+// compass bearing of a point as seen from another. x grows to the east, y to the south.
+#ifndef RIDEDOV_GEO_LANDMARK_H_
+#define RIDEDOV_GEO_LANDMARK_H_
+
+#include "data/save_file.h"
+
+namespace ridedov::geo {
+
+inline constexpr int kLandmarkCount = 92;
+inline constexpr int kLastLandmark = kLandmarkCount - 1;  // destinations above it get a bearing
+
+/// Bearings, clockwise from north.
+enum Bearing : int { kNorth, kNorthEast, kEast, kSouthEast, kSouth, kSouthWest, kWest, kNorthWest };
+
+/// "N", "NE", "E", "SE", "S", "SW", "W" or "NW" for a bearing 0 to 7.
+const char* direction_name(int bearing);
+
+/// The direction, 0 to 7, in which (tx, ty) lies as seen from (lx, ly). Differences along the
+/// axes within 2 of each other give a diagonal; a target level on an axis counts as east, or
+/// south, on that axis, so identical points give SE.
+int bearing_from(int tx, int ty, int lx, int ly);
+
+struct Nearest {
+  int slot = 0;     ///< 0 to 91; among equal distances the lowest slot
+  int bearing = 0;  ///< of the target as seen from that landmark
+};
+
+/// The landmark nearest to (x, y), all 92 slots taking part (unloaded ones as (0, 0)).
+Nearest find_nearest_landmark(const data::LocationTable& table, int x, int y);
+
+}  // namespace ridedov::geo
+
+#endif  // RIDEDOV_GEO_LANDMARK_H_

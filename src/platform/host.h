@@ -1,0 +1,84 @@
+// What the host system gives the utility: files opened for reading by relative name, and the
+// entries of a folder with their last-write stamps. One implementation per host, picked by the
+// build (host_posix.cc, host_win32.cc); tests use an in-memory host of their own.
+#ifndef RIDEDOV_PLATFORM_HOST_H_
+#define RIDEDOV_PLATFORM_HOST_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ridedov::platform {
+
+/// A file opened for reading, seen through the file model: positions 0 to size-1 hold the
+/// file's bytes, every other position (negative, or at or past the end) reads as zero.
+class File {
+ public:
+  virtual ~File() = default;
+
+  /// Copies model bytes [offset, offset + n) into out; missing positions give 0.
+  virtual void read_at(std::int64_t offset, std::uint8_t* out, std::size_t n) const = 0;
+};
+
+/// A file held in memory, for tests and the fuzzer.
+class MemoryFile final : public File {
+ public:
+  explicit MemoryFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  MemoryFile(const std::uint8_t* data, std::size_t size) : bytes_(data, data + size) {}
+  void read_at(std::int64_t offset, std::uint8_t* out, std::size_t n) const override;
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+/// Copies model bytes [offset, offset + n) of a file whose bytes are data[0, size) into out.
+void copy_from_model(const std::uint8_t* data, std::int64_t size, std::int64_t offset,
+                     std::uint8_t* out, std::size_t n);
+
+/// One entry of a folder listing.
+struct FolderEntry {
+  std::string name;  ///< the entry's name exactly as the host stores it
+  /// A regular file once symbolic links are followed, and on hosts that have them neither
+  /// hidden nor a system file: what a DOS search with attribute mask 0 would yield.
+  bool plain_file = false;
+  std::uint16_t dos_date = 0;  ///< last write, local time, packed as DOS directory entries do
+  std::uint16_t dos_time = 0;
+};
+
+/// A relative path as a list of names from the current directory, e.g. {"SAVES", "RXSAVE5.SAV"}.
+/// Each name is looked up in the folder before it: the entry of exactly that name if present,
+/// otherwise the first entry, in ascending byte order, equal to it ignoring ASCII case. A name
+/// holding "/" or "\" names no entry.
+using RelativePath = std::vector<std::string>;
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  /// Opens a regular file for reading. On failure returns null and sets *error to the
+  /// platform's description of the reason ("No such file or directory", "Is a directory").
+  virtual std::unique_ptr<File> open_file(const RelativePath& path, std::string* error) = 0;
+
+  /// The entries of a folder ("." and ".." left out) in ascending byte order of their names.
+  /// False when the folder is missing or cannot be read.
+  virtual bool list_folder(const RelativePath& path, std::vector<FolderEntry>* entries) = 0;
+};
+
+/// The host the program runs on.
+std::unique_ptr<Host> make_system_host();
+
+/// True when a and b are equal ignoring the case of ASCII letters.
+bool equal_ignoring_ascii_case(const std::string& a, const std::string& b);
+
+/// False for a name that can name no folder entry: empty, "." or "..", or holding "/" or "\".
+bool is_entry_name(const std::string& name);
+
+/// The entry that `wanted` names among `names`: exact match first, else the first in ascending
+/// byte order equal ignoring ASCII case. Returns an index into names, or -1.
+int pick_entry(const std::vector<std::string>& names, const std::string& wanted);
+
+}  // namespace ridedov::platform
+
+#endif  // RIDEDOV_PLATFORM_HOST_H_
