@@ -13,7 +13,7 @@ namespace ridedov::report {
 
 /// A giver's name as a NUL-ended text.
 struct GiverName {
-  std::array<char, 12> text{};
+  std::array<char, 20> text{};  // "Hanseatic League", or "#" and a word
   const char* c_str() const { return text.data(); }
 };
 

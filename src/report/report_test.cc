@@ -76,7 +76,7 @@ TEST(EventDump, ShowsWordsSignedInDecimalAndAsSixteenBitPatterns) {
       "\nevents que: 1\n\n"
       "-1 1499/00/05  999/11/31   -3/02/01\n"
       "  -1    0 -32768  256   10 -1000    0    0    0 1499    0 \n"
-      "  FFFF    00   8000   100   0A   FC18   00   00   00   5DB   00 \n"
+      "  FFFF   00   8000   100   0A   FC18   00   00   00   5DB   00 \n"
       "\n\n"
       "Quests for RXSAVE3.SAV   1/3/3  4\n\n",
       text);

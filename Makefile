@@ -1,0 +1,48 @@
+# Thin wrapper over CMake. `make demo` builds and prints the demo report, `make test` builds and
+# runs every test (plain, then under AddressSanitizer and UBSan).
+BUILD ?= build
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+WERROR ?= OFF
+CMAKE_FLAGS ?=
+CONFIGURE = -G Ninja -DWERROR=$(WERROR) $(CMAKE_FLAGS)
+
+.PHONY: all build demo test test-plain test-sanitize windows test-windows fuzz bench install clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) $(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS)
+
+demo: build
+	cmake --build $(BUILD) --target demo
+
+test-plain:
+	cmake -S . -B $(BUILD) $(CONFIGURE)
+	cmake --build $(BUILD) -j $(JOBS)
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	cmake -S . -B $(BUILD)-sanitize $(CONFIGURE) -DSANITIZE=ON
+	cmake --build $(BUILD)-sanitize -j $(JOBS)
+	ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS)
+
+test: test-plain test-sanitize
+
+windows:
+	bash scripts/windows.sh build
+
+test-windows:
+	bash scripts/windows.sh test
+
+fuzz:
+	bash scripts/fuzz.sh $(FUZZ_SECONDS)
+
+bench:
+	bash scripts/bench.sh
+
+install: build
+	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX),)
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-windows $(BUILD)-fuzz $(BUILD)-bench

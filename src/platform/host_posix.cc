@@ -1,0 +1,254 @@
+// The host on Linux, macOS and other POSIX systems: names are looked up entry by entry through
+// folder descriptors, files are read with pread at absolute offsets.
+#ifndef _FILE_OFFSET_BITS
+#define _FILE_OFFSET_BITS 64  // 64-bit off_t on 32-bit systems too
+#endif
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <utility>
+
+#include "platform/dos_stamp.h"
+#include "platform/host.h"
+
+namespace ridedov::platform {
+
+namespace {
+
+static_assert(sizeof(off_t) >= 8, "file offsets need 64 bits");
+
+// Owns a descriptor; AT_FDCWD (negative) stands for the current directory and is never closed.
+class Descriptor {
+ public:
+  Descriptor() = default;
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, AT_FDCWD)) {}
+  Descriptor& operator=(Descriptor&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, AT_FDCWD);
+    }
+    return *this;
+  }
+  ~Descriptor() { reset(); }
+
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, AT_FDCWD); }
+
+ private:
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = AT_FDCWD;
+  }
+  int fd_ = AT_FDCWD;
+};
+
+class PosixFile final : public File {
+ public:
+  PosixFile(Descriptor fd, std::int64_t size) : fd_(std::move(fd)), size_(size) {}
+
+  void read_at(std::int64_t offset, std::uint8_t* out, std::size_t n) const override {
+    if (n == 0) return;
+    std::memset(out, 0, n);
+    if (offset >= size_) return;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    std::int64_t end = kMax;
+    if (n <= static_cast<std::uint64_t>(kMax) && offset <= kMax - static_cast<std::int64_t>(n)) {
+      end = offset + static_cast<std::int64_t>(n);
+    }
+    std::int64_t pos = offset < 0 ? 0 : offset;
+    const std::int64_t hi = std::min(end, size_);
+    if (pos >= hi) return;
+    // Unsigned difference: exact even when offset is far below zero.
+    std::uint8_t* dest =
+        out + (static_cast<std::uint64_t>(pos) - static_cast<std::uint64_t>(offset));
+    // A file that shrank since it was opened ends the loop early; the rest stays zero.
+    constexpr std::int64_t kChunk = std::int64_t{1} << 30;
+    while (pos < hi) {
+      const auto want = static_cast<std::size_t>(std::min(hi - pos, kChunk));
+      const ssize_t got = ::pread(fd_.get(), dest, want, static_cast<off_t>(pos));
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return;
+      pos += got;
+      dest += got;
+    }
+  }
+
+ private:
+  Descriptor fd_;
+  std::int64_t size_;
+};
+
+void set_error(std::string* error, int code) {
+  if (error != nullptr) *error = std::strerror(code);
+}
+
+// The names in a folder, "." and ".." left out, in the order the folder yields them.
+bool read_names(int dir_fd, std::vector<std::string>* names, int* code) {
+  // A descriptor of its own, since closedir closes the one it is given.
+  Descriptor own(::openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (own.get() < 0) {
+    *code = errno;
+    return false;
+  }
+  DIR* dir = ::fdopendir(own.get());
+  if (dir == nullptr) {
+    *code = errno;
+    return false;
+  }
+  own.release();
+  names->clear();
+  while (true) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names->push_back(name);
+  }
+  const int read_error = errno;
+  ::closedir(dir);
+  if (read_error != 0) {
+    *code = read_error;
+    return false;
+  }
+  return true;
+}
+
+// The name of the entry of the folder dir_fd that `wanted` names: exact, else the first in
+// byte order equal ignoring ASCII case.
+bool find_entry(int dir_fd, const std::string& wanted, std::string* actual, int* code) {
+  if (!is_entry_name(wanted)) {
+    *code = ENOENT;
+    return false;
+  }
+  // The exact name needs no listing.
+  struct stat info;
+  if (::fstatat(dir_fd, wanted.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    *actual = wanted;
+    return true;
+  }
+  if (errno != ENOENT) {
+    *code = errno;
+    return false;
+  }
+  std::vector<std::string> names;
+  if (!read_names(dir_fd, &names, code)) return false;
+  const int index = pick_entry(names, wanted);
+  if (index < 0) {
+    *code = ENOENT;
+    return false;
+  }
+  *actual = names[static_cast<std::size_t>(index)];
+  return true;
+}
+
+// Opens the folder that the first `count` names of path lead to.
+bool open_folder(const RelativePath& path, std::size_t count, Descriptor* folder, int* code) {
+  Descriptor current;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string actual;
+    if (!find_entry(current.get(), path[i], &actual, code)) return false;
+    // O_NONBLOCK: a FIFO in the way must not hang the open.
+    Descriptor next(
+        ::openat(current.get(), actual.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    if (next.get() < 0) {
+      *code = errno;
+      return false;
+    }
+    current = std::move(next);
+  }
+  *folder = std::move(current);
+  return true;
+}
+
+DosStamp stamp_of(std::time_t when) {
+  std::tm local{};
+  if (::localtime_r(&when, &local) == nullptr) {
+    // Too far from now for the calendar: beyond either end of the DOS range.
+    return when < 0 ? pack_dos_stamp(1980, 1, 1, 0, 0, 0)
+                    : pack_dos_stamp(2107, 12, 31, 23, 59, 58);
+  }
+  const long long year = std::clamp(local.tm_year + 1900LL, 0LL, 9999LL);
+  return pack_dos_stamp(static_cast<int>(year), local.tm_mon + 1, local.tm_mday, local.tm_hour,
+                        local.tm_min, local.tm_sec);
+}
+
+class PosixHost final : public Host {
+ public:
+  std::unique_ptr<File> open_file(const RelativePath& path, std::string* error) override {
+    int code = ENOENT;
+    if (path.empty()) {  // an empty path names no file
+      set_error(error, code);
+      return nullptr;
+    }
+    Descriptor folder;
+    std::string actual;
+    if (!open_folder(path, path.size() - 1, &folder, &code) ||
+        !find_entry(folder.get(), path.back(), &actual, &code)) {
+      set_error(error, code);
+      return nullptr;
+    }
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
+    Descriptor fd(
+        ::openat(folder.get(), actual.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (fd.get() < 0) {
+      set_error(error, errno);
+      return nullptr;
+    }
+    struct stat info;
+    if (::fstat(fd.get(), &info) != 0) {
+      set_error(error, errno);
+      return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+      // A directory reports as such; any other kind (FIFO, device, socket) as an invalid argument.
+      set_error(error, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+      return nullptr;
+    }
+    return std::make_unique<PosixFile>(std::move(fd), static_cast<std::int64_t>(info.st_size));
+  }
+
+  bool list_folder(const RelativePath& path, std::vector<FolderEntry>* entries) override {
+    entries->clear();
+    Descriptor folder;
+    int code = 0;
+    std::vector<std::string> names;
+    if (!open_folder(path, path.size(), &folder, &code) ||
+        !read_names(folder.get(), &names, &code)) {
+      return false;
+    }
+    std::sort(names.begin(), names.end());  // std::string orders by unsigned bytes
+    entries->reserve(names.size());
+    for (std::string& name : names) {
+      FolderEntry entry;
+      struct stat info;
+      // Links are followed; one that leads nowhere is no plain file.
+      if (::fstatat(folder.get(), name.c_str(), &info, 0) == 0) {
+        entry.plain_file = S_ISREG(info.st_mode);
+        const DosStamp stamp = stamp_of(info.st_mtime);
+        entry.dos_date = stamp.date;
+        entry.dos_time = stamp.time;
+      }
+      entry.name = std::move(name);
+      entries->push_back(std::move(entry));
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Host> make_system_host() { return std::make_unique<PosixHost>(); }
+
+}  // namespace ridedov::platform
