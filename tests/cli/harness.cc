@@ -1,0 +1,193 @@
+#include "harness.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <system_error>
+
+namespace ridedov::cli {
+namespace {
+
+std::string env_or_empty(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+// The child changes its folder before exec, so a relative program path is made absolute first.
+std::string absolute_if_path(const std::string& word) {
+  if (word.find('/') == std::string::npos) return word;
+  return std::filesystem::absolute(word).string();
+}
+
+std::vector<std::string> command_line(const std::vector<std::string>& args) {
+  std::vector<std::string> words;
+  const std::string runner = env_or_empty("RIDEDOV_RUNNER");
+  std::size_t at = 0;
+  while (at < runner.size()) {
+    const std::size_t start = runner.find_first_not_of(" \t", at);
+    if (start == std::string::npos) break;
+    const std::size_t end = std::min(runner.find_first_of(" \t", start), runner.size());
+    words.push_back(runner.substr(start, end - start));
+    at = end;
+  }
+  if (!words.empty()) words[0] = absolute_if_path(words[0]);
+  std::string program = env_or_empty("RIDEDOV_EXE");
+  if (program.empty()) program = RIDEDOV_EXE_DEFAULT;
+  words.push_back(std::filesystem::absolute(program).string());
+  words.insert(words.end(), args.begin(), args.end());
+  return words;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using TempFile = std::unique_ptr<std::FILE, FileCloser>;
+
+TempFile make_temp_file() {
+  TempFile file(std::tmpfile());
+  if (!file) throw std::runtime_error(std::string("tmpfile: ") + std::strerror(errno));
+  return file;
+}
+
+std::string read_all(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  char chunk[4096];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+  return text;
+}
+
+std::string crlf_to_lf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+// Writes a note for the parent's captured standard error and ends the child; only
+// async-signal-safe calls between fork and exec.
+[[noreturn]] void child_fail(const char* what) {
+  const char* reason = std::strerror(errno);
+  const ssize_t ignored1 = write(STDERR_FILENO, what, std::strlen(what));
+  const ssize_t ignored2 = write(STDERR_FILENO, reason, std::strlen(reason));
+  const ssize_t ignored3 = write(STDERR_FILENO, "\n", 1);
+  static_cast<void>(ignored1);
+  static_cast<void>(ignored2);
+  static_cast<void>(ignored3);
+  _exit(127);
+}
+
+RunResult run(const std::string& dir, const std::vector<std::string>& args,
+              const std::string* stdout_path) {
+  const std::vector<std::string> words = command_line(args);
+  std::vector<char*> argv;
+  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+
+  TempFile out_capture = make_temp_file();
+  TempFile err_capture = make_temp_file();
+  const int out_fd = fileno(out_capture.get());
+  const int err_fd = fileno(err_capture.get());
+  const char* out_path = stdout_path == nullptr ? nullptr : stdout_path->c_str();
+  const std::string crlf = env_or_empty("RIDEDOV_CRLF");
+
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  if (child == 0) {
+    if (dup2(err_fd, STDERR_FILENO) < 0) _exit(127);
+    const int in = open("/dev/null", O_RDONLY);
+    if (in < 0 || dup2(in, STDIN_FILENO) < 0) child_fail("ridedov cli test: /dev/null: ");
+    int out = out_fd;
+    if (out_path != nullptr) {
+      out = open(out_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0) child_fail("ridedov cli test: cannot open standard output file: ");
+    }
+    if (dup2(out, STDOUT_FILENO) < 0) child_fail("ridedov cli test: dup2: ");
+    if (chdir(dir.c_str()) != 0) child_fail("ridedov cli test: chdir: ");
+    execvp(argv[0], argv.data());
+    child_fail("ridedov cli test: exec: ");
+  }
+
+  int wait_status = 0;
+  while (waitpid(child, &wait_status, 0) < 0) {
+    if (errno != EINTR) throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
+  }
+  RunResult result;
+  if (WIFEXITED(wait_status)) {
+    result.status = WEXITSTATUS(wait_status);
+  } else if (WIFSIGNALED(wait_status)) {
+    result.status = 128 + WTERMSIG(wait_status);
+  }
+  result.out = read_all(out_capture.get());
+  result.err = read_all(err_capture.get());
+  if (crlf == "1") result.out = crlf_to_lf(result.out);
+  return result;
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::string base = env_or_empty("TMPDIR");
+  if (base.empty()) base = "/tmp";
+  std::string pattern = base + "/ridedov-cli-XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("mkdtemp " + pattern + ": " + std::strerror(errno));
+  }
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::string TempDir::operator/(const std::string& relative) const { return path_ + "/" + relative; }
+
+RunResult run_program(const std::string& dir, const std::vector<std::string>& args) {
+  return run(dir, args, nullptr);
+}
+
+RunResult run_program_to(const std::string& dir, const std::vector<std::string>& args,
+                         const std::string& stdout_path) {
+  return run(dir, args, &stdout_path);
+}
+
+void set_local_mtime(const std::string& path, int year, int month, int day, int hour, int minute,
+                     int second, long nanoseconds, bool follow_link) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  const std::time_t when = std::mktime(&local);
+  if (when == static_cast<std::time_t>(-1)) throw std::runtime_error("mktime failed for " + path);
+  timespec times[2];
+  times[0].tv_sec = when;
+  times[0].tv_nsec = nanoseconds;
+  times[1] = times[0];
+  if (utimensat(AT_FDCWD, path.c_str(), times, follow_link ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+    throw std::runtime_error("utimensat " + path + ": " + std::strerror(errno));
+  }
+}
+
+}  // namespace ridedov::cli

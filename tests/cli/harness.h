@@ -1,0 +1,55 @@
+// Runs the built program as a child process in a folder of its own and captures what it leaves.
+//
+// The program is the one the build made, unless the environment variable RIDEDOV_EXE names
+// another. RIDEDOV_RUNNER, when set, is a program (and its arguments, split at blanks) to run it
+// under, such as a loader for another host's executable. With RIDEDOV_CRLF=1 every CRLF in the
+// captured standard output is turned into LF before the comparison.
+#ifndef RIDEDOV_TESTS_CLI_HARNESS_H_
+#define RIDEDOV_TESTS_CLI_HARNESS_H_
+
+#include <string>
+#include <vector>
+
+namespace ridedov::cli {
+
+/// What one run left behind.
+struct RunResult {
+  int status = -1;  ///< exit status; 128 + the signal number when a signal ended the run
+  std::string out;  ///< standard output (empty when it went to a file)
+  std::string err;  ///< standard error
+};
+
+/// A fresh, empty, uniquely named folder under the temporary folder ($TMPDIR or /tmp),
+/// removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  /// The path of `relative` inside the folder.
+  std::string operator/(const std::string& relative) const;
+
+ private:
+  std::string path_;
+};
+
+/// Runs the program with exactly these arguments (no shell in between), in folder `dir`,
+/// standard input from /dev/null; captures standard output and standard error.
+RunResult run_program(const std::string& dir, const std::vector<std::string>& args);
+
+/// As run_program, but standard output goes to the file at `stdout_path`, opened for writing
+/// (created or emptied when it is a regular file; /dev/full works too).
+RunResult run_program_to(const std::string& dir, const std::vector<std::string>& args,
+                         const std::string& stdout_path);
+
+/// Sets the last-write time of `path` to this local date and time. With follow_link false a
+/// symbolic link gets the time itself instead of its target.
+void set_local_mtime(const std::string& path, int year, int month, int day, int hour, int minute,
+                     int second, long nanoseconds = 0, bool follow_link = true);
+
+}  // namespace ridedov::cli
+
+#endif  // RIDEDOV_TESTS_CLI_HARNESS_H_

@@ -1,0 +1,49 @@
+#include "world.h"
+
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+namespace ridedov::cli {
+
+void add_landmarks(SaveBuilder& save) {
+  for (int s = 0; s < 92; ++s)
+    save.location(s, s % 10 * 100 + 50, s / 10 * 100 + 50, landmark_name(s));
+}
+
+std::string landmark_name(int slot) { return "Holt" + std::to_string(slot); }
+
+ItemListBuilder standard_items() {
+  ItemListBuilder items;
+  items.item(1, "Copper Ewer")
+      .item(2, "Salt Barrel")
+      .item(3, "Woad Bale")
+      .item(4, "Silver Psalter");
+  return items;
+}
+
+void write_game(const std::string& dir, const SaveBuilder& save, const ItemListBuilder& items,
+                const std::string& number) {
+  save.write_to(dir, number);
+  items.write_to(dir);
+}
+
+std::string blank_header(const std::string& number) {
+  return "Quests for RXSAVE" + number + ".SAV   0/1/0  0\n\n";
+}
+
+Bytes text_bytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+void expect_run(const std::string& dir, const std::vector<std::string>& args,
+                const std::string& out, int status) {
+  testing::Message trace;
+  trace << "ridedov";
+  for (const std::string& arg : args) trace << " [" << arg << "]";
+  SCOPED_TRACE(trace);
+  const RunResult result = run_program(dir, args);
+  EXPECT_EQ(out, result.out);
+  EXPECT_EQ(status, result.status);
+  EXPECT_EQ("", result.err);
+}
+
+}  // namespace ridedov::cli
