@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The Windows build: cross-compiles ridedov.exe with MinGW-w64 and runs the end-to-end suite
+# against it under Wine.
+#
+#   scripts/windows.sh build   builds $BUILD-windows/ridedov.exe (statically linked)
+#   scripts/windows.sh test    builds it, checks it needs no MinGW DLL, builds the native test
+#                              programs in $BUILD-windows/native and runs them against the exe
+#                              under Wine, in a fresh Wine prefix $BUILD-windows/wine-prefix
+#
+# Environment: BUILD (default "build", as in the Makefile), WERROR=ON for warnings as errors,
+# JOBS (default: the number of cores).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+readonly TRIPLE=x86_64-w64-mingw32
+readonly WINE=/usr/lib/wine/wine64
+readonly WINESERVER=/usr/lib/wine/wineserver
+readonly OUT="${BUILD:-build}-windows"
+readonly NATIVE="$OUT/native"
+readonly EXE="$OUT/ridedov.exe"
+readonly HELPER="$OUT/set_attributes.exe"
+readonly JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+readonly WERROR="${WERROR:-OFF}"
+
+# Cases of the native suite that cannot apply to the Windows program, as gtest patterns. None
+# so far: under Wine the letter-case, symbolic-link and /dev/full cases hold as they do on
+# Linux. A case about FIFOs or device nodes in the game folder would go here: Windows folders
+# hold no such entries, and Wine shows them as ordinary files.
+readonly WINDOWS_EXCLUDED=()
+
+need() {
+  if ! command -v "$1" >/dev/null 2>&1 && [ ! -x "$1" ]; then
+    echo "windows.sh: $1 not found; install $2" >&2
+    exit 1
+  fi
+}
+
+build_exe() {
+  need "$TRIPLE-g++-posix" g++-mingw-w64-x86-64-posix
+  cmake -S . -B "$OUT" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+    -DCMAKE_BUILD_TYPE=Release -DRIDEDOV_TESTS=OFF -DWERROR="$WERROR"
+  cmake --build "$OUT" -j "$JOBS" --target ridedov
+  echo "Windows executable: $EXE"
+}
+
+# Only the system's own DLLs may be imported: the C++ and threads runtimes are linked in.
+check_imports() {
+  local dlls bad=0
+  dlls=$("$TRIPLE-objdump" -p "$EXE" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  echo "ridedov.exe imports: $(echo $dlls)"
+  for dll in $dlls; do
+    case "${dll,,}" in
+      kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-*.dll | advapi32.dll | ntdll.dll) ;;
+      *)
+        echo "windows.sh: ridedov.exe needs $dll, which a Windows system does not have" >&2
+        bad=1
+        ;;
+    esac
+  done
+  return "$bad"
+}
+
+# The tests' helper that sets hidden, system and read-only marks: a Windows program of its own.
+build_helper() {
+  local flags=(-std=c++17 -O2 -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
+    -Wformat=2 -static -static-libgcc -static-libstdc++)
+  [ "$WERROR" = ON ] && flags+=(-Werror)
+  "$TRIPLE-g++-posix" "${flags[@]}" tests/windows/set_attributes.cc -o "$HELPER"
+}
+
+build_native_tests() {
+  cmake -S . -B "$NATIVE" -G Ninja -DWERROR="$WERROR"
+  if ! cmake --build "$NATIVE" --target help | grep -q '^windows_cli_tests:'; then
+    echo "windows.sh: the build has no windows_cli_tests; tests/CMakeLists.txt needs" \
+      "add_subdirectory(windows)" >&2
+    exit 1
+  fi
+  cmake --build "$NATIVE" -j "$JOBS" --target cli_tests windows_cli_tests
+}
+
+run_tests() {
+  need "$WINE" wine64
+  local started=$SECONDS
+  build_exe
+  check_imports
+  build_helper
+  build_native_tests
+
+  WINEPREFIX="$(realpath -m "$OUT/wine-prefix")"
+  export WINEPREFIX
+  export WINEDEBUG=-all
+  # Headless: nothing may try to open a window on a display the CI machine might have.
+  unset DISPLAY WAYLAND_DISPLAY
+  # No downloads of the .NET and HTML runtimes when the prefix is made: nothing here needs them.
+  export WINEDLLOVERRIDES="mscoree=;mshtml="
+  rm -rf "$WINEPREFIX"
+  mkdir -p "$WINEPREFIX"
+  # One Wine server for the whole run, so that each program start does not start one anew.
+  "$WINESERVER" -p
+  trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
+  local booted=$SECONDS
+  "$WINE" wineboot --init >/dev/null 2>&1
+  echo "Wine prefix $WINEPREFIX made in $((SECONDS - booted)) s"
+
+  export RIDEDOV_RUNNER="$WINE"
+  RIDEDOV_EXE="$(realpath "$EXE")"
+  export RIDEDOV_EXE
+  export RIDEDOV_CRLF=1
+  RIDEDOV_SET_ATTRIBUTES="$(realpath "$HELPER")"
+  export RIDEDOV_SET_ATTRIBUTES
+  local filter=()
+  if [ ${#WINDOWS_EXCLUDED[@]} -gt 0 ]; then
+    filter=("--gtest_filter=-$(IFS=:; echo "${WINDOWS_EXCLUDED[*]}")")
+  fi
+  local status=0
+  "$NATIVE/tests/cli/cli_tests" "${filter[@]}" || status=1
+  "$NATIVE/tests/windows/windows_cli_tests" || status=1
+  echo "Windows suite: $([ "$status" = 0 ] && echo passed || echo FAILED)" \
+    "in $((SECONDS - started)) s"
+  return "$status"
+}
+
+case "${1:-}" in
+  build)
+    build_exe
+    check_imports
+    ;;
+  test) run_tests ;;
+  *)
+    echo "usage: scripts/windows.sh build|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,411 @@
+// The host on Windows: names are looked up entry by entry in folder listings (FindFirstFileExW),
+// files are read with ReadFile at absolute offsets. Names cross this layer as UTF-8, so the
+// listing's byte order and the names it yields are those the POSIX host gives for the same files.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <cwchar>
+#include <limits>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dos_stamp.h"
+#include "platform/host.h"
+
+namespace ridedov::platform {
+
+namespace {
+
+// Owns a file handle.
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  Handle(Handle&& other) noexcept : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+  Handle& operator=(Handle&& other) noexcept {
+    if (this != &other) {
+      reset();
+      handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
+    }
+    return *this;
+  }
+  ~Handle() { reset(); }
+
+  HANDLE get() const { return handle_; }
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  void reset() {
+    if (valid()) ::CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// Owns a directory search.
+class Search {
+ public:
+  explicit Search(HANDLE handle) : handle_(handle) {}
+  Search(const Search&) = delete;
+  Search& operator=(const Search&) = delete;
+  ~Search() {
+    if (handle_ != INVALID_HANDLE_VALUE) ::FindClose(handle_);
+  }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+class Win32File final : public File {
+ public:
+  Win32File(Handle handle, std::int64_t size) : handle_(std::move(handle)), size_(size) {}
+
+  void read_at(std::int64_t offset, std::uint8_t* out, std::size_t n) const override {
+    if (n == 0) return;
+    std::memset(out, 0, n);
+    if (offset >= size_) return;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    std::int64_t end = kMax;
+    if (n <= static_cast<std::uint64_t>(kMax) && offset <= kMax - static_cast<std::int64_t>(n)) {
+      end = offset + static_cast<std::int64_t>(n);
+    }
+    std::int64_t pos = offset < 0 ? 0 : offset;
+    const std::int64_t hi = std::min(end, size_);
+    if (pos >= hi) return;
+    // Unsigned difference: exact even when offset is far below zero.
+    std::uint8_t* dest =
+        out + (static_cast<std::uint64_t>(pos) - static_cast<std::uint64_t>(offset));
+    // A file that shrank since it was opened ends the loop early; the rest stays zero.
+    constexpr std::int64_t kChunk = std::int64_t{1} << 30;
+    while (pos < hi) {
+      // The offset rides in the OVERLAPPED record, so no read depends on the file pointer.
+      OVERLAPPED at{};
+      const auto position = static_cast<std::uint64_t>(pos);
+      at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
+      at.OffsetHigh = static_cast<DWORD>(position >> 32);
+      const auto want = static_cast<DWORD>(std::min(hi - pos, kChunk));
+      DWORD got = 0;
+      if (!::ReadFile(handle_.get(), dest, want, &got, &at) || got == 0) return;
+      pos += got;
+      dest += got;
+    }
+  }
+
+ private:
+  Handle handle_;
+  std::int64_t size_;
+};
+
+// The same descriptions the C library of the POSIX build gives, whatever the C runtime the
+// program is linked with says for the less common codes.
+const char* describe(int code) {
+  switch (code) {
+    case ENOENT:
+      return "No such file or directory";
+    case EACCES:
+      return "Permission denied";
+    case EISDIR:
+      return "Is a directory";
+    case ENOTDIR:
+      return "Not a directory";
+    case EINVAL:
+      return "Invalid argument";
+    case EMFILE:
+      return "Too many open files";
+    case ENOMEM:
+      return "Cannot allocate memory";
+    case EIO:
+      return "Input/output error";
+    default:
+      return std::strerror(code);
+  }
+}
+
+void set_error(std::string* error, int code) {
+  if (error != nullptr) *error = describe(code);
+}
+
+// The C library's reading of a Windows error, as its own open() would report it.
+int errno_of(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_NO_MORE_FILES:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_NETWORK_ACCESS_DENIED:
+      return EACCES;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_READ_FAULT:
+    case ERROR_CRC:
+    case ERROR_SECTOR_NOT_FOUND:
+      return EIO;
+    default:
+      return EINVAL;
+  }
+}
+
+bool convert(UINT code_page, DWORD flags, const std::string& text, std::wstring* wide) {
+  wide->clear();
+  if (text.empty()) return true;
+  if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+  const int length = static_cast<int>(text.size());
+  const int count = ::MultiByteToWideChar(code_page, flags, text.data(), length, nullptr, 0);
+  if (count <= 0) return false;
+  wide->resize(static_cast<std::size_t>(count));
+  return ::MultiByteToWideChar(code_page, flags, text.data(), length, wide->data(), count) == count;
+}
+
+std::string narrow(const wchar_t* wide) {
+  const int count = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (count <= 1) return std::string();
+  std::string text(static_cast<std::size_t>(count), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), count, nullptr, nullptr);
+  text.pop_back();  // the terminating NUL
+  return text;
+}
+
+// A wanted name in UTF-8, as listings give names. Names that the search found are UTF-8
+// already; the command line arrives in the ANSI code page, so bytes that are no UTF-8 are read
+// in that code page.
+std::string as_utf8(const std::string& name) {
+  std::wstring wide;
+  if (convert(CP_UTF8, MB_ERR_INVALID_CHARS, name, &wide)) return name;
+  if (!convert(CP_ACP, 0, name, &wide)) return name;
+  return narrow(wide.c_str());
+}
+
+// One entry of a folder as the listing gives it.
+struct Listed {
+  std::string name;  // UTF-8
+  std::wstring wide_name;
+  DWORD attributes = 0;
+  FILETIME last_write{};
+};
+
+// The entries of the folder that `prefix` leads to ("" for the current directory, else a path
+// ending in "\"), "." and ".." left out, in the order the file system yields them. On failure
+// returns false with an errno code.
+bool read_entries(const std::wstring& prefix, std::vector<Listed>* entries, int* code) {
+  entries->clear();
+  const std::wstring pattern = prefix + L"*";
+  WIN32_FIND_DATAW data;
+  // Basic information: the 8.3 short names are not wanted. Large fetch: fewer round trips.
+  Search search(::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                   nullptr, FIND_FIRST_EX_LARGE_FETCH));
+  if (search.get() == INVALID_HANDLE_VALUE) {
+    const DWORD error = ::GetLastError();
+    // A drive's root folder has no "." entry, so an empty one yields nothing at all.
+    if (error == ERROR_FILE_NOT_FOUND) return true;
+    *code = errno_of(error);
+    return false;
+  }
+  do {
+    if (std::wcscmp(data.cFileName, L".") == 0 || std::wcscmp(data.cFileName, L"..") == 0) {
+      continue;
+    }
+    Listed entry;
+    entry.wide_name = data.cFileName;
+    entry.name = narrow(data.cFileName);
+    entry.attributes = data.dwFileAttributes;
+    entry.last_write = data.ftLastWriteTime;
+    entries->push_back(std::move(entry));
+  } while (::FindNextFileW(search.get(), &data));
+  const DWORD error = ::GetLastError();
+  if (error != ERROR_NO_MORE_FILES) {
+    *code = errno_of(error);
+    return false;
+  }
+  return true;
+}
+
+// The entry of the folder at `prefix` that `wanted` names: exact, else the first in byte order
+// equal ignoring ASCII case. The file system may match names without regard to case itself;
+// picking from the listing applies the same rule as on every other host.
+bool find_entry(const std::wstring& prefix, const std::string& wanted, Listed* found, int* code) {
+  if (!is_entry_name(wanted)) {
+    *code = ENOENT;
+    return false;
+  }
+  std::vector<Listed> entries;
+  if (!read_entries(prefix, &entries, code)) return false;
+  std::vector<std::string> names;
+  names.reserve(entries.size());
+  for (const Listed& entry : entries) names.push_back(entry.name);
+  const int index = pick_entry(names, as_utf8(wanted));
+  if (index < 0) {
+    *code = ENOENT;
+    return false;
+  }
+  *found = std::move(entries[static_cast<std::size_t>(index)]);
+  return true;
+}
+
+// The prefix ("" or ending in "\") of the folder that the first `count` names of path lead to.
+bool find_folder(const RelativePath& path, std::size_t count, std::wstring* prefix, int* code) {
+  std::wstring current;
+  for (std::size_t i = 0; i < count; ++i) {
+    Listed entry;
+    if (!find_entry(current, path[i], &entry, code)) return false;
+    if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      *code = ENOTDIR;
+      return false;
+    }
+    current += entry.wide_name;
+    current += L'\\';
+  }
+  *prefix = std::move(current);
+  return true;
+}
+
+// Hidden and system entries are what a DOS search with attribute mask 0 passes over.
+constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN |
+                            FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+
+// A last-write time as a local calendar time, with the offset from UTC that held at that moment
+// (as the POSIX host's localtime_r gives it), packed as a DOS stamp.
+DosStamp stamp_of(const FILETIME& when) {
+  SYSTEMTIME utc{};
+  if (!::FileTimeToSystemTime(&when, &utc)) {
+    // Only times beyond the year 30827 fail here.
+    return pack_dos_stamp(2107, 12, 31, 23, 59, 58);
+  }
+  SYSTEMTIME local{};
+  // The current zone's rules for daylight time, applied to the date of the write (unlike
+  // FileTimeToLocalFileTime, which applies today's offset). At the very ends of the calendar
+  // the conversion can fail; UTC is then the best there is, and the packing clamps such years.
+  if (!::SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) local = utc;
+  return pack_dos_stamp(local.wYear, local.wMonth, local.wDay, local.wHour, local.wMinute,
+                        local.wSecond);
+}
+
+class Win32Host final : public Host {
+ public:
+  std::unique_ptr<File> open_file(const RelativePath& path, std::string* error) override {
+    int code = ENOENT;
+    if (path.empty()) {  // an empty path names no file
+      set_error(error, code);
+      return nullptr;
+    }
+    std::wstring prefix;
+    Listed entry;
+    if (!find_folder(path, path.size() - 1, &prefix, &code) ||
+        !find_entry(prefix, path.back(), &entry, &code)) {
+      set_error(error, code);
+      return nullptr;
+    }
+    // Opening a folder as a file fails on Windows with "access denied"; say what it is instead.
+    if ((entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      set_error(error, EISDIR);
+      return nullptr;
+    }
+    const std::wstring name = prefix + entry.wide_name;
+    // Others may go on reading, writing or renaming the file while the report reads it.
+    Handle handle(::CreateFileW(name.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle.valid()) {
+      set_error(error, errno_of(::GetLastError()));
+      return nullptr;
+    }
+    // Only a file on disk: no device, pipe or console, and no folder behind a link.
+    BY_HANDLE_FILE_INFORMATION info;
+    if (::GetFileType(handle.get()) != FILE_TYPE_DISK ||
+        !::GetFileInformationByHandle(handle.get(), &info)) {
+      set_error(error, EINVAL);
+      return nullptr;
+    }
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      set_error(error, EISDIR);
+      return nullptr;
+    }
+    const std::uint64_t size =
+        (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    return std::make_unique<Win32File>(std::move(handle),
+                                       static_cast<std::int64_t>(std::min<std::uint64_t>(
+                                           size, std::numeric_limits<std::int64_t>::max())));
+  }
+
+  bool list_folder(const RelativePath& path, std::vector<FolderEntry>* entries) override {
+    entries->clear();
+    std::wstring prefix;
+    int code = 0;
+    std::vector<Listed> listed;
+    if (!find_folder(path, path.size(), &prefix, &code) || !read_entries(prefix, &listed, &code)) {
+      return false;
+    }
+    std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
+      return a.name < b.name;  // std::string orders by unsigned bytes
+    });
+    entries->reserve(listed.size());
+    for (Listed& item : listed) {
+      FolderEntry entry;
+      DWORD attributes = item.attributes;
+      FILETIME last_write = item.last_write;
+      // A link is followed to what it leads to; one that leads nowhere is no plain file. Hidden
+      // and system marks are those of the entry itself, as a directory search sees them.
+      bool reachable = true;
+      if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        constexpr DWORD kMarks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+        reachable = follow(prefix + item.wide_name, &attributes, &last_write);
+        attributes = (attributes & ~kMarks) | (item.attributes & kMarks);
+      }
+      if (reachable) {
+        entry.plain_file = (attributes & kNotPlain) == 0;
+        const DosStamp stamp = stamp_of(last_write);
+        entry.dos_date = stamp.date;
+        entry.dos_time = stamp.time;
+      }
+      entry.name = std::move(item.name);
+      entries->push_back(std::move(entry));
+    }
+    return true;
+  }
+
+ private:
+  // The attributes and last-write time of what a link leads to; false when it leads nowhere.
+  static bool follow(const std::wstring& name, DWORD* attributes, FILETIME* last_write) {
+    // Backup semantics: folders open too. No access right is asked for: only the attributes.
+    Handle handle(::CreateFileW(name.c_str(), 0,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!handle.valid() || !::GetFileInformationByHandle(handle.get(), &info)) return false;
+    *attributes = info.dwFileAttributes;
+    *last_write = info.ftLastWriteTime;
+    return true;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<Host> make_system_host() { return std::make_unique<Win32Host>(); }
+
+}  // namespace ridedov::platform
