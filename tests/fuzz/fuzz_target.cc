@@ -1,0 +1,193 @@
+// Fuzz target: one input (split as fuzz_input.h describes) is one game directory in memory and
+// one command line, run through the same driver as the executable. Beyond "no crash" it checks
+// what must hold for any bytes:
+//   - two runs over the same directory and arguments print the same text and exit alike
+//     (for a verbose output of 64 KB or more only the part after the dump is compared, with
+//     the plain run below);
+//   - nothing goes to standard error, and no NUL byte reaches the output;
+//   - a refused save number prints the usage text, the same whatever the files and verbose mode;
+//   - a save or item list that is not there gives its open-failure line and the closing line;
+//   - otherwise the exit status is 0, the report starts with its header line and ends with an
+//     empty line, and in verbose mode the output is the event dump ("\nevents que: ...",
+//     ending in an empty line) followed by exactly the text of the same run without verbose mode.
+// A violated property prints what failed and aborts.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "driver/arguments.h"
+#include "driver/exit_codes.h"
+#include "driver/run.h"
+#include "fuzz/fuzz_input.h"
+#include "platform/memory_host.h"
+
+namespace ridedov::fuzz {
+
+namespace {
+
+constexpr std::size_t kRepeatVerboseBelow = 64 * 1024;
+
+struct RunResult {
+  int status = 0;
+  std::string out;
+  std::string err;
+
+  bool operator==(const RunResult& other) const {
+    return status == other.status && out == other.out && err == other.err;
+  }
+};
+
+[[noreturn]] void fail(const char* what, const RunResult& run) {
+  std::fprintf(stderr, "fuzz property violated: %s (exit status %d, %zu bytes out)\n", what,
+               run.status, run.out.size());
+  std::fwrite(run.out.data(), 1, std::min<std::size_t>(run.out.size(), 4096), stderr);
+  std::fputc('\n', stderr);
+  std::abort();
+}
+
+void require(bool holds, const char* what, const RunResult& run) {
+  if (!holds) fail(what, run);
+}
+
+std::FILE* open_capture() {
+  std::FILE* file = std::tmpfile();
+  if (file == nullptr) {
+    std::perror("fuzz: tmpfile");
+    std::abort();
+  }
+  return file;
+}
+
+std::string read_back(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  char chunk[1 << 14];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
+  std::fclose(file);
+  return text;
+}
+
+RunResult run_once(const std::vector<std::string>& args, platform::Host& host) {
+  std::FILE* out = open_capture();
+  std::FILE* err = open_capture();
+  RunResult result;
+  result.status = driver::run(args, host, out, err);
+  result.out = read_back(out);
+  result.err = read_back(err);
+  return result;
+}
+
+bool starts_with(const std::string& text, const std::string& prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool ends_with(const std::string& text, const std::string& suffix) {
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string in_other_case(std::string name, bool to_lower) {
+  for (char& c : name) {
+    if (to_lower && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (!to_lower && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return name;
+}
+
+platform::MemoryHost make_game_directory(const FuzzInput& in) {
+  std::string save_name = "RXSAVE" + in.save_number + ".SAV";
+  std::string item_list_name = "tessmere.lst";
+  if (in.other_case_names) {
+    save_name = in_other_case(save_name, true);
+    item_list_name = in_other_case(item_list_name, false);
+  }
+  platform::MemoryHost host;
+  host.add_folder({"SAVES"});
+  if (in.save_present) host.add_file({"SAVES", save_name}, in.save);
+  if (in.item_list_present) host.add_file({item_list_name}, in.item_list);
+  return host;
+}
+
+void check_refused(const FuzzInput& in, driver::ArgumentCheck check, const RunResult& run) {
+  const int expected =
+      check == driver::ArgumentCheck::kUsageAsked ? driver::kExitOk : driver::kExitUsage;
+  require(run.status == expected, "wrong exit status after the usage text", run);
+  require(starts_with(run.out, "\n") && ends_with(run.out, "saved game will be reported.\n"),
+          "a refused save number did not print the usage text", run);
+  // Neither the files nor a second argument play a part: compare with a bare command line
+  // in an empty directory.
+  platform::MemoryHost empty;
+  require(run_once({in.save_number}, empty) == run,
+          "the files or a second argument changed what a refused save number prints", run);
+}
+
+void check_report(const FuzzInput& in, const RunResult& run, platform::Host& host) {
+  require(run.status == driver::kExitOk, "a report did not exit with status 0", run);
+  const RunResult plain = in.verbose ? run_once({in.save_number}, host) : run;
+  require(plain.status == driver::kExitOk, "the plain report did not exit with status 0", plain);
+  require(starts_with(plain.out, "Quests for RXSAVE" + in.save_number + ".SAV "),
+          "the report does not start with its header line", plain);
+  require(ends_with(plain.out, "\n\n"), "the report does not end with an empty line", plain);
+  if (!in.verbose) return;
+  // Names in the dump may hold any text, the header's included, so the dump is told apart by
+  // length: whatever precedes the plain report's exact text.
+  require(run.out.size() > plain.out.size() && ends_with(run.out, plain.out),
+          "verbose output is not the event dump followed by the plain report", run);
+  const std::string dump = run.out.substr(0, run.out.size() - plain.out.size());
+  require(starts_with(dump, "\nevents que: ") && ends_with(dump, "\n\n"),
+          "the event dump is not framed by its count line and an empty line", run);
+}
+
+void check_run(const FuzzInput& in) {
+  platform::MemoryHost host = make_game_directory(in);
+  std::vector<std::string> args{in.save_number};
+  if (in.verbose) args.push_back("v");
+
+  const RunResult run = run_once(args, host);
+  // A verbose run is compared with the plain one below; its own second run is left out when
+  // the dump is long, where it would cost most of the time.
+  if (!in.verbose || run.out.size() < kRepeatVerboseBelow) {
+    require(run_once(args, host) == run, "two runs over the same bytes differ", run);
+  }
+  require(run.err.empty(), "text on standard error while standard output was writable", run);
+  require(run.out.find('\0') == std::string::npos, "a NUL byte in the output", run);
+
+  const driver::ArgumentCheck check = driver::check_first_argument(in.save_number);
+  if (check != driver::ArgumentCheck::kAccepted) {
+    check_refused(in, check, run);
+    return;
+  }
+  const bool save_findable = in.save_present && in.save_number.find('/') == std::string::npos &&
+                             in.save_number.find('\\') == std::string::npos;
+  if (!save_findable) {
+    require(run.status == driver::kExitFailure &&
+                run.out == ".\\SAVES\\RXSAVE" + in.save_number +
+                               ".SAV: No such file or directory\nNo file selected - exiting\n",
+            "a missing save did not give the open-failure line and the closing line", run);
+    return;
+  }
+  if (!in.item_list_present) {
+    require(run.status == driver::kExitFailure &&
+                run.out == "tessmere.lst: No such file or directory\nNo file selected - exiting\n",
+            "a missing item list did not give the open-failure line and the closing line", run);
+    return;
+  }
+  check_report(in, run, host);
+}
+
+}  // namespace
+
+}  // namespace ridedov::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  ridedov::fuzz::FuzzInput in;
+  // -1 keeps inputs that stand for no run out of the corpus.
+  if (!ridedov::fuzz::decode_input(data, size, &in)) return -1;
+  ridedov::fuzz::check_run(in);
+  return 0;
+}
