@@ -93,12 +93,34 @@ std::string crlf_to_lf(const std::string& text) {
   _exit(127);
 }
 
+// The test's own environment with `overrides` ("NAME=value") put in; empty without overrides.
+std::vector<std::string> environment_with(const std::vector<std::string>* overrides) {
+  std::vector<std::string> entries;
+  if (overrides == nullptr) return entries;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text(*entry);
+    const std::size_t equals = text.find('=');
+    const std::string name = text.substr(0, equals == std::string::npos ? 0 : equals + 1);
+    const bool replaced = !name.empty() && std::any_of(overrides->begin(), overrides->end(),
+                                                       [&name](const std::string& o) {
+                                                         return o.rfind(name, 0) == 0;
+                                                       });
+    if (!replaced) entries.push_back(text);
+  }
+  entries.insert(entries.end(), overrides->begin(), overrides->end());
+  return entries;
+}
+
 RunResult run(const std::string& dir, const std::vector<std::string>& args,
-              const std::string* stdout_path) {
+              const std::string* stdout_path, const std::vector<std::string>* env = nullptr) {
   const std::vector<std::string> words = command_line(args);
   std::vector<char*> argv;
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
+  const std::vector<std::string> env_entries = environment_with(env);
+  std::vector<char*> envp;
+  for (const std::string& entry : env_entries) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
 
   TempFile out_capture = make_temp_file();
   TempFile err_capture = make_temp_file();
@@ -121,6 +143,7 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
     }
     if (dup2(out, STDOUT_FILENO) < 0) child_fail("ridedov cli test: dup2: ");
     if (chdir(dir.c_str()) != 0) child_fail("ridedov cli test: chdir: ");
+    if (env != nullptr) environ = envp.data();
     execvp(argv[0], argv.data());
     child_fail("ridedov cli test: exec: ");
   }
@@ -162,6 +185,11 @@ std::string TempDir::operator/(const std::string& relative) const { return path_
 
 RunResult run_program(const std::string& dir, const std::vector<std::string>& args) {
   return run(dir, args, nullptr);
+}
+
+RunResult run_program_env(const std::string& dir, const std::vector<std::string>& args,
+                          const std::vector<std::string>& env) {
+  return run(dir, args, nullptr, &env);
 }
 
 RunResult run_program_to(const std::string& dir, const std::vector<std::string>& args,

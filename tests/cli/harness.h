@@ -40,6 +40,11 @@ class TempDir {
 /// standard input from /dev/null; captures standard output and standard error.
 RunResult run_program(const std::string& dir, const std::vector<std::string>& args);
 
+/// As run_program, with these "NAME=value" entries added to the program's environment (an
+/// entry replaces a variable of the same name).
+RunResult run_program_env(const std::string& dir, const std::vector<std::string>& args,
+                          const std::vector<std::string>& env);
+
 /// As run_program, but standard output goes to the file at `stdout_path`, opened for writing
 /// (created or emptied when it is a regular file; /dev/full works too).
 RunResult run_program_to(const std::string& dir, const std::vector<std::string>& args,
