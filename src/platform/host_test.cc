@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "support/fixture_text.h"
+
 namespace ridedov::platform {
 namespace {
 
@@ -176,15 +178,8 @@ class SystemHostTest : public testing::Test {
   }
 
   static std::time_t local_time(int year, int month, int day, int hour, int minute, int second) {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    tm.tm_isdst = -1;
-    return std::mktime(&tm);
+    return static_cast<std::time_t>(
+        fixture::local_time(year, month, day, hour, minute, second).value());
   }
 
   fs::path root_;

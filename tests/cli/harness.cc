@@ -17,6 +17,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "support/fixture_text.h"
+
 namespace ridedov::cli {
 namespace {
 
@@ -199,18 +201,11 @@ RunResult run_program_to(const std::string& dir, const std::vector<std::string>&
 
 void set_local_mtime(const std::string& path, int year, int month, int day, int hour, int minute,
                      int second, long nanoseconds, bool follow_link) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  const std::time_t when = std::mktime(&local);
-  if (when == static_cast<std::time_t>(-1)) throw std::runtime_error("mktime failed for " + path);
+  const std::optional<std::int64_t> when =
+      fixture::local_time(year, month, day, hour, minute, second);
+  if (!when) throw std::runtime_error("no such local time for " + path);
   timespec times[2];
-  times[0].tv_sec = when;
+  times[0].tv_sec = static_cast<std::time_t>(*when);
   times[0].tv_nsec = nanoseconds;
   times[1] = times[0];
   if (utimensat(AT_FDCWD, path.c_str(), times, follow_link ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
