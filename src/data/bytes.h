@@ -1,10 +1,9 @@
-// Little-endian words and NUL-ended text fields, decoded from raw bytes.
+// Little-endian words, decoded from raw bytes.
 #ifndef RIDEDOV_DATA_BYTES_H_
 #define RIDEDOV_DATA_BYTES_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 namespace ridedov::data {
 
@@ -16,9 +15,6 @@ inline int le_s16(const std::uint8_t* p) {
 
 /// Unsigned 16-bit pattern of a signed word, as "%02X" shows it.
 inline unsigned word_pattern(int word) { return static_cast<unsigned>(word) & 0xFFFFu; }
-
-/// The text at p: up to its first NUL byte, or all `width` bytes when there is none.
-std::string_view text_field(const std::uint8_t* p, std::size_t width);
 
 }  // namespace ridedov::data
 

@@ -8,7 +8,11 @@
 namespace ridedov::data {
 
 namespace {
+
 constexpr std::size_t kLandmarkNameWidth = 10;
+
+std::uint8_t* as_bytes(char* text) { return reinterpret_cast<std::uint8_t*>(text); }
+
 }  // namespace
 
 const EventRecord& RecordReaders::read_event_record(int i) {
@@ -18,16 +22,19 @@ const EventRecord& RecordReaders::read_event_record(int i) {
   return event_;
 }
 
-std::string_view RecordReaders::read_location_name(int a) {
+const char* RecordReaders::read_location_name(int a) {
   const std::int64_t offset =
       location_offset(save_.block_count, save_.event_count, a) + kLocationNameField;
-  save_.save_file->read_at(offset, name_buffer_.data(), name_buffer_.size());
-  return text_field(name_buffer_.data(), kLocationNameWidth);
+  save_.save_file->read_at(offset, as_bytes(name_buffer_.data()), 58);
+  // A name without its NUL ends with its field; what follows the field is never shown.
+  name_buffer_[kLocationNameWidth] = '\0';
+  return name_buffer_.data();
 }
 
-std::string_view RecordReaders::read_item_record(int k) {
-  save_.item_file->read_at(item_record_offset(k), name_buffer_.data(), kItemRecordSize);
-  return text_field(name_buffer_.data(), kItemRecordSize);
+const char* RecordReaders::read_item_record(int k) {
+  save_.item_file->read_at(item_record_offset(k), as_bytes(name_buffer_.data()), kItemRecordSize);
+  name_buffer_[kItemRecordSize] = '\0';  // a name without its NUL ends with its record
+  return name_buffer_.data();
 }
 
 void RecordReaders::fetch_location_slot(int a) {
@@ -40,8 +47,6 @@ void RecordReaders::fetch_location_slot(int a) {
   current_y_ = slot_y(save_.locations, a);
 }
 
-std::string_view RecordReaders::landmark_name() const {
-  return text_field(landmark_name_.data(), kLandmarkNameWidth);
-}
+const char* RecordReaders::landmark_name() const { return landmark_name_.data(); }
 
 }  // namespace ridedov::data

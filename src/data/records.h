@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 
 #include "data/save_file.h"
 
@@ -43,13 +42,14 @@ class RecordReaders {
   /// Event record i, from 395 + 554*N + 48*i; bytes past the file read as zero.
   const EventRecord& read_event_record(int i);
 
-  /// The name of location record a, read from the save file at 435 + 554*N + 48*Q + 58*a. The
-  /// name ends at its first NUL or after its 20-byte field. Valid until the next name read.
-  std::string_view read_location_name(int a);
+  /// The name of location record a, read from the save file at 435 + 554*N + 48*Q + 58*a, as a
+  /// NUL-ended text: it ends at its first NUL or after its 20-byte field. Valid until the next
+  /// name read.
+  const char* read_location_name(int a);
 
   /// The name of item record k, read from the item list file at 3 + 46*k into bytes 0 to 45 of
-  /// the name buffer. The name ends at its first NUL or after its 46-byte record.
-  std::string_view read_item_record(int k);
+  /// the name buffer, as a NUL-ended text: it ends at its first NUL or after its 46-byte record.
+  const char* read_item_record(int k);
 
   /// Makes slot a the current point and its name, cut to 10 characters, the landmark name.
   /// A slot outside 0 to 419 gives the point (0, 0) and an empty name.
@@ -58,14 +58,16 @@ class RecordReaders {
   const EventRecord& event() const { return event_; }
   int current_x() const { return current_x_; }
   int current_y() const { return current_y_; }
-  std::string_view landmark_name() const;
+  /// At most 10 characters, NUL-ended.
+  const char* landmark_name() const;
 
  private:
   const LoadedSave& save_;
   std::array<std::uint8_t, kEventSize> event_buffer_{};
   EventRecord event_;
-  std::array<std::uint8_t, 58> name_buffer_{};
-  std::array<std::uint8_t, 11> landmark_name_{};
+  // The 58 bytes read, and one more so that a text as wide as its field can end in a NUL.
+  std::array<char, 59> name_buffer_{};
+  std::array<char, 11> landmark_name_{};
   int current_x_ = 0;
   int current_y_ = 0;
 };

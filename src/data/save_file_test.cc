@@ -23,13 +23,6 @@ TEST(LittleEndian, SignedWordsAndPatterns) {
   EXPECT_EQ(0x8000u, word_pattern(-32768));
 }
 
-TEST(TextField, EndsAtFirstNulOrAtItsWidth) {
-  const std::uint8_t kBytes[] = {'A', 'b', 0, 'c', 'd', 'e'};
-  EXPECT_EQ("Ab", text_field(kBytes, 6));
-  EXPECT_EQ("cde", text_field(kBytes + 3, 3));
-  EXPECT_EQ("", text_field(kBytes + 2, 4));
-}
-
 TEST(Offsets, AreExactFromTheStoredCounts) {
   EXPECT_EQ(393, event_count_offset(0));
   EXPECT_EQ(395, event_offset(0, 0));
@@ -144,21 +137,21 @@ TEST(RecordReaders, ReadAtAbsoluteOffsetsAndZeroPastTheEnd) {
   EXPECT_EQ(3, readers.read_event_record(0).giver());
   EXPECT_EQ(-1, readers.read_event_record(1).giver());
   EXPECT_EQ(0, readers.read_event_record(5000).giver());  // past the end: all zero, not stale
-  EXPECT_EQ("Copper Kettle", readers.read_item_record(2));
-  EXPECT_EQ("", readers.read_item_record(900));
-  EXPECT_EQ("Hob", readers.read_location_name(1));
-  EXPECT_EQ("ABCDEFGHIJKLMNOPQRST", readers.read_location_name(2));
-  EXPECT_EQ("", readers.read_location_name(3));
-  EXPECT_EQ("", readers.read_location_name(-40));
+  EXPECT_STREQ("Copper Kettle", readers.read_item_record(2));
+  EXPECT_STREQ("", readers.read_item_record(900));
+  EXPECT_STREQ("Hob", readers.read_location_name(1));
+  EXPECT_STREQ("ABCDEFGHIJKLMNOPQRST", readers.read_location_name(2));
+  EXPECT_STREQ("", readers.read_location_name(3));
+  EXPECT_STREQ("", readers.read_location_name(-40));
 
   readers.fetch_location_slot(0);
-  EXPECT_EQ("Quillmarsh", readers.landmark_name());
+  EXPECT_STREQ("Quillmarsh", readers.landmark_name());
   readers.fetch_location_slot(2);
-  EXPECT_EQ("ABCDEFGHIJ", readers.landmark_name());
+  EXPECT_STREQ("ABCDEFGHIJ", readers.landmark_name());
   EXPECT_EQ(7, readers.current_x());
   EXPECT_EQ(-7, readers.current_y());
   readers.fetch_location_slot(420);
-  EXPECT_EQ("", readers.landmark_name());
+  EXPECT_STREQ("", readers.landmark_name());
   EXPECT_EQ(0, readers.current_x());
 }
 

@@ -3,6 +3,9 @@
 #ifndef RIDEDOV_GEO_LANDMARK_H_
 #define RIDEDOV_GEO_LANDMARK_H_
 
+#include <array>
+#include <cstdint>
+
 #include "data/save_file.h"
 
 namespace ridedov::geo {
@@ -21,13 +24,22 @@ const char* direction_name(int bearing);
 /// south, on that axis, so identical points give SE.
 int bearing_from(int tx, int ty, int lx, int ly);
 
+/// The points of the landmarks, decoded once from the location table for the searches.
+struct Landmarks {
+  explicit Landmarks(const data::LocationTable& table);
+  std::array<int, kLandmarkCount> x{};
+  std::array<int, kLandmarkCount> y{};
+  /// Each point as two 16-bit words in one, x in the low half, y in the high half.
+  std::array<std::uint32_t, kLandmarkCount> packed{};
+};
+
 struct Nearest {
   int slot = 0;     ///< 0 to 91; among equal distances the lowest slot
   int bearing = 0;  ///< of the target as seen from that landmark
 };
 
 /// The landmark nearest to (x, y), all 92 slots taking part (unloaded ones as (0, 0)).
-Nearest find_nearest_landmark(const data::LocationTable& table, int x, int y);
+Nearest find_nearest_landmark(const Landmarks& landmarks, int x, int y);
 
 }  // namespace ridedov::geo
 

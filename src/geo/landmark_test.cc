@@ -57,14 +57,14 @@ TEST(FindNearestLandmark, LowestSlotWinsTiesAndBearingComesFromIt) {
   set_point(&table, 40, 10, 20);  // two landmarks the same distance from (10, 10)
   set_point(&table, 30, 10, 0);
   set_point(&table, 95, 10, 10);  // beyond the landmarks: never a candidate
-  const Nearest n = find_nearest_landmark(table, 10, 10);
+  const Nearest n = find_nearest_landmark(Landmarks(table), 10, 10);
   EXPECT_EQ(30, n.slot);
   EXPECT_STREQ("S", direction_name(n.bearing));
 }
 
 TEST(FindNearestLandmark, UnloadedSlotsTakePartAsTheOrigin) {
   data::LocationTable table;  // all zero: every landmark at (0, 0)
-  const Nearest n = find_nearest_landmark(table, -5, 1);
+  const Nearest n = find_nearest_landmark(Landmarks(table), -5, 1);
   EXPECT_EQ(0, n.slot);
   EXPECT_STREQ("W", direction_name(n.bearing));
 }
@@ -73,7 +73,7 @@ TEST(FindNearestLandmark, ExtremeCoordinatesDoNotOverflow) {
   data::LocationTable table;
   for (int s = 0; s < kLandmarkCount; ++s) set_point(&table, s, 32767, 32767);
   set_point(&table, 91, -32768, -32768);
-  const Nearest n = find_nearest_landmark(table, -32768, 32767);
+  const Nearest n = find_nearest_landmark(Landmarks(table), -32768, 32767);
   EXPECT_EQ(0, n.slot);  // 65535 away along x, level with slots 0 to 90 on y
   EXPECT_STREQ("W", direction_name(n.bearing));
 }

@@ -1,11 +1,12 @@
 // The host on Linux, macOS and other POSIX systems: names are looked up entry by entry through
-// folder descriptors, files are read with pread at absolute offsets.
+// folder descriptors, files are read at absolute offsets from a read-only mapping.
 #ifndef _FILE_OFFSET_BITS
 #define _FILE_OFFSET_BITS 64  // 64-bit off_t on 32-bit systems too
 #endif
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -54,11 +55,42 @@ class Descriptor {
   int fd_ = AT_FDCWD;
 };
 
+// Reads through a read-only mapping of the whole file, taken at open, so that a read costs a
+// copy and no system call. Where the file cannot be mapped, each read is a pread instead. The
+// size is fixed at open either way.
 class PosixFile final : public File {
  public:
-  PosixFile(Descriptor fd, std::int64_t size) : fd_(std::move(fd)), size_(size) {}
+  PosixFile(Descriptor fd, std::int64_t size) : fd_(std::move(fd)), size_(size) {
+    if (size_ <= 0 || static_cast<std::uint64_t>(size_) > std::numeric_limits<std::size_t>::max()) {
+      return;  // nothing to map, or more than the address space holds
+    }
+    void* map =
+        ::mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ, MAP_PRIVATE, fd_.get(), 0);
+    if (map == MAP_FAILED) return;
+    mapped_ = static_cast<std::uint8_t*>(map);
+    fd_ = Descriptor();  // the mapping stays valid without the descriptor
+  }
+  PosixFile(const PosixFile&) = delete;
+  PosixFile& operator=(const PosixFile&) = delete;
+  ~PosixFile() override {
+    if (mapped_ != nullptr) {
+      ::munmap(mapped_, static_cast<std::size_t>(size_));
+    }
+  }
 
   void read_at(std::int64_t offset, std::uint8_t* out, std::size_t n) const override {
+    if (mapped_ != nullptr && offset >= 0 && offset <= size_ &&
+        n <= static_cast<std::uint64_t>(size_ - offset)) {
+      std::memcpy(out, mapped_ + offset, n);  // wholly inside the file, the common case
+    } else if (mapped_ != nullptr || size_ <= 0) {
+      copy_from_model(mapped_, size_, offset, out, n);
+    } else {
+      read_with_pread(offset, out, n);
+    }
+  }
+
+ private:
+  void read_with_pread(std::int64_t offset, std::uint8_t* out, std::size_t n) const {
     if (n == 0) return;
     std::memset(out, 0, n);
     if (offset >= size_) return;
@@ -85,9 +117,9 @@ class PosixFile final : public File {
     }
   }
 
- private:
   Descriptor fd_;
   std::int64_t size_;
+  std::uint8_t* mapped_ = nullptr;  // null when not mapped
 };
 
 void set_error(std::string* error, int code) {

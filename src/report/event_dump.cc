@@ -8,47 +8,54 @@ namespace ridedov::report {
 
 namespace {
 
-void print_names_line(const data::LoadedSave& save, data::RecordReaders& readers,
+void print_names_line(const geo::Landmarks& landmarks, data::RecordReaders& readers,
                       const data::EventRecord& e, Sink& out) {
   out.print("%s: ", giver_name(e.giver()).c_str());
   const bool get_quest = e.item() != 0 && e.deadline_year() == data::kNoLimitYear;
   if (e.item() != 0) {
-    const CText item(readers.read_item_record(e.item()));
+    const char* item = readers.read_item_record(e.item());
     if (get_quest) {
-      out.print("Get %s ", item.c_str());
+      out.print("Get %s ", item);
     } else {
-      out.print("Return %s ", item.c_str());
+      out.print("Return %s ", item);
     }
   } else {
     out.print("Kill Raubritter ");
   }
   const int from = get_quest ? e.delivery_place() : e.origin();
-  out.print("from: %s ", CText(readers.read_location_name(from)).c_str());
-  out.print("to: %s", CText(readers.read_location_name(e.destination())).c_str());
+  out.print("from: %s ", readers.read_location_name(from));
+  out.print("to: %s", readers.read_location_name(e.destination()));
   if (e.destination() > geo::kLastLandmark) {
-    fetch_nearest_landmark(save, readers, e.destination());
-    out.print(" (near %s) ", CText(readers.landmark_name()).c_str());
+    fetch_nearest_landmark(landmarks, readers, e.destination());
+    out.print(" (near %s) ", readers.landmark_name());
   }
   out.print("\n");
 }
 
 }  // namespace
 
-void print_event_dump(const data::LoadedSave& save, data::RecordReaders& readers, Sink& out) {
+void print_event_dump(const data::LoadedSave& save, const geo::Landmarks& landmarks,
+                      data::RecordReaders& readers, Sink& out) {
   out.print("\nevents que: %d\n\n", save.event_count);
   for (int i = 0; i < save.event_count; ++i) {
     const data::EventRecord& e = readers.read_event_record(i);
-    out.print("%2d %4d/%02d/%02d ", e.tag(), e.w[4], e.w[3], e.w[2]);
-    out.print("%4d/%02d/%02d ", e.w[8], e.w[7], e.w[6]);
-    out.print("%4d/%02d/%02d\n", e.w[12], e.w[11], e.w[10]);
-    for (int n = 13; n <= 23; ++n) out.print("%4d ", e.w[n]);
-    out.print("\n");
-    for (int n = 13; n <= 23; ++n) out.print("  %02X ", data::word_pattern(e.w[n]));
-    out.print("\n");
+    // Each line in one call: the formats of its fields stand side by side.
+    const int* w = e.w;
+    const auto hex = [w](int n) { return data::word_pattern(w[n]); };
+    // clang-format off
+    out.print("%2d %4d/%02d/%02d " "%4d/%02d/%02d " "%4d/%02d/%02d\n",
+              e.tag(), w[4], w[3], w[2], w[8], w[7], w[6], w[12], w[11], w[10]);
+    out.print("%4d " "%4d " "%4d " "%4d " "%4d " "%4d " "%4d " "%4d " "%4d " "%4d " "%4d " "\n",
+              w[13], w[14], w[15], w[16], w[17], w[18], w[19], w[20], w[21], w[22], w[23]);
+    out.print("  %02X " "  %02X " "  %02X " "  %02X " "  %02X " "  %02X " "  %02X " "  %02X "
+              "  %02X " "  %02X " "  %02X " "\n",
+              hex(13), hex(14), hex(15), hex(16), hex(17), hex(18), hex(19), hex(20), hex(21),
+              hex(22), hex(23));
+    // clang-format on
     if (e.giver() >= 0) {
-      print_names_line(save, readers, e, out);
+      print_names_line(landmarks, readers, e, out);
     } else if (e.destination() != 0) {
-      out.print("location: %s\n", CText(readers.read_location_name(e.destination())).c_str());
+      out.print("location: %s\n", readers.read_location_name(e.destination()));
     }
     out.print("\n\n");
   }

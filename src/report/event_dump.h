@@ -4,13 +4,15 @@
 
 #include "data/records.h"
 #include "data/save_file.h"
+#include "geo/landmark.h"
 #include "report/sink.h"
 
 namespace ridedov::report {
 
 /// "events que: <count>", then per record its date line, words 13 to 23 in decimal and in hex,
 /// and a line of the names it refers to.
-void print_event_dump(const data::LoadedSave& save, data::RecordReaders& readers, Sink& out);
+void print_event_dump(const data::LoadedSave& save, const geo::Landmarks& landmarks,
+                      data::RecordReaders& readers, Sink& out);
 
 }  // namespace ridedov::report
 

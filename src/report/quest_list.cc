@@ -14,11 +14,11 @@ constexpr const char* kGivers[12] = {"Merchant",       "#1",         "#2",      
 
 }  // namespace
 
-geo::Nearest fetch_nearest_landmark(const data::LoadedSave& save, data::RecordReaders& readers,
+geo::Nearest fetch_nearest_landmark(const geo::Landmarks& landmarks, data::RecordReaders& readers,
                                     int destination) {
   readers.fetch_location_slot(destination);
   const geo::Nearest nearest =
-      geo::find_nearest_landmark(save.locations, readers.current_x(), readers.current_y());
+      geo::find_nearest_landmark(landmarks, readers.current_x(), readers.current_y());
   // The search passes over every landmark, so the winner's name is fetched afresh.
   readers.fetch_location_slot(nearest.slot);
   return nearest;
@@ -27,14 +27,15 @@ geo::Nearest fetch_nearest_landmark(const data::LoadedSave& save, data::RecordRe
 GiverName giver_name(int giver) {
   GiverName name;
   if (giver >= 0 && giver < 12) {
-    std::snprintf(name.text.data(), name.text.size(), "%s", kGivers[giver]);
+    name.row = kGivers[giver];
   } else {
-    std::snprintf(name.text.data(), name.text.size(), "#%d", giver);
+    std::snprintf(name.number.data(), name.number.size(), "#%d", giver);
   }
   return name;
 }
 
-void print_quest_list(const data::LoadedSave& save, data::RecordReaders& readers, Sink& out) {
+void print_quest_list(const data::LoadedSave& save, const geo::Landmarks& landmarks,
+                      data::RecordReaders& readers, Sink& out) {
   for (int i = 0; i < save.event_count; ++i) {
     const data::EventRecord& e = readers.read_event_record(i);
     if (e.giver() < 0) continue;
@@ -43,19 +44,17 @@ void print_quest_list(const data::LoadedSave& save, data::RecordReaders& readers
     const GiverName giver = giver_name(e.giver());
     const bool get_quest = e.item() != 0 && e.deadline_year() == data::kNoLimitYear;
     if (get_quest) {
-      out.print("Get %s from ", CText(readers.read_item_record(e.item())).c_str());
+      out.print("Get %s from ", readers.read_item_record(e.item()));
     } else if (e.item() != 0) {
-      out.print("Return %s to %s at ", CText(readers.read_item_record(e.item())).c_str(),
-                giver.c_str());
+      out.print("Return %s to %s at ", readers.read_item_record(e.item()), giver.c_str());
     } else {
       out.print("Raubritter Quest (%s) - go to - ", giver.c_str());
     }
 
-    out.print("%s ", CText(readers.read_location_name(e.destination())).c_str());
+    out.print("%s ", readers.read_location_name(e.destination()));
     if (e.destination() > geo::kLastLandmark) {
-      const geo::Nearest nearest = fetch_nearest_landmark(save, readers, e.destination());
-      out.print("(%s of %s) ", geo::direction_name(nearest.bearing),
-                CText(readers.landmark_name()).c_str());
+      const geo::Nearest nearest = fetch_nearest_landmark(landmarks, readers, e.destination());
+      out.print("(%s of %s) ", geo::direction_name(nearest.bearing), readers.landmark_name());
     }
 
     if (e.deadline_year() > data::kNoLimitYear - 1) {
@@ -67,7 +66,7 @@ void print_quest_list(const data::LoadedSave& save, data::RecordReaders& readers
 
     if (get_quest) {
       out.print("\nDeliver to %s at %s", giver.c_str(),
-                CText(readers.read_location_name(e.delivery_place())).c_str());
+                readers.read_location_name(e.delivery_place()));
     }
     out.print("\n\n");
   }

@@ -13,8 +13,9 @@ namespace ridedov::report {
 
 /// A giver's name as a NUL-ended text.
 struct GiverName {
-  std::array<char, 20> text{};  // "Hanseatic League", or "#" and a word
-  const char* c_str() const { return text.data(); }
+  const char* row = nullptr;      ///< the table's text, or null for a number
+  std::array<char, 12> number{};  ///< "#" and a giver beyond the table, e.g. "#12"
+  const char* c_str() const { return row != nullptr ? row : number.data(); }
 };
 
 /// The giver table's text for 0 to 11; any other giver is "#" and its number, like the
@@ -23,11 +24,12 @@ GiverName giver_name(int giver);
 
 /// The landmark nearest to a destination's slot, with the landmark's name left fetched in
 /// readers, ready to print.
-geo::Nearest fetch_nearest_landmark(const data::LoadedSave& save, data::RecordReaders& readers,
+geo::Nearest fetch_nearest_landmark(const geo::Landmarks& landmarks, data::RecordReaders& readers,
                                     int destination);
 
 /// One entry per open quest of the event queue, each followed by an empty line.
-void print_quest_list(const data::LoadedSave& save, data::RecordReaders& readers, Sink& out);
+void print_quest_list(const data::LoadedSave& save, const geo::Landmarks& landmarks,
+                      data::RecordReaders& readers, Sink& out);
 
 }  // namespace ridedov::report
 

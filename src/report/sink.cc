@@ -6,14 +6,162 @@
 
 namespace ridedov::report {
 
+namespace {
+
+// The widest number formatted directly: a width of two digits, or a sign and ten digits.
+constexpr std::ptrdiff_t kMaxNumber = 99;
+
+// "00" to "99", so that decimal digits are made two at a time.
+struct DigitPairs {
+  char chars[200];
+  constexpr DigitPairs() : chars() {
+    for (int i = 0; i < 100; ++i) {
+      chars[2 * i] = static_cast<char>('0' + i / 10);
+      chars[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+};
+constexpr DigitPairs kDigitPairs;
+
+int decimal_digit_count(unsigned m) {
+  int count = 1;
+  for (; m >= 10000; m /= 10000) count += 4;
+  return m >= 1000 ? count + 3 : m >= 100 ? count + 2 : m >= 10 ? count + 1 : count;
+}
+
+int hex_digit_count(unsigned m) {
+  int count = 1;
+  for (m >>= 4; m != 0; m >>= 4) ++count;
+  return count;
+}
+
+// What precedes the digits of a number: blanks up to the width, then the minus sign, or with
+// the 0 flag the sign and then zeros. Returns where the digits go.
+char* put_padding(char* out, int digits, bool negative, int width, bool zero_pad) {
+  int pad = width - digits - (negative ? 1 : 0);
+  if (!zero_pad) {
+    for (; pad > 0; --pad) *out++ = ' ';
+  }
+  if (negative) *out++ = '-';
+  for (; pad > 0; --pad) *out++ = '0';
+  return out;
+}
+
+// A number as "%<0><width>d" prints it, magnitude and sign given apart. Returns the end.
+char* put_decimal(char* out, unsigned magnitude, bool negative, int width, bool zero_pad) {
+  const int digits = decimal_digit_count(magnitude);
+  char* q = put_padding(out, digits, negative, width, zero_pad) + digits;
+  char* const end = q;
+  for (; magnitude >= 100; magnitude /= 100) {
+    q -= 2;
+    std::memcpy(q, kDigitPairs.chars + 2 * (magnitude % 100), 2);
+  }
+  if (magnitude >= 10) {
+    std::memcpy(q - 2, kDigitPairs.chars + 2 * magnitude, 2);
+  } else {
+    q[-1] = static_cast<char>('0' + magnitude);
+  }
+  return end;
+}
+
+// A number as "%<0><width>X" prints it. Returns the end.
+char* put_hex(char* out, unsigned value, int width, bool zero_pad) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
+  const int digits = hex_digit_count(value);
+  char* q = put_padding(out, digits, false, width, zero_pad) + digits;
+  char* const end = q;
+  do {
+    *--q = kHexDigits[value & 15u];
+    value >>= 4;
+  } while (value != 0);
+  return end;
+}
+
+// The bytes that end a run of literal text in a format: the NUL and the start of a directive.
+struct LiteralStops {
+  bool stops[256];
+  constexpr LiteralStops() : stops() {
+    stops[0] = true;
+    stops[static_cast<unsigned char>('%')] = true;
+  }
+};
+constexpr LiteralStops kLiteralStops;
+
+}  // namespace
+
 void Sink::print(const char* format, ...) {
   std::va_list args;
   va_start(args, format);
+  // The buffer is filled through a local cursor: stores through it cannot then be taken to
+  // change the sink's own members, which would make every byte reload them.
+  char* const begin = buffer_.data();
+  char* const end = begin + buffer_.size();
+  char* out = begin + used_;
+  const char* p = format;
+  while (true) {
+    // Literal bytes up to the next directive.
+    for (; !kLiteralStops.stops[static_cast<unsigned char>(*p)]; ++p) {
+      if (out == end) out = drain(out);
+      *out++ = *p;
+    }
+    if (*p == '\0') break;
+
+    // One directive: an optional 0 flag, a width of up to two digits, and d, X, s or %.
+    const char* directive = p++;
+    const bool zero_pad = *p == '0';
+    if (zero_pad) ++p;
+    int width = 0;
+    if (*p >= '1' && *p <= '9') {
+      width = *p++ - '0';
+      if (*p >= '0' && *p <= '9') width = width * 10 + (*p++ - '0');
+    }
+    const char conversion = *p++;
+    if (conversion == 'd') {
+      if (end - out < kMaxNumber) out = drain(out);
+      const int value = va_arg(args, int);
+      // Unsigned negation: exact for the most negative int too.
+      const unsigned magnitude =
+          value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+      out = put_decimal(out, magnitude, value < 0, width, zero_pad);
+    } else if (conversion == 'X') {
+      if (end - out < kMaxNumber) out = drain(out);
+      out = put_hex(out, va_arg(args, unsigned), width, zero_pad);
+    } else if (conversion == 's' && !zero_pad) {
+      const char* value = va_arg(args, const char*);
+      const std::size_t length = std::strlen(value);
+      for (std::size_t n = length; n < static_cast<std::size_t>(width); ++n) {
+        if (out == end) out = drain(out);
+        *out++ = ' ';
+      }
+      if (length <= static_cast<std::size_t>(end - out)) {
+        std::memcpy(out, value, length);
+        out += length;
+      } else {
+        used_ = static_cast<std::size_t>(out - begin);
+        text(std::string_view(value, length));
+        out = begin + used_;
+      }
+    } else if (conversion == '%' && !zero_pad && width == 0) {
+      if (out == end) out = drain(out);
+      *out++ = '%';
+    } else {
+      // Anything else, and what follows it, is left to vsnprintf.
+      used_ = static_cast<std::size_t>(out - begin);
+      format = directive;
+      print_rest(format, args);
+      va_end(args);
+      return;
+    }
+  }
+  used_ = static_cast<std::size_t>(out - begin);
+  va_end(args);
+}
+
+void Sink::print_rest(const char* format, std::va_list args) {
   std::va_list again;
   va_copy(again, args);
   const std::size_t room = buffer_.size() - used_;
   const int length = std::vsnprintf(buffer_.data() + used_, room, format, args);
-  va_end(args);
   if (length < 0) {
     fail();
   } else if (static_cast<std::size_t>(length) < room) {
@@ -30,6 +178,11 @@ void Sink::print(const char* format, ...) {
     }
   }
   va_end(again);
+}
+
+char* Sink::drain(char* end) {
+  write_out(buffer_.data(), static_cast<std::size_t>(end - buffer_.data()));
+  return buffer_.data();
 }
 
 void Sink::text(std::string_view bytes) {
@@ -59,11 +212,6 @@ bool Sink::flush() {
   used_ = 0;
   if (std::fflush(out_) != 0 || std::ferror(out_) != 0) fail();
   return !failed_;
-}
-
-CText::CText(std::string_view text) {
-  const std::size_t n = text.size() < chars_.size() - 1 ? text.size() : chars_.size() - 1;
-  std::memcpy(chars_.data(), text.data(), n);
 }
 
 }  // namespace ridedov::report

@@ -1,8 +1,11 @@
 // Where a run's text goes: a stream, filled through a fixed buffer and written in large pieces.
+// The conversions the report uses (%s, %d and %X with a width and the 0 flag, and %%) are
+// formatted here directly; any other format goes through vsnprintf. Both give the same bytes.
 #ifndef RIDEDOV_REPORT_SINK_H_
 #define RIDEDOV_REPORT_SINK_H_
 
 #include <array>
+#include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <string_view>
@@ -16,7 +19,8 @@ class Sink {
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
 
-  /// Prints with a printf format; outside text only ever goes in as an argument.
+  /// Prints with a printf format, byte for byte as vsnprintf would; outside text only ever goes
+  /// in as an argument.
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   /// Prints bytes exactly as they are.
   void text(std::string_view bytes);
@@ -27,6 +31,10 @@ class Sink {
   int error_number() const { return error_number_; }
 
  private:
+  /// The rest of a print from `format` on, through vsnprintf.
+  void print_rest(const char* format, std::va_list args) __attribute__((format(printf, 2, 0)));
+  /// Writes out the buffer's bytes before `end` and returns the start of the emptied buffer.
+  char* drain(char* end);
   void write_out(const char* data, std::size_t size);
   void fail();
 
@@ -35,17 +43,6 @@ class Sink {
   std::size_t used_ = 0;
   bool failed_ = false;
   int error_number_ = 0;
-};
-
-/// A text as a NUL-ended argument for "%s": texts from the files end at their first NUL, so the
-/// copy shows exactly the same bytes.
-class CText {
- public:
-  explicit CText(std::string_view text);
-  const char* c_str() const { return chars_.data(); }
-
- private:
-  std::array<char, 81> chars_{};  // the widest field, second_text, is 80 bytes
 };
 
 }  // namespace ridedov::report

@@ -1,0 +1,220 @@
+#include "report/sink.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace ridedov::report {
+namespace {
+
+// Runs body with a sink on a temporary file and returns all that reached the file.
+template <typename Body>
+std::string printed(Body body) {
+  std::FILE* file = std::tmpfile();
+  EXPECT_NE(nullptr, file);
+  if (file == nullptr) return "";
+  {
+    Sink out(file);
+    body(out);
+    EXPECT_TRUE(out.flush());
+  }
+  std::string text;
+  std::rewind(file);
+  char chunk[1 << 16];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) != 0;) text.append(chunk, n);
+  std::fclose(file);
+  return text;
+}
+
+// What vsnprintf makes of a format: the bytes the sink must match.
+std::string reference(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string reference(const char* format, ...) {
+  std::va_list args;
+  va_start(args, format);
+  std::va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  std::string text(static_cast<std::size_t>(length), '\0');
+  std::vsnprintf(text.data(), text.size() + 1, format, again);
+  va_end(again);
+  return text;
+}
+
+// Compares texts of megabytes without printing them whole: the first difference and what
+// surrounds it.
+void expect_same_text(const std::string& want, const std::string& got) {
+  if (want == got) return;
+  std::size_t at = 0;
+  while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
+  const std::size_t from = at < 40 ? 0 : at - 40;
+  ADD_FAILURE() << "first difference at byte " << at << " of " << want.size() << " (got "
+                << got.size() << ")\n  want: \"" << want.substr(from, 80) << "\"\n  got:  \""
+                << got.substr(from, 80) << '"';
+}
+
+// Every int near zero, where widths and signs change; the powers of ten and of sixteen and
+// their neighbours on both sides; the extremes; and an even spread over the whole range.
+std::vector<int> sweep_values() {
+  std::vector<int> values;
+  for (int v = -70000; v <= 70000; ++v) values.push_back(v);
+  for (const long long base : {10LL, 16LL}) {
+    for (long long p = base; p <= INT_MAX; p *= base) {
+      for (const long long v : {p - 1, p, p + 1, -p - 1, -p, -p + 1}) {
+        if (v >= INT_MIN && v <= INT_MAX) values.push_back(static_cast<int>(v));
+      }
+    }
+  }
+  for (const int v : {INT_MIN, INT_MIN + 1, INT_MAX - 1, INT_MAX}) values.push_back(v);
+  for (long long v = INT_MIN; v <= INT_MAX; v += 65521) values.push_back(static_cast<int>(v));
+  return values;
+}
+
+// One format, given to the sink and to snprintf alike; a macro, so that each stays a literal
+// that the compiler checks against its argument.
+template <typename T>
+struct Conversion {
+  const char* format;
+  void (*sink)(Sink&, T);
+  std::string (*want)(T);
+};
+#define CONVERSION(T, f)                                                            \
+  Conversion<T> {                                                                   \
+    f, [](Sink& out, T v) { out.print(f, v); }, [](T v) { return reference(f, v); } \
+  }
+
+TEST(SinkPrint, DecimalConversionsMatchVsnprintfForEveryValueSwept) {
+  // The report's own conversions first, then other widths, with and without the 0 flag, up to
+  // the widest taken directly and beyond.
+  const Conversion<int> kFormats[] = {
+      CONVERSION(int, "%d"),    CONVERSION(int, "%2d"),    CONVERSION(int, "%4d"),
+      CONVERSION(int, "%02d"),  CONVERSION(int, "%4d "),   CONVERSION(int, "/%02d"),
+      CONVERSION(int, "%1d"),   CONVERSION(int, "%3d"),    CONVERSION(int, "%5d"),
+      CONVERSION(int, "%11d"),  CONVERSION(int, "%12d"),   CONVERSION(int, "%99d"),
+      CONVERSION(int, "%0d"),   CONVERSION(int, "%03d"),   CONVERSION(int, "%04d"),
+      CONVERSION(int, "%011d"), CONVERSION(int, "%012d"),  CONVERSION(int, "%099d"),
+      CONVERSION(int, "%100d"), CONVERSION(int, "%0100d"),
+  };
+  const std::vector<int> values = sweep_values();
+  for (const Conversion<int>& c : kFormats) {
+    SCOPED_TRACE(c.format);
+    std::string want;
+    for (const int v : values) want += c.want(v);
+    // One sink for the whole sweep, so the output crosses the buffer's end at every offset.
+    expect_same_text(want, printed([&](Sink& out) {
+                       for (const int v : values) c.sink(out, v);
+                     }));
+  }
+}
+
+TEST(SinkPrint, HexadecimalConversionsMatchVsnprintfForEveryValueSwept) {
+  const Conversion<unsigned> kFormats[] = {
+      CONVERSION(unsigned, "%02X"), CONVERSION(unsigned, "  %02X "), CONVERSION(unsigned, "%X"),
+      CONVERSION(unsigned, "%4X"),  CONVERSION(unsigned, "%04X"),    CONVERSION(unsigned, "%8X"),
+      CONVERSION(unsigned, "%08X"), CONVERSION(unsigned, "%9X"),     CONVERSION(unsigned, "%09X"),
+      CONVERSION(unsigned, "%99X"), CONVERSION(unsigned, "%099X"),
+  };
+  std::vector<unsigned> values;
+  for (unsigned v = 0; v <= 0x2FFFF; ++v) values.push_back(v);
+  for (const int v : sweep_values()) values.push_back(static_cast<unsigned>(v));
+  for (const Conversion<unsigned>& c : kFormats) {
+    SCOPED_TRACE(c.format);
+    std::string want;
+    for (const unsigned v : values) want += c.want(v);
+    expect_same_text(want, printed([&](Sink& out) {
+                       for (const unsigned v : values) c.sink(out, v);
+                     }));
+  }
+}
+
+TEST(SinkPrint, TextsComeByteForByteWhateverTheyHold) {
+  std::vector<std::string> texts = {"",        "Velmark", "100%",
+                                    "%d%s%%%", "a\nb\tc", std::string(80, 'w')};
+  std::string every_byte;
+  for (int b = 1; b < 256; ++b) {
+    texts.push_back(std::string(1, static_cast<char>(b)));
+    every_byte.push_back(static_cast<char>(b));
+  }
+  texts.push_back(every_byte);
+  // Around the buffer's size, and well beyond it.
+  for (const std::size_t n : {65535u, 65536u, 65537u, 200000u})
+    texts.push_back(std::string(n, 'q'));
+
+  const Conversion<const char*> kFormats[] = {
+      CONVERSION(const char*, "%s"),       CONVERSION(const char*, "Get %s from "),
+      CONVERSION(const char*, "to: %s"),   CONVERSION(const char*, " (near %s) "),
+      CONVERSION(const char*, "%5s|"),     CONVERSION(const char*, "%99s|"),
+      CONVERSION(const char*, "[%s%%]\n"),
+  };
+  for (const Conversion<const char*>& c : kFormats) {
+    SCOPED_TRACE(c.format);
+    std::string want;
+    for (int round = 0; round < 3; ++round) {
+      for (const std::string& t : texts) want += c.want(t.c_str());
+    }
+    // Several rounds, so that the long texts meet the buffer at different fill levels.
+    expect_same_text(want, printed([&](Sink& out) {
+                       for (int round = 0; round < 3; ++round) {
+                         for (const std::string& t : texts) c.sink(out, t.c_str());
+                       }
+                     }));
+  }
+}
+
+TEST(SinkPrint, TheReportsFormatsWithSeveralValuesMatchVsnprintf) {
+  const int kEdges[] = {INT_MIN, -32768, -10000, -1000, -999,  -100,  -99,   -10,    -9,
+                        -1,      0,      1,      9,     10,    99,    100,   999,    1000,
+                        1499,    9999,   10000,  32767, 32768, 65535, 65536, INT_MAX};
+  constexpr int kCount = sizeof kEdges / sizeof kEdges[0];
+  std::string want;
+  const std::string got = printed([&](Sink& out) {
+    for (int i = 0; i < kCount * kCount; ++i) {
+      // Four values drawn from the edges in differing order.
+      const int a = kEdges[i % kCount];
+      const int b = kEdges[(i / kCount) % kCount];
+      const int c = kEdges[(i * 7 + 3) % kCount];
+      const int d = kEdges[(i * 11 + 5) % kCount];
+      out.print("%2d %4d/%02d/%02d ", a, b, c, d);
+      want += reference("%2d %4d/%02d/%02d ", a, b, c, d);
+      out.print("%4d/%02d/%02d\n", b, c, d);
+      want += reference("%4d/%02d/%02d\n", b, c, d);
+      out.print("(no limit from %4d/%02d/%02d)", c, d, a);
+      want += reference("(no limit from %4d/%02d/%02d)", c, d, a);
+      out.print("Quests for RXSAVE%s.SAV %s %s %d/%d/%d  %d\n\n", "07", "", "Ada", a, b, c, d);
+      want +=
+          reference("Quests for RXSAVE%s.SAV %s %s %d/%d/%d  %d\n\n", "07", "", "Ada", a, b, c, d);
+      out.print("\nevents que: %d\n\n", a);
+      want += reference("\nevents que: %d\n\n", a);
+    }
+  });
+  expect_same_text(want, got);
+}
+
+TEST(SinkPrint, OtherConversionsGoThroughVsnprintfFromWhereTheyStart) {
+  const long wide = 1L << 40;
+  std::string want;
+  const std::string got = printed([&](Sink& out) {
+    for (const int v : {-5, 0, 7, 12345}) {
+      out.print("%-4d|%+d|% d|%.3d|%x|%c|%u|", v, v, v, v, static_cast<unsigned>(v), 'A' + v % 26,
+                static_cast<unsigned>(v));
+      want += reference("%-4d|%+d|% d|%.3d|%x|%c|%u|", v, v, v, v, static_cast<unsigned>(v),
+                        'A' + v % 26, static_cast<unsigned>(v));
+      // Taken directly up to the flag, then left to vsnprintf with the arguments that remain.
+      out.print("%4d %s %-3d %s|%d\n", v, "Kelford", v, "Orrin", v);
+      want += reference("%4d %s %-3d %s|%d\n", v, "Kelford", v, "Orrin", v);
+      out.print("%ld %5.1f %#X %%\n", wide, v / 4.0, static_cast<unsigned>(v));
+      want += reference("%ld %5.1f %#X %%\n", wide, v / 4.0, static_cast<unsigned>(v));
+    }
+    // Longer than the buffer, formatted by vsnprintf.
+    out.print("%-70000d|\n", 42);
+    want += reference("%-70000d|\n", 42);
+  });
+  expect_same_text(want, got);
+}
+
+}  // namespace
+}  // namespace ridedov::report
