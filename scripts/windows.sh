@@ -22,11 +22,13 @@ readonly HELPER="$OUT/set_attributes.exe"
 readonly JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 readonly WERROR="${WERROR:-OFF}"
 
-# Cases of the native suite that cannot apply to the Windows program, as gtest patterns. None
-# so far: under Wine the letter-case, symbolic-link and /dev/full cases hold as they do on
-# Linux. A case about FIFOs or device nodes in the game folder would go here: Windows folders
-# hold no such entries, and Wine shows them as ordinary files.
-readonly WINDOWS_EXCLUDED=()
+# Cases of the native suite left out here, as gtest patterns. Under Wine the letter-case,
+# symbolic-link and /dev/full cases hold as they do on Linux, so none is left out for what it
+# tests. The cut-at-every-length sweep starts the program 764 times, which under Wine takes most
+# of a minute; it exercises the report code, which is the same on both hosts, and the boundary
+# cuts of the same table still run here. A case about FIFOs or device nodes in the game folder
+# would go here too: Windows folders hold no such entries, and Wine shows them as files.
+readonly WINDOWS_EXCLUDED=(DamagedTable.CutAtEveryLength)
 
 need() {
   if ! command -v "$1" >/dev/null 2>&1 && [ ! -x "$1" ]; then

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -112,8 +113,10 @@ std::vector<std::string> changes(const std::vector<std::string>& before,
 // pointed at the folder around the game, and expects no entry there to differ afterwards.
 void expect_runs_change_nothing(const TempDir& outer, const std::string& game) {
   const std::vector<std::string> before = snapshot(outer.path());
-  const std::vector<std::string> env = {"TMPDIR=" + outer.path(), "TMP=" + outer.path(),
-                                        "TEMP=" + outer.path()};
+  std::vector<std::string> env = {"TMP=" + outer.path(), "TEMP=" + outer.path()};
+  // A runner such as Wine keeps its own server's socket under TMPDIR: that is not the program's.
+  const char* runner = std::getenv("RIDEDOV_RUNNER");
+  if (runner == nullptr || *runner == '\0') env.push_back("TMPDIR=" + outer.path());
   struct Run {
     std::vector<std::string> args;
     int status;
