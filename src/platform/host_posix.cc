@@ -170,6 +170,10 @@ bool find_entry(int dir_fd, const std::string& wanted, std::string* actual, int*
     *actual = wanted;
     return true;
   }
+  if (errno == ENAMETOOLONG) {  // longer than any entry can be: it names no file
+    *code = ENOENT;
+    return false;
+  }
   if (errno != ENOENT) {
     *code = errno;
     return false;

@@ -1,6 +1,7 @@
 // The first argument: usage text, range message, and the save number text taken as typed.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,12 @@ TEST(Arguments, AcceptedArgumentsBuildThePathAsTyped) {
   TempDir dir;
   standard_items().write_to(dir.path());
   for (const std::string& number : kNumbers) {
+    SCOPED_TRACE(number);
+    expect_run(dir.path(), {number}, not_found(number), kExitNoFile);
+  }
+  // In a SAVES folder too; a name longer than any file name can be is simply not there.
+  std::filesystem::create_directory(dir.path() + "/SAVES");
+  for (const std::string& number : {std::string("5x"), "5" + std::string(300, 'x')}) {
     SCOPED_TRACE(number);
     expect_run(dir.path(), {number}, not_found(number), kExitNoFile);
   }
