@@ -69,6 +69,10 @@ class Host {
 /// The host the program runs on.
 std::unique_ptr<Host> make_system_host();
 
+/// Makes a failed write to standard output, a closed pipe included, an error the program sees
+/// and reports, rather than a signal that ends it unseen.
+void report_output_errors();
+
 /// True when a and b are equal ignoring the case of ASCII letters.
 bool equal_ignoring_ascii_case(const std::string& a, const std::string& b);
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -286,5 +287,7 @@ class PosixHost final : public Host {
 }  // namespace
 
 std::unique_ptr<Host> make_system_host() { return std::make_unique<PosixHost>(); }
+
+void report_output_errors() { std::signal(SIGPIPE, SIG_IGN); }
 
 }  // namespace ridedov::platform

@@ -408,4 +408,7 @@ class Win32Host final : public Host {
 
 std::unique_ptr<Host> make_system_host() { return std::make_unique<Win32Host>(); }
 
+// A write to a closed pipe already fails with an error here; no signal ends the program.
+void report_output_errors() {}
+
 }  // namespace ridedov::platform

@@ -113,8 +113,11 @@ std::vector<std::string> environment_with(const std::vector<std::string>* overri
   return entries;
 }
 
+// Standard output goes to stdout_path when given, to a pipe nobody reads when closed_pipe is
+// set, and otherwise into a captured temporary file.
 RunResult run(const std::string& dir, const std::vector<std::string>& args,
-              const std::string* stdout_path, const std::vector<std::string>* env = nullptr) {
+              const std::string* stdout_path, const std::vector<std::string>* env = nullptr,
+              bool closed_pipe = false) {
   const std::vector<std::string> words = command_line(args);
   std::vector<char*> argv;
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
@@ -131,6 +134,13 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
   const char* out_path = stdout_path == nullptr ? nullptr : stdout_path->c_str();
   const std::string crlf = env_or_empty("RIDEDOV_CRLF");
 
+  // The reading end is closed before the child starts, so its first write fails.
+  int pipe_fds[2] = {-1, -1};
+  if (closed_pipe) {
+    if (pipe(pipe_fds) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+    close(pipe_fds[0]);
+  }
+
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
@@ -138,7 +148,7 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
     if (dup2(err_fd, STDERR_FILENO) < 0) _exit(127);
     const int in = open("/dev/null", O_RDONLY);
     if (in < 0 || dup2(in, STDIN_FILENO) < 0) child_fail("ridedov cli test: /dev/null: ");
-    int out = out_fd;
+    int out = closed_pipe ? pipe_fds[1] : out_fd;
     if (out_path != nullptr) {
       out = open(out_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out < 0) child_fail("ridedov cli test: cannot open standard output file: ");
@@ -150,6 +160,7 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
     child_fail("ridedov cli test: exec: ");
   }
 
+  if (closed_pipe) close(pipe_fds[1]);
   int wait_status = 0;
   while (waitpid(child, &wait_status, 0) < 0) {
     if (errno != EINTR) throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
@@ -192,6 +203,10 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
 RunResult run_program_env(const std::string& dir, const std::vector<std::string>& args,
                           const std::vector<std::string>& env) {
   return run(dir, args, nullptr, &env);
+}
+
+RunResult run_program_to_closed_pipe(const std::string& dir, const std::vector<std::string>& args) {
+  return run(dir, args, nullptr, nullptr, /*closed_pipe=*/true);
 }
 
 RunResult run_program_to(const std::string& dir, const std::vector<std::string>& args,

@@ -47,6 +47,9 @@ RunResult run_program_env(const std::string& dir, const std::vector<std::string>
 
 /// As run_program, but standard output goes to the file at `stdout_path`, opened for writing
 /// (created or emptied when it is a regular file; /dev/full works too).
+/// Runs it with standard output on a pipe whose reading end is already closed.
+RunResult run_program_to_closed_pipe(const std::string& dir, const std::vector<std::string>& args);
+
 RunResult run_program_to(const std::string& dir, const std::vector<std::string>& args,
                          const std::string& stdout_path);
 

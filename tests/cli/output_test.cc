@@ -56,5 +56,17 @@ TEST(Output, UnwritableStandardOutputFailsWithOneLineOnStandardError) {
   }
 }
 
+TEST(Output, ClosedPipeFailsWithOneLineOnStandardError) {
+  TempDir dir;
+  write_game(dir.path(), one_quest_save());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"5", "v"}, std::vector<std::string>{"?"}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const RunResult result = run_program_to_closed_pipe(dir.path(), args);
+    EXPECT_EQ(kExitNoFile, result.status) << "not ended by a signal, and no success";
+    EXPECT_EQ(1, std::count(result.err.begin(), result.err.end(), '\n')) << result.err;
+  }
+}
+
 }  // namespace
 }  // namespace ridedov::cli
