@@ -32,6 +32,9 @@ struct EventRecord {
   int delivery_place() const { return w[15]; }
   int origin() const { return w[22]; }
   int item() const { return w[23]; }
+
+  /// An item with the no-limit deadline year: a quest to get the item and deliver it.
+  bool is_get_quest() const { return item() != 0 && deadline_year() == kNoLimitYear; }
 };
 
 /// The readers' buffers, zero at start; each read overwrites what its buffer held.

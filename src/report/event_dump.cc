@@ -11,7 +11,7 @@ namespace {
 void print_names_line(const geo::Landmarks& landmarks, data::RecordReaders& readers,
                       const data::EventRecord& e, Sink& out) {
   out.print("%s: ", giver_name(e.giver()).c_str());
-  const bool get_quest = e.item() != 0 && e.deadline_year() == data::kNoLimitYear;
+  const bool get_quest = e.is_get_quest();
   if (e.item() != 0) {
     const char* item = readers.read_item_record(e.item());
     if (get_quest) {

@@ -42,7 +42,7 @@ void print_quest_list(const data::LoadedSave& save, const geo::Landmarks& landma
     if (e.deadline_year() == e.start_year()) continue;
 
     const GiverName giver = giver_name(e.giver());
-    const bool get_quest = e.item() != 0 && e.deadline_year() == data::kNoLimitYear;
+    const bool get_quest = e.is_get_quest();
     if (get_quest) {
       out.print("Get %s from ", readers.read_item_record(e.item()));
     } else if (e.item() != 0) {
@@ -57,7 +57,8 @@ void print_quest_list(const data::LoadedSave& save, const geo::Landmarks& landma
       out.print("(%s of %s) ", geo::direction_name(nearest.bearing), readers.landmark_name());
     }
 
-    if (e.deadline_year() > data::kNoLimitYear - 1) {
+    // Any year from the no-limit year on, 1500 and later too, has no deadline to show.
+    if (e.deadline_year() >= data::kNoLimitYear) {
       out.print("(no limit from %4d/%02d/%02d)", e.start_year(), e.start_month() + 1,
                 e.start_day());
     } else {
