@@ -4,8 +4,9 @@
 #
 #   scripts/windows.sh build   builds $BUILD-windows/ridedov.exe (statically linked)
 #   scripts/windows.sh test    builds it, checks it needs no MinGW DLL, builds the native test
-#                              programs in $BUILD-windows/native and runs them against the exe
-#                              under Wine, in a fresh Wine prefix $BUILD-windows/wine-prefix
+#                              programs in $BUILD (the folder `make test` uses, so after it
+#                              nothing is built twice) and runs them against the exe under
+#                              Wine, in a fresh Wine prefix $BUILD-windows/wine-prefix
 #
 # Environment: BUILD (default "build", as in the Makefile), WERROR=ON for warnings as errors,
 # JOBS (default: the number of cores).
@@ -16,7 +17,7 @@ readonly TRIPLE=x86_64-w64-mingw32
 readonly WINE=/usr/lib/wine/wine64
 readonly WINESERVER=/usr/lib/wine/wineserver
 readonly OUT="${BUILD:-build}-windows"
-readonly NATIVE="$OUT/native"
+readonly NATIVE="${BUILD:-build}"
 readonly EXE="$OUT/ridedov.exe"
 readonly HELPER="$OUT/set_attributes.exe"
 readonly JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
