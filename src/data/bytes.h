@@ -13,6 +13,9 @@ inline int le_s16(const std::uint8_t* p) {
   return v >= 0x8000 ? v - 0x10000 : v;
 }
 
+/// A text buffer seen as the bytes a read fills.
+inline std::uint8_t* as_bytes(char* text) { return reinterpret_cast<std::uint8_t*>(text); }
+
 /// Unsigned 16-bit pattern of a signed word, as "%02X" shows it.
 inline unsigned word_pattern(int word) { return static_cast<unsigned>(word) & 0xFFFFu; }
 

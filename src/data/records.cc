@@ -11,21 +11,19 @@ namespace {
 
 constexpr std::size_t kLandmarkNameWidth = 10;
 
-std::uint8_t* as_bytes(char* text) { return reinterpret_cast<std::uint8_t*>(text); }
-
 }  // namespace
 
 const EventRecord& RecordReaders::read_event_record(int i) {
-  save_.save_file->read_at(event_offset(save_.block_count, i), event_buffer_.data(),
-                           event_buffer_.size());
-  for (std::size_t n = 0; n < 24; ++n) event_.w[n] = le_s16(event_buffer_.data() + 2 * n);
+  std::array<std::uint8_t, kEventSize> bytes;
+  save_.save_file->read_at(event_offset(save_.block_count, i), bytes.data(), bytes.size());
+  for (std::size_t n = 0; n < 24; ++n) event_.w[n] = le_s16(bytes.data() + 2 * n);
   return event_;
 }
 
 const char* RecordReaders::read_location_name(int a) {
   const std::int64_t offset =
       location_offset(save_.block_count, save_.event_count, a) + kLocationNameField;
-  save_.save_file->read_at(offset, as_bytes(name_buffer_.data()), 58);
+  save_.save_file->read_at(offset, as_bytes(name_buffer_.data()), kNameReadSize);
   // A name without its NUL ends with its field; what follows the field is never shown.
   name_buffer_[kLocationNameWidth] = '\0';
   return name_buffer_.data();

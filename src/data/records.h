@@ -11,6 +11,8 @@
 namespace ridedov::data {
 
 inline constexpr int kNoLimitYear = 1499;
+/// A location name is read with the 38 bytes after its field: one location record's length.
+inline constexpr std::size_t kNameReadSize = kLocationSize;
 
 /// An event record decoded into its 24 signed words.
 struct EventRecord {
@@ -58,7 +60,6 @@ class RecordReaders {
   /// A slot outside 0 to 419 gives the point (0, 0) and an empty name.
   void fetch_location_slot(int a);
 
-  const EventRecord& event() const { return event_; }
   int current_x() const { return current_x_; }
   int current_y() const { return current_y_; }
   /// At most 10 characters, NUL-ended.
@@ -66,10 +67,10 @@ class RecordReaders {
 
  private:
   const LoadedSave& save_;
-  std::array<std::uint8_t, kEventSize> event_buffer_{};
   EventRecord event_;
-  // The 58 bytes read, and one more so that a text as wide as its field can end in a NUL.
-  std::array<char, 59> name_buffer_{};
+  // The bytes a name read takes, and one more so that a text as wide as its field can end in
+  // a NUL.
+  std::array<char, kNameReadSize + 1> name_buffer_{};
   std::array<char, 11> landmark_name_{};
   int current_x_ = 0;
   int current_y_ = 0;

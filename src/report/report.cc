@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "data/bytes.h"
 #include "data/records.h"
 #include "report/event_dump.h"
 #include "report/quest_list.h"
@@ -22,10 +23,8 @@ void print_report_header(const data::LoadedSave& save, const std::string& save_n
   // One byte more than each field, so that a text without its NUL ends with its field.
   std::array<char, data::kFirstTextWidth + 1> first_text{};
   std::array<char, data::kSecondTextWidth + 1> second_text{};
-  save.save_file->read_at(0, reinterpret_cast<std::uint8_t*>(first_text.data()),
-                          data::kFirstTextWidth);
-  save.save_file->read_at(data::kFirstTextWidth,
-                          reinterpret_cast<std::uint8_t*>(second_text.data()),
+  save.save_file->read_at(0, data::as_bytes(first_text.data()), data::kFirstTextWidth);
+  save.save_file->read_at(data::kFirstTextWidth, data::as_bytes(second_text.data()),
                           data::kSecondTextWidth);
   const int* v = save.header_values;
   out.print("Quests for RXSAVE%s.SAV %s %s %d/%d/%d  %d\n\n", save_number.c_str(),
