@@ -120,4 +120,15 @@ Nearest find_nearest_landmark(const Landmarks& landmarks, int x, int y) {
   return best;
 }
 
+Nearest NearestLandmarks::of_slot(int slot) {
+  const bool inside = slot >= 0 && slot < data::kLocationSlots;
+  const std::size_t k = inside ? static_cast<std::size_t>(slot) : kOutside;
+  if (!known_[k]) {
+    found_[k] =
+        find_nearest_landmark(landmarks_, data::slot_x(table_, slot), data::slot_y(table_, slot));
+    known_[k] = true;
+  }
+  return found_[k];
+}
+
 }  // namespace ridedov::geo

@@ -41,6 +41,27 @@ struct Nearest {
 /// The landmark nearest to (x, y), all 92 slots taking part (unloaded ones as (0, 0)).
 Nearest find_nearest_landmark(const Landmarks& landmarks, int x, int y);
 
+/// The nearest landmark of each location slot, searched for at most once per run: the listing,
+/// the dump and the map all ask one object owned by the run.
+class NearestLandmarks {
+ public:
+  explicit NearestLandmarks(const data::LocationTable& table) : table_(table), landmarks_(table) {}
+
+  const Landmarks& landmarks() const { return landmarks_; }
+
+  /// The landmark nearest to slot's point, and the slot's bearing from it. A slot outside 0 to
+  /// 419 stands at (0, 0), as an unloaded one does.
+  Nearest of_slot(int slot);
+
+ private:
+  // Index 420 holds the answer for every slot outside the table, all of them at (0, 0).
+  static constexpr std::size_t kOutside = data::kLocationSlots;
+  const data::LocationTable& table_;
+  Landmarks landmarks_;
+  std::array<Nearest, kOutside + 1> found_{};
+  std::array<bool, kOutside + 1> known_{};
+};
+
 }  // namespace ridedov::geo
 
 #endif  // RIDEDOV_GEO_LANDMARK_H_

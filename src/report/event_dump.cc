@@ -2,13 +2,13 @@
 
 #include "data/bytes.h"
 #include "geo/landmark.h"
-#include "report/quest_list.h"
+#include "report/quest_view.h"
 
 namespace ridedov::report {
 
 namespace {
 
-void print_names_line(const geo::Landmarks& landmarks, data::RecordReaders& readers,
+void print_names_line(geo::NearestLandmarks& nearest, data::RecordReaders& readers,
                       const data::EventRecord& e, Sink& out) {
   out.print("%s: ", giver_name(e.giver()).c_str());
   const bool get_quest = e.is_get_quest();
@@ -26,7 +26,7 @@ void print_names_line(const geo::Landmarks& landmarks, data::RecordReaders& read
   out.print("from: %s ", readers.read_location_name(from));
   out.print("to: %s", readers.read_location_name(e.destination()));
   if (e.destination() > geo::kLastLandmark) {
-    fetch_nearest_landmark(landmarks, readers, e.destination());
+    readers.fetch_location_slot(nearest.of_slot(e.destination()).slot);
     out.print(" (near %s) ", readers.landmark_name());
   }
   out.print("\n");
@@ -34,7 +34,7 @@ void print_names_line(const geo::Landmarks& landmarks, data::RecordReaders& read
 
 }  // namespace
 
-void print_event_dump(const data::LoadedSave& save, const geo::Landmarks& landmarks,
+void print_event_dump(const data::LoadedSave& save, geo::NearestLandmarks& nearest,
                       data::RecordReaders& readers, Sink& out) {
   out.print("\nevents que: %d\n\n", save.event_count);
   for (int i = 0; i < save.event_count; ++i) {
@@ -53,7 +53,7 @@ void print_event_dump(const data::LoadedSave& save, const geo::Landmarks& landma
               hex(22), hex(23));
     // clang-format on
     if (e.giver() >= 0) {
-      print_names_line(landmarks, readers, e, out);
+      print_names_line(nearest, readers, e, out);
     } else if (e.destination() != 0) {
       out.print("location: %s\n", readers.read_location_name(e.destination()));
     }

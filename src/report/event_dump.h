@@ -11,7 +11,7 @@ namespace ridedov::report {
 
 /// "events que: <count>", then per record its date line, words 13 to 23 in decimal and in hex,
 /// and a line of the names it refers to.
-void print_event_dump(const data::LoadedSave& save, const geo::Landmarks& landmarks,
+void print_event_dump(const data::LoadedSave& save, geo::NearestLandmarks& nearest,
                       data::RecordReaders& readers, Sink& out);
 
 }  // namespace ridedov::report

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/save_file.h"
+#include "report/quest_view.h"
 #include "report/sink.h"
 
 namespace ridedov::report {
@@ -13,7 +14,7 @@ namespace ridedov::report {
 void run_report(data::LoadedSave& save, const std::string& save_number, bool verbose, Sink& out);
 
 /// "Quests for RXSAVE<n>.SAV <first_text> <second_text> v1/v2/v3  v4", then an empty line.
-void print_report_header(const data::LoadedSave& save, const std::string& save_number, Sink& out);
+void print_report_header(const SaveHeader& header, Sink& out);
 
 }  // namespace ridedov::report
 
