@@ -173,6 +173,10 @@ void Sink::print_rest(const char* format, std::va_list args) {
     if (static_cast<std::size_t>(length) < buffer_.size()) {
       std::vsnprintf(buffer_.data(), buffer_.size(), format, again);
       used_ = static_cast<std::size_t>(length);
+    } else if (text_out_ != nullptr) {
+      std::string whole(static_cast<std::size_t>(length) + 1, '\0');
+      std::vsnprintf(whole.data(), whole.size(), format, again);
+      text_out_->append(whole.data(), static_cast<std::size_t>(length));
     } else if (std::vfprintf(out_, format, again) < 0) {
       fail();
     }
@@ -204,13 +208,17 @@ void Sink::fail() {
 }
 
 void Sink::write_out(const char* data, std::size_t size) {
-  if (size != 0 && std::fwrite(data, 1, size, out_) != size) fail();
+  if (text_out_ != nullptr) {
+    text_out_->append(data, size);
+  } else if (size != 0 && std::fwrite(data, 1, size, out_) != size) {
+    fail();
+  }
 }
 
 bool Sink::flush() {
   write_out(buffer_.data(), used_);
   used_ = 0;
-  if (std::fflush(out_) != 0 || std::ferror(out_) != 0) fail();
+  if (out_ != nullptr && (std::fflush(out_) != 0 || std::ferror(out_) != 0)) fail();
   return !failed_;
 }
 

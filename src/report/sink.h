@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 namespace ridedov::report {
@@ -15,6 +16,8 @@ namespace ridedov::report {
 class Sink {
  public:
   explicit Sink(std::FILE* out) : out_(out) {}
+  /// Appends to a string instead of a stream (for views that embed the listing's text).
+  explicit Sink(std::string* out) : text_out_(out) {}
   ~Sink() { flush(); }
   Sink(const Sink&) = delete;
   Sink& operator=(const Sink&) = delete;
@@ -38,7 +41,8 @@ class Sink {
   void write_out(const char* data, std::size_t size);
   void fail();
 
-  std::FILE* out_;
+  std::FILE* out_ = nullptr;
+  std::string* text_out_ = nullptr;  // when set, the bytes go here instead of out_
   std::array<char, 1 << 16> buffer_;
   std::size_t used_ = 0;
   bool failed_ = false;

@@ -218,3 +218,25 @@ TEST(SinkPrint, OtherConversionsGoThroughVsnprintfFromWhereTheyStart) {
 
 }  // namespace
 }  // namespace ridedov::report
+
+namespace ridedov::report {
+namespace {
+
+TEST(SinkToString, GetsTheSameBytesAsAStreamPastTheBuffer) {
+  const std::string long_text(70000, 'q');
+  const auto body = [&long_text](Sink& out) {
+    for (int i = 0; i < 9000; ++i) out.print("%4d/%02X %s|", i, i, "Holt");
+    out.text(long_text);
+    out.print("%5.1f %s\n", 2.5, long_text.c_str());  // the vsnprintf path, wider than the buffer
+  };
+  std::string text;
+  {
+    Sink out(&text);
+    body(out);
+    EXPECT_TRUE(out.flush());
+  }
+  EXPECT_EQ(printed(body), text);
+}
+
+}  // namespace
+}  // namespace ridedov::report
