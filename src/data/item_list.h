@@ -11,7 +11,11 @@ namespace ridedov::data {
 inline constexpr int kItemRecordSize = 46;
 
 /// Offset of item record k, exact for any k, negative ones included.
-inline std::int64_t item_record_offset(int k) { return 3 + std::int64_t{kItemRecordSize} * k; }
+constexpr std::int64_t item_record_offset(int k) { return 3 + std::int64_t{kItemRecordSize} * k; }
+
+/// One past the furthest byte of the item list that any read reaches: the end of record 32767,
+/// the highest item number a 16-bit word holds.
+inline constexpr std::int64_t kItemListReach = item_record_offset(32767) + kItemRecordSize;
 
 }  // namespace ridedov::data
 

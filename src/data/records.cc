@@ -10,6 +10,8 @@ namespace ridedov::data {
 namespace {
 
 constexpr std::size_t kLandmarkNameWidth = 10;
+// The save's reach ends with the furthest name read.
+static_assert(kNameReadSize == kLocationSize);
 
 }  // namespace
 

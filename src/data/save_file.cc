@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/bytes.h"
+#include "data/item_list.h"
 
 namespace ridedov::data {
 
@@ -10,7 +11,6 @@ namespace {
 
 constexpr std::int64_t kHeaderValuesOffset = 104;
 constexpr std::int64_t kBlockCountOffset = 241;
-constexpr std::int64_t kFirstBlockOffset = 393;
 
 int read_word(const platform::File& file, std::int64_t offset) {
   std::uint8_t bytes[2];
@@ -24,22 +24,6 @@ const LocationSlot* slot_at(const LocationTable& table, int slot) {
 }
 
 }  // namespace
-
-std::int64_t event_count_offset(int n_blocks) {
-  return kFirstBlockOffset + std::int64_t{kBlockSize} * n_blocks;
-}
-
-std::int64_t event_offset(int n_blocks, int i) {
-  return event_count_offset(n_blocks) + 2 + std::int64_t{kEventSize} * i;
-}
-
-std::int64_t location_count_offset(int n_blocks, int n_events) {
-  return event_offset(n_blocks, n_events);
-}
-
-std::int64_t location_offset(int n_blocks, int n_events, int a) {
-  return location_count_offset(n_blocks, n_events) + 2 + std::int64_t{kLocationSize} * a;
-}
 
 int slot_x(const LocationTable& table, int slot) {
   const LocationSlot* s = slot_at(table, slot);
@@ -59,12 +43,13 @@ void LoadedSave::close_files() {
 bool load_save(platform::Host& host, const platform::RelativePath& save_path,
                const std::string& shown_path, LoadedSave* save, std::string* message) {
   std::string reason;
-  std::unique_ptr<platform::File> save_file = host.open_file(save_path, &reason);
+  std::unique_ptr<platform::File> save_file = host.open_file(save_path, kSaveReach, &reason);
   if (save_file == nullptr) {
     *message = shown_path + ": " + reason + "\n";
     return false;
   }
-  std::unique_ptr<platform::File> item_file = host.open_file({kItemListName}, &reason);
+  std::unique_ptr<platform::File> item_file =
+      host.open_file({kItemListName}, kItemListReach, &reason);
   if (item_file == nullptr) {
     // The save file closes as it goes out of scope here.
     *message = std::string(kItemListName) + ": " + reason + "\n";

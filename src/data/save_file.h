@@ -26,11 +26,28 @@ inline constexpr int kFirstTextWidth = 21;
 inline constexpr int kSecondTextWidth = 80;
 inline constexpr char kItemListName[] = "tessmere.lst";
 
+inline constexpr int kLargestCount = 32767;  // of any 16-bit count or record number
+inline constexpr std::int64_t kFirstBlockOffset = 393;
+
 /// Offsets of the layout, exact, from the counts as stored (negative ones included).
-std::int64_t event_count_offset(int n_blocks);
-std::int64_t event_offset(int n_blocks, int i);
-std::int64_t location_count_offset(int n_blocks, int n_events);
-std::int64_t location_offset(int n_blocks, int n_events, int a);
+constexpr std::int64_t event_count_offset(int n_blocks) {
+  return kFirstBlockOffset + std::int64_t{kBlockSize} * n_blocks;
+}
+constexpr std::int64_t event_offset(int n_blocks, int i) {
+  return event_count_offset(n_blocks) + 2 + std::int64_t{kEventSize} * i;
+}
+constexpr std::int64_t location_count_offset(int n_blocks, int n_events) {
+  return event_offset(n_blocks, n_events);
+}
+constexpr std::int64_t location_offset(int n_blocks, int n_events, int a) {
+  return location_count_offset(n_blocks, n_events) + 2 + std::int64_t{kLocationSize} * a;
+}
+
+/// One past the furthest byte of a save that any read reaches: the name read (a record's
+/// length from its name field) of location record 32767, behind 255 blocks and 32767 events.
+/// About 3.6 MB; nothing at or past it is ever read, whatever the file's size.
+inline constexpr std::int64_t kSaveReach =
+    location_offset(255, kLargestCount, kLargestCount) + kLocationNameField + kLocationSize;
 
 using LocationSlot = std::array<std::uint8_t, kLocationSize>;
 

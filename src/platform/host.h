@@ -22,7 +22,8 @@ class File {
   virtual void read_at(std::int64_t offset, std::uint8_t* out, std::size_t n) const = 0;
 };
 
-/// A file held in memory, for tests and the fuzzer.
+/// A file held in memory: what the system hosts read at open, and the files of tests and the
+/// fuzzer.
 class MemoryFile final : public File {
  public:
   explicit MemoryFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
@@ -57,9 +58,13 @@ class Host {
  public:
   virtual ~Host() = default;
 
-  /// Opens a regular file for reading. On failure returns null and sets *error to the
-  /// platform's description of the reason ("No such file or directory", "Is a directory").
-  virtual std::unique_ptr<File> open_file(const RelativePath& path, std::string* error) = 0;
+  /// Opens a regular file for reading, its first `reach` bytes taken at once: no read of the
+  /// file asks for a position at or past `reach`, and the file's bytes below it are read into
+  /// memory as the file holds them at open. A file that changes or shrinks afterwards changes
+  /// nothing the reads see. On failure returns null and sets *error to the platform's
+  /// description of the reason ("No such file or directory", "Is a directory").
+  virtual std::unique_ptr<File> open_file(const RelativePath& path, std::int64_t reach,
+                                          std::string* error) = 0;
 
   /// The entries of a folder ("." and ".." left out) in ascending byte order of their names.
   /// False when the folder is missing or cannot be read.

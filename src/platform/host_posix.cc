@@ -1,12 +1,11 @@
 // The host on Linux, macOS and other POSIX systems: names are looked up entry by entry through
-// folder descriptors, files are read at absolute offsets from a read-only mapping.
+// folder descriptors, and the part of a file that reads can reach is read whole at open.
 #ifndef _FILE_OFFSET_BITS
 #define _FILE_OFFSET_BITS 64  // 64-bit off_t on 32-bit systems too
 #endif
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -14,10 +13,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <limits>
 #include <utility>
+#include <vector>
 
 #include "platform/dos_stamp.h"
 #include "platform/host.h"
@@ -56,72 +56,25 @@ class Descriptor {
   int fd_ = AT_FDCWD;
 };
 
-// Reads through a read-only mapping of the whole file, taken at open, so that a read costs a
-// copy and no system call. Where the file cannot be mapped, each read is a pread instead. The
-// size is fixed at open either way.
-class PosixFile final : public File {
- public:
-  PosixFile(Descriptor fd, std::int64_t size) : fd_(std::move(fd)), size_(size) {
-    if (size_ <= 0 || static_cast<std::uint64_t>(size_) > std::numeric_limits<std::size_t>::max()) {
-      return;  // nothing to map, or more than the address space holds
-    }
-    void* map =
-        ::mmap(nullptr, static_cast<std::size_t>(size_), PROT_READ, MAP_PRIVATE, fd_.get(), 0);
-    if (map == MAP_FAILED) return;
-    mapped_ = static_cast<std::uint8_t*>(map);
-    fd_ = Descriptor();  // the mapping stays valid without the descriptor
+// The first min(size, reach) bytes of the file, read once: a file cut or rewritten while the
+// report runs can then neither change what it shows nor raise a signal, as a mapping would.
+// A read that ends early (the file shrank since its size was taken, or failed) ends the image
+// there; the model reads the rest as zero.
+std::vector<std::uint8_t> read_image(int fd, std::int64_t size, std::int64_t reach) {
+  const std::int64_t wanted = std::max<std::int64_t>(0, std::min(size, reach));
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(
+      std::min<std::uint64_t>(static_cast<std::uint64_t>(wanted), SIZE_MAX)));
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got =
+        ::pread(fd, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(filled));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    filled += static_cast<std::size_t>(got);
   }
-  PosixFile(const PosixFile&) = delete;
-  PosixFile& operator=(const PosixFile&) = delete;
-  ~PosixFile() override {
-    if (mapped_ != nullptr) {
-      ::munmap(mapped_, static_cast<std::size_t>(size_));
-    }
-  }
-
-  void read_at(std::int64_t offset, std::uint8_t* out, std::size_t n) const override {
-    if (mapped_ != nullptr && offset >= 0 && offset <= size_ &&
-        n <= static_cast<std::uint64_t>(size_ - offset)) {
-      std::memcpy(out, mapped_ + offset, n);  // wholly inside the file, the common case
-    } else if (mapped_ != nullptr || size_ <= 0) {
-      copy_from_model(mapped_, size_, offset, out, n);
-    } else {
-      read_with_pread(offset, out, n);
-    }
-  }
-
- private:
-  void read_with_pread(std::int64_t offset, std::uint8_t* out, std::size_t n) const {
-    if (n == 0) return;
-    std::memset(out, 0, n);
-    if (offset >= size_) return;
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    std::int64_t end = kMax;
-    if (n <= static_cast<std::uint64_t>(kMax) && offset <= kMax - static_cast<std::int64_t>(n)) {
-      end = offset + static_cast<std::int64_t>(n);
-    }
-    std::int64_t pos = offset < 0 ? 0 : offset;
-    const std::int64_t hi = std::min(end, size_);
-    if (pos >= hi) return;
-    // Unsigned difference: exact even when offset is far below zero.
-    std::uint8_t* dest =
-        out + (static_cast<std::uint64_t>(pos) - static_cast<std::uint64_t>(offset));
-    // A file that shrank since it was opened ends the loop early; the rest stays zero.
-    constexpr std::int64_t kChunk = std::int64_t{1} << 30;
-    while (pos < hi) {
-      const auto want = static_cast<std::size_t>(std::min(hi - pos, kChunk));
-      const ssize_t got = ::pread(fd_.get(), dest, want, static_cast<off_t>(pos));
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) return;
-      pos += got;
-      dest += got;
-    }
-  }
-
-  Descriptor fd_;
-  std::int64_t size_;
-  std::uint8_t* mapped_ = nullptr;  // null when not mapped
-};
+  bytes.resize(filled);
+  return bytes;
+}
 
 void set_error(std::string* error, int code) {
   if (error != nullptr) *error = std::strerror(code);
@@ -223,7 +176,8 @@ DosStamp stamp_of(std::time_t when) {
 
 class PosixHost final : public Host {
  public:
-  std::unique_ptr<File> open_file(const RelativePath& path, std::string* error) override {
+  std::unique_ptr<File> open_file(const RelativePath& path, std::int64_t reach,
+                                  std::string* error) override {
     int code = ENOENT;
     if (path.empty()) {  // an empty path names no file
       set_error(error, code);
@@ -253,7 +207,8 @@ class PosixHost final : public Host {
       set_error(error, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
       return nullptr;
     }
-    return std::make_unique<PosixFile>(std::move(fd), static_cast<std::int64_t>(info.st_size));
+    return std::make_unique<MemoryFile>(
+        read_image(fd.get(), static_cast<std::int64_t>(info.st_size), reach));
   }
 
   bool list_folder(const RelativePath& path, std::vector<FolderEntry>* entries) override {

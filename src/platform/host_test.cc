@@ -25,6 +25,7 @@ namespace fs = std::filesystem;
 
 constexpr std::int64_t kMin64 = std::numeric_limits<std::int64_t>::min();
 constexpr std::int64_t kMax64 = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kWhole = 1 << 20;  // a reach past the end of every file here
 
 // Reads n bytes at offset into a buffer first filled with 0xEE, so a byte the read did not
 // write shows up as stale.
@@ -165,7 +166,7 @@ class SystemHostTest : public testing::Test {
   // The whole content of the file at path, or the error text when it does not open.
   std::string content(const RelativePath& path) {
     std::string error;
-    const std::unique_ptr<File> file = host_->open_file(path, &error);
+    const std::unique_ptr<File> file = host_->open_file(path, kWhole, &error);
     if (file == nullptr) return "error: " + error;
     std::array<std::uint8_t, 64> bytes{};
     file->read_at(0, bytes.data(), bytes.size());
@@ -292,7 +293,7 @@ TEST_F(SystemHostTest, UnreadableFileOrFolderGivesPermissionDenied) {
 TEST_F(SystemHostTest, FileReadsFollowTheModelAtAbsoluteOffsets) {
   write("ABCDE", "ABCDE");
   std::string error;
-  const std::unique_ptr<File> file = host_->open_file({"abcde"}, &error);
+  const std::unique_ptr<File> file = host_->open_file({"abcde"}, kWhole, &error);
   ASSERT_NE(nullptr, file) << error;
   for (const ModelCase& c : model_cases()) {
     SCOPED_TRACE(testing::Message() << "offset " << c.offset << " n " << c.n);
@@ -304,20 +305,46 @@ TEST_F(SystemHostTest, FileReadsFollowTheModelAtAbsoluteOffsets) {
   EXPECT_EQ((std::vector<std::uint8_t>{0x45}), read_bytes(*file, 4, 1));
 }
 
-TEST_F(SystemHostTest, SizeIsTakenAtOpenAndShrinkingReadsAsZero) {
+TEST_F(SystemHostTest, BytesAreTakenAtOpenAndLaterChangesDoNotShow) {
   write("grows", "0123");
   write("shrinks", "0123456789");
+  write("emptied", "0123456789");
   std::string error;
-  const std::unique_ptr<File> grows = host_->open_file({"grows"}, &error);
-  const std::unique_ptr<File> shrinks = host_->open_file({"shrinks"}, &error);
+  const std::unique_ptr<File> grows = host_->open_file({"grows"}, kWhole, &error);
+  const std::unique_ptr<File> shrinks = host_->open_file({"shrinks"}, kWhole, &error);
+  const std::unique_ptr<File> emptied = host_->open_file({"emptied"}, kWhole, &error);
   ASSERT_NE(nullptr, grows);
   ASSERT_NE(nullptr, shrinks);
+  ASSERT_NE(nullptr, emptied);
 
   std::ofstream(root_ / "grows", std::ios::binary | std::ios::app) << "4567";
   fs::resize_file(root_ / "shrinks", 3);
+  fs::resize_file(root_ / "emptied", 0);
+  write("emptied", "rewritten");
 
   EXPECT_EQ((std::vector<std::uint8_t>{'2', '3', 0, 0}), read_bytes(*grows, 2, 4));
-  EXPECT_EQ((std::vector<std::uint8_t>{'1', '2', 0, 0, 0}), read_bytes(*shrinks, 1, 5));
+  EXPECT_EQ((std::vector<std::uint8_t>{'1', '2', '3', '4', '5'}), read_bytes(*shrinks, 1, 5));
+  EXPECT_EQ((std::vector<std::uint8_t>{'8', '9', 0}), read_bytes(*emptied, 8, 3));
+}
+
+TEST_F(SystemHostTest, PositionsAtOrPastTheReachReadAsZero) {
+  write("ABCDE", "ABCDE");
+  struct Case {
+    std::int64_t reach;
+    std::vector<std::uint8_t> want;  // bytes 0 to 5
+  };
+  const Case kCases[] = {{5, {'A', 'B', 'C', 'D', 'E', 0}},
+                         {3, {'A', 'B', 'C', 0, 0, 0}},
+                         {0, {0, 0, 0, 0, 0, 0}},
+                         {-1, {0, 0, 0, 0, 0, 0}},
+                         {kMax64, {'A', 'B', 'C', 'D', 'E', 0}}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.reach);
+    std::string error;
+    const std::unique_ptr<File> file = host_->open_file({"ABCDE"}, c.reach, &error);
+    ASSERT_NE(nullptr, file) << error;
+    EXPECT_EQ(c.want, read_bytes(*file, 0, 6));
+  }
 }
 
 TEST_F(SystemHostTest, ListFolderSortsByBytesAndTellsPlainFiles) {

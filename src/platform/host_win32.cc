@@ -1,6 +1,7 @@
 // The host on Windows: names are looked up entry by entry in folder listings (FindFirstFileExW),
-// files are read with ReadFile at absolute offsets. Names cross this layer as UTF-8, so the
-// listing's byte order and the names it yields are those the POSIX host gives for the same files.
+// and the part of a file that reads can reach is read whole at open. Names cross this layer as
+// UTF-8, so the listing's byte order and the names it yields are those the POSIX host gives for
+// the same files.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <limits>
@@ -69,45 +71,30 @@ class Search {
   HANDLE handle_;
 };
 
-class Win32File final : public File {
- public:
-  Win32File(Handle handle, std::int64_t size) : handle_(std::move(handle)), size_(size) {}
-
-  void read_at(std::int64_t offset, std::uint8_t* out, std::size_t n) const override {
-    if (n == 0) return;
-    std::memset(out, 0, n);
-    if (offset >= size_) return;
-    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    std::int64_t end = kMax;
-    if (n <= static_cast<std::uint64_t>(kMax) && offset <= kMax - static_cast<std::int64_t>(n)) {
-      end = offset + static_cast<std::int64_t>(n);
-    }
-    std::int64_t pos = offset < 0 ? 0 : offset;
-    const std::int64_t hi = std::min(end, size_);
-    if (pos >= hi) return;
-    // Unsigned difference: exact even when offset is far below zero.
-    std::uint8_t* dest =
-        out + (static_cast<std::uint64_t>(pos) - static_cast<std::uint64_t>(offset));
-    // A file that shrank since it was opened ends the loop early; the rest stays zero.
-    constexpr std::int64_t kChunk = std::int64_t{1} << 30;
-    while (pos < hi) {
-      // The offset rides in the OVERLAPPED record, so no read depends on the file pointer.
-      OVERLAPPED at{};
-      const auto position = static_cast<std::uint64_t>(pos);
-      at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
-      at.OffsetHigh = static_cast<DWORD>(position >> 32);
-      const auto want = static_cast<DWORD>(std::min(hi - pos, kChunk));
-      DWORD got = 0;
-      if (!::ReadFile(handle_.get(), dest, want, &got, &at) || got == 0) return;
-      pos += got;
-      dest += got;
-    }
+// The first min(size, reach) bytes of the file, read once at open, as the POSIX host does: a
+// file rewritten while the report runs changes nothing it shows. A read that ends early (the
+// file shrank since its size was taken, or failed) ends the image there; the model reads the
+// rest as zero.
+std::vector<std::uint8_t> read_image(HANDLE handle, std::uint64_t size, std::int64_t reach) {
+  const std::uint64_t wanted = std::min<std::uint64_t>(
+      size, reach < 0 ? 0 : std::min<std::uint64_t>(static_cast<std::uint64_t>(reach), SIZE_MAX));
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(wanted));
+  std::size_t filled = 0;
+  constexpr std::size_t kChunk = std::size_t{1} << 30;
+  while (filled < bytes.size()) {
+    // The offset rides in the OVERLAPPED record, so no read depends on the file pointer.
+    OVERLAPPED at{};
+    const auto position = static_cast<std::uint64_t>(filled);
+    at.Offset = static_cast<DWORD>(position & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(position >> 32);
+    const auto want = static_cast<DWORD>(std::min(bytes.size() - filled, kChunk));
+    DWORD got = 0;
+    if (!::ReadFile(handle, bytes.data() + filled, want, &got, &at) || got == 0) break;
+    filled += got;
   }
-
- private:
-  Handle handle_;
-  std::int64_t size_;
-};
+  bytes.resize(filled);
+  return bytes;
+}
 
 // The same descriptions the C library of the POSIX build gives, whatever the C runtime the
 // program is linked with says for the less common codes.
@@ -308,7 +295,8 @@ DosStamp stamp_of(const FILETIME& when) {
 
 class Win32Host final : public Host {
  public:
-  std::unique_ptr<File> open_file(const RelativePath& path, std::string* error) override {
+  std::unique_ptr<File> open_file(const RelativePath& path, std::int64_t reach,
+                                  std::string* error) override {
     int code = ENOENT;
     if (path.empty()) {  // an empty path names no file
       set_error(error, code);
@@ -348,9 +336,7 @@ class Win32Host final : public Host {
     }
     const std::uint64_t size =
         (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    return std::make_unique<Win32File>(std::move(handle),
-                                       static_cast<std::int64_t>(std::min<std::uint64_t>(
-                                           size, std::numeric_limits<std::int64_t>::max())));
+    return std::make_unique<MemoryFile>(read_image(handle.get(), size, reach));
   }
 
   bool list_folder(const RelativePath& path, std::vector<FolderEntry>* entries) override {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace ridedov::platform {
@@ -68,7 +69,8 @@ bool MemoryHost::resolve(const RelativePath& path, RelativePath* resolved) const
   return true;
 }
 
-std::unique_ptr<File> MemoryHost::open_file(const RelativePath& path, std::string* error) {
+std::unique_ptr<File> MemoryHost::open_file(const RelativePath& path, std::int64_t reach,
+                                            std::string* error) {
   RelativePath resolved;
   if (!resolve(path, &resolved)) {
     *error = std::strerror(ENOENT);
@@ -79,7 +81,10 @@ std::unique_ptr<File> MemoryHost::open_file(const RelativePath& path, std::strin
     *error = std::strerror(EISDIR);
     return nullptr;
   }
-  return std::make_unique<MemoryFile>(node->bytes);
+  const auto kept = static_cast<std::size_t>(
+      reach <= 0 ? 0
+                 : std::min<std::uint64_t>(node->bytes.size(), static_cast<std::uint64_t>(reach)));
+  return std::make_unique<MemoryFile>(node->bytes.data(), kept);
 }
 
 bool MemoryHost::list_folder(const RelativePath& path, std::vector<FolderEntry>* entries) {

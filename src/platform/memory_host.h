@@ -18,7 +18,9 @@ class MemoryHost final : public Host {
   /// Adds an empty folder.
   void add_folder(const RelativePath& path);
 
-  std::unique_ptr<File> open_file(const RelativePath& path, std::string* error) override;
+  /// Like the system hosts, the file holds only its bytes below `reach`.
+  std::unique_ptr<File> open_file(const RelativePath& path, std::int64_t reach,
+                                  std::string* error) override;
   bool list_folder(const RelativePath& path, std::vector<FolderEntry>* entries) override;
 
  private:

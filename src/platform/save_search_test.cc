@@ -14,7 +14,7 @@ namespace {
 // asked for.
 class FakeHost final : public Host {
  public:
-  std::unique_ptr<File> open_file(const RelativePath&, std::string* error) override {
+  std::unique_ptr<File> open_file(const RelativePath&, std::int64_t, std::string* error) override {
     *error = "No such file or directory";
     return nullptr;
   }
