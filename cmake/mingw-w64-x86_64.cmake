@@ -1,6 +1,7 @@
 # Cross-builds the Windows console program with the MinGW-w64 compilers (posix threads variant):
 #   cmake -S . -B build-windows -G Ninja \
-#     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DRIDEDOV_TESTS=OFF
+#     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+# The tests are off by default in a cross build (BUILD_TESTING).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -13,7 +13,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BENCH_BUILD:-$root/build-bench}
 runs=${BENCH_RUNS:-21}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRIDEDOV_TESTS=OFF \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DRIDEDOV_BENCH=ON >/dev/null
 if ! cmake --build "$build" --target ridedov bench-inputs bench-timer >/dev/null; then
   echo "bench: the build failed; see:" \

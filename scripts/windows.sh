@@ -41,7 +41,7 @@ need() {
 build_exe() {
   need "$TRIPLE-g++-posix" g++-mingw-w64-x86-64-posix
   cmake -S . -B "$OUT" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DRIDEDOV_TESTS=OFF -DWERROR="$WERROR"
+    -DCMAKE_BUILD_TYPE=Release -DWERROR="$WERROR"
   cmake --build "$OUT" -j "$JOBS" --target ridedov
   echo "Windows executable: $EXE"
 }
