@@ -6,7 +6,8 @@ WERROR ?= OFF
 CMAKE_FLAGS ?=
 CONFIGURE = -G Ninja -DWERROR=$(WERROR) $(CMAKE_FLAGS)
 
-.PHONY: all build demo test test-plain test-sanitize windows test-windows fuzz bench install clean
+.PHONY: all build demo test test-plain test-sanitize windows test-windows fuzz bench install package \
+  test-package clean
 
 all: build
 
@@ -41,8 +42,14 @@ fuzz:
 bench:
 	bash scripts/bench.sh
 
+package:
+	bash scripts/package.sh
+
+test-package:
+	bash scripts/test-package.sh
+
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX),)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-windows $(BUILD)-fuzz $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-windows $(BUILD)-fuzz $(BUILD)-bench build-package

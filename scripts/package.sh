@@ -1,0 +1,116 @@
+#!/usr/bin/env bash
+# The release packages, from one command (`make package`), into $PACKAGE_DIR (build-package):
+#
+#   ridedov_<version>_amd64.deb             CPack, from the native release build
+#   ridedov-<version>-linux-x86_64.tar.gz   CPack, the same files under one top folder
+#   ridedov-<version>-win64.zip             the Windows programs, README, license and page
+#   ridedov-<version>.html                  the offline page alone
+#   SHA256SUMS                              over all of them
+#
+# Every program the native build installs goes into the packages, and into the zip as its .exe;
+# the page is built when the tree has `make web`. The version is the CMake project's. File
+# times come from SOURCE_DATE_EPOCH (default: the last commit's time), so two runs on the same
+# tree give the same bytes. The folders the builds use stay under $PACKAGE_DIR.
+#
+# Environment: PACKAGE_DIR, JOBS, WERROR=ON for warnings as errors, SOURCE_DATE_EPOCH.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+readonly OUT="${PACKAGE_DIR:-build-package}"
+readonly NATIVE="$OUT/build"
+readonly JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+export WERROR="${WERROR:-OFF}"
+readonly TRIPLE=x86_64-w64-mingw32
+
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || stat -c %Y CHANGELOG.md)
+fi
+export SOURCE_DATE_EPOCH
+# Archive times are written in local time by some tools; one zone keeps them the same.
+export TZ=UTC LC_ALL=C
+
+need() {
+  if ! command -v "$1" >/dev/null 2>&1; then
+    echo "package.sh: $1 not found; install $2" >&2
+    exit 1
+  fi
+}
+need dpkg-shlibdeps dpkg-dev
+need dpkg-buildflags dpkg-dev
+need zip zip
+need gzip gzip
+need "$TRIPLE-strip" binutils-mingw-w64-x86-64
+
+mkdir -p "$OUT"
+rm -rf "$OUT/stage"
+rm -f "$OUT"/*.deb "$OUT"/*.tar.gz "$OUT"/*.zip "$OUT"/*.html "$OUT/SHA256SUMS"
+
+# The Linux programs, built as Debian builds its packages: its hardening flags, release
+# optimisation, paths in debug data relative to the tree.
+flags() { DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$1"; }
+cmake -S . -B "$NATIVE" -G Ninja --no-warn-unused-cli \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
+  -DRIDEDOV_TESTS=OFF -DBUILD_TESTING=OFF -DWERROR="$WERROR"
+cmake --build "$NATIVE" -j "$JOBS"
+version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$NATIVE/CPackConfig.cmake")
+[ -n "$version" ] || { echo "package.sh: no version in $NATIVE/CPackConfig.cmake" >&2; exit 1; }
+
+(cd "$NATIVE" && cpack -G "DEB;TGZ")
+deb="ridedov_${version}_amd64.deb"
+tarball="ridedov-${version}-linux-x86_64.tar.gz"
+mv "$NATIVE/$deb" "$NATIVE/$tarball" "$OUT/"
+
+# The programs are those the tarball carries in bin/.
+mapfile -t programs < <(tar -tzf "$OUT/$tarball" | sed -n 's|^[^/]*/bin/\([^/]\{1,\}\)$|\1|p' | sort)
+echo "Programs: ${programs[*]}"
+
+# The offline page, when the tree builds one.
+page=""
+if grep -q '^web:' Makefile; then
+  make web
+  page=build-web/ridedov.html
+  [ -s "$page" ] || { echo "package.sh: make web wrote no $page" >&2; exit 1; }
+  cp "$page" "$OUT/ridedov-${version}.html"
+else
+  echo "package.sh: this tree has no offline page (no make web); the zip goes without it"
+fi
+
+# The Windows programs, built by the Windows suite's own script, stripped of their symbols.
+BUILD="$NATIVE" bash scripts/windows.sh build
+win="$OUT/stage/ridedov-${version}-win64"
+mkdir -p "$win"
+for program in "${programs[@]}"; do
+  exe="$NATIVE-windows/$program.exe"
+  [ -f "$exe" ] || { echo "package.sh: scripts/windows.sh built no $exe" >&2; exit 1; }
+  "$TRIPLE-strip" -o "$win/$program.exe" "$exe"
+done
+# Texts as Notepad shows them: CR LF line ends, a .txt name.
+crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
+crlf README.md "$win/README.txt"
+crlf LICENSE "$win/LICENSE.txt"
+crlf CHANGELOG.md "$win/CHANGELOG.txt"
+[ -z "$page" ] || cp "$page" "$win/ridedov.html"
+# Entries in byte order, one time for all, no owners or extra time fields.
+find "$OUT/stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+zipfile="ridedov-${version}-win64.zip"
+(cd "$OUT/stage" && find "ridedov-${version}-win64" | sort | zip -X -q -9 "../$zipfile" -@)
+
+(cd "$OUT" && sha256sum -- "$deb" "$tarball" "$zipfile" ${page:+"ridedov-${version}.html"} \
+  >SHA256SUMS)
+
+if command -v lintian >/dev/null; then
+  echo "lintian $deb:"
+  # Errors and warnings fail the build; the informational tags are shown.
+  status=0
+  report=$(lintian --info --display-info --fail-on error,warning "$OUT/$deb" 2>&1) || status=$?
+  grep -v '^running with root privileges' <<<"$report" || true
+  [ "$status" = 0 ] || { echo "package.sh: lintian found errors or warnings" >&2; exit 1; }
+else
+  echo "package.sh: lintian not installed; the .deb is not checked" >&2
+fi
+
+echo
+echo "Packages in $OUT:"
+(cd "$OUT" && cat SHA256SUMS)

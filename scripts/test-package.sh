@@ -1,0 +1,290 @@
+#!/usr/bin/env bash
+# Tests the release packages the way a player uses them (`make test-package`, after
+# `make package`): installs the .deb with dpkg, runs every program from PATH on the demo game
+# folder and compares its output with the build tree's, finds the man pages with `man -w`,
+# removes the package and checks that nothing of it is left; unpacks the tarball and runs from
+# it; unpacks the zip and runs the .exe files under Wine; opens the page in headless Chromium;
+# verifies SHA256SUMS. The package is removed again whatever fails. Needs root for dpkg.
+#
+# Environment: PACKAGE_DIR (default build-package), BUILD (the native build, default build).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+readonly OUT="${PACKAGE_DIR:-build-package}"
+readonly NATIVE="$(realpath -m "${BUILD:-build}")"
+readonly WINE=/usr/lib/wine/wine64
+readonly WINESERVER=/usr/lib/wine/wineserver
+readonly JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+export LC_ALL=C.UTF-8 TZ="${TZ:-UTC}"
+# Only the system's own folders: a program in /usr/local/bin must not stand in for the package's.
+readonly SYSTEM_PATH=/usr/sbin:/usr/bin:/sbin:/bin
+
+failures=0
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+pass() { echo "ok: $*"; }
+
+version=$(sed -n 's/^ridedov_\(.*\)_amd64[.]deb$/\1/p' <<<"$(cd "$OUT" && ls ridedov_*_amd64.deb 2>/dev/null)")
+if [ -z "$version" ]; then
+  echo "test-package.sh: no ridedov_<version>_amd64.deb in $OUT; run make package" >&2
+  exit 1
+fi
+readonly deb="ridedov_${version}_amd64.deb"
+readonly tarball="ridedov-${version}-linux-x86_64.tar.gz"
+readonly zipfile="ridedov-${version}-win64.zip"
+readonly page="ridedov-${version}.html"
+echo "Testing the ridedov $version packages in $OUT"
+
+# The reference: the build tree's own programs and its demo game folder.
+cmake -S . -B "$NATIVE" -G Ninja >/dev/null
+mapfile -t programs < <(tar -tzf "$OUT/$tarball" | sed -n 's|^[^/]*/bin/\([^/]\{1,\}\)$|\1|p' | sort)
+cmake --build "$NATIVE" -j "$JOBS" --target "${programs[@]}" demo-game
+demo="$(realpath "$NATIVE/demo-game")"
+echo "Programs: ${programs[*]}; demo game folder: $demo"
+
+work="$(realpath -m "$OUT/test")"
+rm -rf "$work"
+mkdir -p "$work/expected"
+
+# The runs compared, as "program|arguments": every report form, the newest save, the usage text,
+# and each format of the map.
+cases=()
+for program in "${programs[@]}"; do
+  case "$program" in
+    ridedov) cases+=("ridedov|1" "ridedov|1 x" "ridedov|2" "ridedov|" "ridedov|?") ;;
+    ridedov-map) cases+=("ridedov-map|1" "ridedov-map|--format svg 2" "ridedov-map|--format json"
+      "ridedov-map|--format html 1" "ridedov-map|--version") ;;
+    *) cases+=("$program|--help") ;;
+  esac
+done
+
+# run_case NAME LAUNCHER... : runs every case in the demo folder with the program found by
+# LAUNCHER (given the program's name), writing NAME.<n>.out and .status under $work.
+run_cases() {
+  local name=$1 n=0 entry program args
+  shift
+  mkdir -p "$work/$name"
+  for entry in "${cases[@]}"; do
+    program=${entry%%|*}
+    read -r -a args <<<"${entry#*|}"
+    (cd "$demo" && "$@" "$program" "${args[@]}") >"$work/$name/$n.out" 2>"$work/$name/$n.err" &&
+      echo 0 >"$work/$name/$n.status" || echo $? >"$work/$name/$n.status"
+    n=$((n + 1))
+  done
+}
+
+# compare NAME [FILTER]: the outputs of NAME against the build tree's, byte for byte after FILTER.
+compare() {
+  local name=$1 filter=${2:-cat} n=0 entry bad=0
+  for entry in "${cases[@]}"; do
+    if ! cmp -s <($filter <"$work/$name/$n.out") "$work/expected/$n.out" ||
+      ! cmp -s "$work/$name/$n.status" "$work/expected/$n.status"; then
+      fail "$name: ${entry%%|*} ${entry#*|}: output or exit status differs from the build tree's"
+      diff <($filter <"$work/$name/$n.out") "$work/expected/$n.out" | head -5 >&2 || true
+      bad=1
+    fi
+    n=$((n + 1))
+  done
+  [ "$bad" = 1 ] || pass "$name: ${#cases[@]} runs give the build tree's output and status"
+}
+
+from_build() { "$NATIVE/$1" "${@:2}"; }
+run_cases expected from_build
+if [ "$(cat "$work"/expected/*.status | sort -u | tr '\n' ' ')" != "0 " ]; then
+  fail "the build tree's own runs did not all exit 0"
+fi
+for n in "${!cases[@]}"; do
+  if [ "${cases[$n]}" = "ridedov-map|--version" ]; then
+    grep -qF "$version" "$work/expected/$n.out" || fail "ridedov-map --version does not print $version"
+  fi
+done
+
+# --- The .deb, installed and removed with dpkg ---------------------------------------------
+installed_by_us=0
+cleanup() {
+  if [ "$installed_by_us" = 1 ]; then
+    dpkg -r ridedov >/dev/null 2>&1 || true
+  fi
+  if [ -n "${WINEPREFIX:-}" ]; then
+    "$WINESERVER" -k 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+test_deb() {
+  if [ "$(id -u)" != 0 ]; then
+    fail "dpkg -i needs root; the .deb was not installed"
+    return
+  fi
+  if dpkg-query -W -f='${db:Status-Status}' ridedov 2>/dev/null | grep -qv '^not-installed$'; then
+    fail "a ridedov package is installed already; it is left alone and the .deb not tested"
+    return
+  fi
+  # What of the package's paths the machine has before: those must stay, the others go again.
+  dpkg-deb --fsys-tarfile "$OUT/$deb" | tar -t | sed 's|^\./|/|; s|/$||' | grep -v '^$' |
+    sort >"$work/deb-paths"
+  : >"$work/deb-present-before"
+  while read -r path; do
+    [ ! -e "$path" ] || echo "$path" >>"$work/deb-present-before"
+  done <"$work/deb-paths"
+
+  installed_by_us=1
+  if ! dpkg -i "$OUT/$deb" >"$work/dpkg-install.log" 2>&1; then
+    cat "$work/dpkg-install.log" >&2
+    fail "dpkg -i $deb"
+    return
+  fi
+  pass "dpkg -i $deb"
+  dpkg -L ridedov | sort >"$work/dpkg-list"
+
+  local program
+  for program in "${programs[@]}"; do
+    [ "$(PATH=$SYSTEM_PATH command -v "$program")" = "/usr/bin/$program" ] ||
+      fail "$program is not found on PATH as /usr/bin/$program"
+    local manpage
+    if manpage=$(PATH=$SYSTEM_PATH man -w "$program" 2>&1) &&
+      [ "$manpage" = "/usr/share/man/man1/$program.1.gz" ]; then
+      zcat "$manpage" | head -1 | grep -qF "\"$program $version\"" ||
+        fail "the man page of $program does not name version $version"
+      pass "man -w $program: $manpage"
+    else
+      fail "man -w $program: $manpage"
+    fi
+  done
+  for doc in copyright changelog.gz LICENSE; do
+    [ -f "/usr/share/doc/ridedov/$doc" ] || fail "/usr/share/doc/ridedov/$doc not installed"
+  done
+  ls /usr/share/doc/ridedov/README* >/dev/null 2>&1 || fail "/usr/share/doc/ridedov has no README"
+  zcat /usr/share/doc/ridedov/changelog.gz | head -1 | grep -qF "ridedov ($version)" ||
+    fail "changelog.gz does not start with version $version"
+
+  from_path() { PATH=$SYSTEM_PATH "$@"; }
+  run_cases deb from_path
+  compare deb
+
+  if ! dpkg -r ridedov >"$work/dpkg-remove.log" 2>&1; then
+    cat "$work/dpkg-remove.log" >&2
+    fail "dpkg -r ridedov"
+    return
+  fi
+  installed_by_us=0
+  pass "dpkg -r ridedov"
+  local status
+  status=$(dpkg-query -W -f='${db:Status-Status}' ridedov 2>/dev/null || echo not-installed)
+  [ "$status" = not-installed ] || fail "after dpkg -r the package is still '$status'"
+  local left=0 path
+  while read -r path; do
+    if [ -e "$path" ] && ! grep -qxF "$path" "$work/deb-present-before"; then
+      fail "left behind after dpkg -r: $path"
+      left=1
+    fi
+  done < <(sort -u "$work/dpkg-list" "$work/deb-paths")
+  [ "$left" = 1 ] || pass "dpkg -r left nothing behind ($(wc -l <"$work/dpkg-list") paths listed)"
+}
+
+# --- The tarball, unpacked and run in place --------------------------------------------------
+test_tarball() {
+  mkdir -p "$work/tarball"
+  tar -xzf "$OUT/$tarball" -C "$work/tarball"
+  local top
+  top=$(tar -tzf "$OUT/$tarball" | cut -d/ -f1 | sort -u)
+  [ "$top" = "${tarball%.tar.gz}" ] || fail "$tarball has not one top folder ${tarball%.tar.gz}: $top"
+  local root="$work/tarball/${tarball%.tar.gz}"
+  from_tarball() { "$root/bin/$1" "${@:2}"; }
+  run_cases tarball from_tarball
+  compare tarball
+  local program
+  for program in "${programs[@]}"; do
+    [ -f "$root/share/man/man1/$program.1.gz" ] || fail "$tarball has no man page for $program"
+  done
+  # The same files as the .deb, where Debian compresses a long README.
+  if [ -s "$work/deb-paths" ]; then
+    diff <(sed -n 's|^/usr/||p' "$work/deb-paths" | sed 's|^\(share/doc/.*\)[.]gz$|\1|; /changelog$/s|$|.gz|' | sort) \
+      <(cd "$root" && find . -mindepth 1 | sed 's|^\./||; s|^\(share/doc/.*\)[.]gz$|\1|; /changelog$/s|$|.gz|' | sort) \
+      >"$work/tarball-vs-deb.diff" ||
+      { fail "the tarball and the .deb hold different files"; cat "$work/tarball-vs-deb.diff" >&2; }
+  fi
+}
+
+# --- The zip, unpacked, its programs run under Wine ------------------------------------------
+test_zip() {
+  mkdir -p "$work/zip"
+  unzip -q "$OUT/$zipfile" -d "$work/zip"
+  local root="$work/zip/${zipfile%.zip}"
+  [ -d "$root" ] || { fail "$zipfile has no top folder ${zipfile%.zip}"; return; }
+  local text
+  for text in README.txt LICENSE.txt CHANGELOG.txt; do
+    if [ ! -s "$root/$text" ]; then
+      fail "$zipfile has no $text"
+    elif [ "$(grep -c $'\r$' "$root/$text")" != "$(wc -l <"$root/$text")" ]; then
+      fail "$text in $zipfile has lines without CR LF"
+    fi
+  done
+  local program
+  for program in "${programs[@]}"; do
+    [ -f "$root/$program.exe" ] || fail "$zipfile has no $program.exe"
+  done
+  if [ ! -x "$WINE" ]; then
+    fail "$WINE not found (install wine64); the Windows programs were not run"
+    return
+  fi
+  WINEPREFIX="$work/wine-prefix"
+  export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree=;mshtml="
+  unset DISPLAY WAYLAND_DISPLAY
+  mkdir -p "$WINEPREFIX"
+  "$WINESERVER" -p
+  "$WINE" wineboot --init >/dev/null 2>&1
+  from_zip() { "$WINE" "$root/$1.exe" "${@:2}"; }
+  run_cases zip from_zip
+  # Windows line ends are the one difference.
+  compare zip "sed s/\r$//"
+}
+
+# --- The page, opened from the zip and alone, in headless Chromium -----------------------------
+test_page() {
+  local root="$work/zip/${zipfile%.zip}"
+  if [ ! -f "$OUT/$page" ]; then
+    echo "note: no $page (this tree has no offline page); the page is not tested"
+    return
+  fi
+  cmp -s "$OUT/$page" "$root/ridedov.html" || fail "ridedov.html in $zipfile is not $page"
+  local chromium
+  chromium=$(command -v chromium || command -v chromium-browser || true)
+  if [ -z "$chromium" ]; then
+    fail "chromium not found; the page was not opened"
+    return
+  fi
+  if "$chromium" --headless --no-sandbox --disable-gpu --user-data-dir="$work/chromium" \
+    --dump-dom "file://$root/ridedov.html" >"$work/page-dom.html" 2>"$work/chromium.log" &&
+    grep -qi '<input[^>]*type="file"' "$work/page-dom.html"; then
+    pass "the page from $zipfile opens in Chromium and offers the folder picker"
+  else
+    fail "the page from $zipfile did not open in Chromium"
+  fi
+}
+
+test_sums() {
+  if (cd "$OUT" && sha256sum --quiet -c SHA256SUMS); then
+    pass "SHA256SUMS verifies"
+  else
+    fail "SHA256SUMS does not verify"
+  fi
+  local listed present
+  listed=$(awk '{print $2}' "$OUT/SHA256SUMS" | sort | tr '\n' ' ')
+  present=$(find "$OUT" -maxdepth 1 -type f \( -name '*.deb' -o -name '*.tar.gz' -o -name '*.zip' \
+    -o -name '*.html' \) -printf '%f\n' | sort | tr '\n' ' ')
+  [ "$listed" = "$present" ] || fail "SHA256SUMS lists '$listed' but the folder has '$present'"
+}
+
+started=$SECONDS
+test_sums
+test_deb
+test_tarball
+test_zip
+test_page
+echo "Package tests: $([ "$failures" = 0 ] && echo passed || echo "$failures FAILED")" \
+  "in $((SECONDS - started)) s"
+[ "$failures" = 0 ]
