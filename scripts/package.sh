@@ -52,7 +52,7 @@ cmake -S . -B "$NATIVE" -G Ninja --no-warn-unused-cli \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
   -DCMAKE_CXX_FLAGS="$(flags CPPFLAGS) $(flags CXXFLAGS)" \
   -DCMAKE_EXE_LINKER_FLAGS="$(flags LDFLAGS)" \
-  -DRIDEDOV_TESTS=OFF -DBUILD_TESTING=OFF -DWERROR="$WERROR"
+  -DBUILD_TESTING=OFF -DWERROR="$WERROR"
 cmake --build "$NATIVE" -j "$JOBS"
 version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' "$NATIVE/CPackConfig.cmake")
 [ -n "$version" ] || { echo "package.sh: no version in $NATIVE/CPackConfig.cmake" >&2; exit 1; }
