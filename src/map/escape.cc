@@ -1,0 +1,156 @@
+#include "map/escape.h"
+
+#include <cstdio>
+
+#include "text/cp437.h"
+
+namespace ridedov::map {
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// Decodes one UTF-8 character at text[*at] and moves past it. A byte that starts no
+// well-formed sequence (overlong forms, surrogates and values past U+10FFFF included) gives
+// U+FFFD and is passed over alone.
+char32_t next_code_point(std::string_view text, std::size_t* at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(*at);
+  if (lead < 0x80) {
+    ++*at;
+    return lead;
+  }
+  int length = 0;
+  char32_t value = 0;
+  char32_t minimum = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    value = lead & 0x1Fu;
+    minimum = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    value = lead & 0x0Fu;
+    minimum = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    value = lead & 0x07u;
+    minimum = 0x10000;
+  } else {
+    ++*at;
+    return kReplacement;
+  }
+  if (*at + static_cast<std::size_t>(length) > text.size()) {
+    ++*at;
+    return kReplacement;
+  }
+  for (int i = 1; i < length; ++i) {
+    const unsigned char next = byte(*at + static_cast<std::size_t>(i));
+    if ((next & 0xC0u) != 0x80u) {
+      ++*at;
+      return kReplacement;
+    }
+    value = (value << 6) | (next & 0x3Fu);
+  }
+  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    ++*at;
+    return kReplacement;
+  }
+  *at += static_cast<std::size_t>(length);
+  return value;
+}
+
+}  // namespace
+
+void xml_text(std::string_view utf8, std::string* out) {
+  out->reserve(out->size() + utf8.size());
+  std::size_t at = 0;
+  while (at < utf8.size()) {
+    const unsigned char c = static_cast<unsigned char>(utf8[at]);
+    // Plain ASCII, the common case, needs no decoding.
+    if (c >= 0x20 && c < 0x7F) {
+      switch (c) {
+        case '&':
+          *out += "&amp;";
+          break;
+        case '<':
+          *out += "&lt;";
+          break;
+        case '>':
+          *out += "&gt;";
+          break;
+        case '"':
+          *out += "&quot;";
+          break;
+        case '\'':
+          *out += "&#39;";
+          break;
+        default:
+          *out += static_cast<char>(c);
+      }
+      ++at;
+      continue;
+    }
+    char32_t cp = next_code_point(utf8, &at);
+    if (cp == '\r') {
+      *out += "&#13;";
+      continue;
+    }
+    if ((cp < 0x20 && cp != '\t' && cp != '\n') || (cp >= 0x7F && cp <= 0x9F) || cp == 0xFFFE ||
+        cp == 0xFFFF) {
+      cp = kReplacement;
+    }
+    text::append_utf8(cp, out);
+  }
+}
+
+std::string xml_text(std::string_view utf8) {
+  std::string out;
+  xml_text(utf8, &out);
+  return out;
+}
+
+void json_string(std::string_view utf8, std::string* out) {
+  out->reserve(out->size() + utf8.size() + 2);
+  *out += '"';
+  std::size_t at = 0;
+  char escape[8];
+  while (at < utf8.size()) {
+    const char32_t cp = next_code_point(utf8, &at);
+    switch (cp) {
+      case '"':
+        *out += "\\\"";
+        continue;
+      case '\\':
+        *out += "\\\\";
+        continue;
+      case '\n':
+        *out += "\\n";
+        continue;
+      case '\t':
+        *out += "\\t";
+        continue;
+      default:
+        break;
+    }
+    if (cp < 0x20 || cp == '<' || cp == '>' || cp == '&' || cp == 0x2028 || cp == 0x2029) {
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(cp));
+      *out += escape;
+    } else {
+      text::append_utf8(cp, out);
+    }
+  }
+  *out += '"';
+}
+
+std::string json_string(std::string_view utf8) {
+  std::string out;
+  json_string(utf8, &out);
+  return out;
+}
+
+std::string game_text(std::string_view bytes) {
+  const std::size_t nul = bytes.find('\0');
+  return text::cp437_to_utf8(nul == std::string_view::npos ? bytes : bytes.substr(0, nul));
+}
+
+}  // namespace ridedov::map

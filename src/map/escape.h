@@ -1,0 +1,28 @@
+// Escapers, one per output format. Their input is UTF-8 (the game's texts after the CP437
+// conversion); bytes that are no well-formed UTF-8, and characters the format cannot hold,
+// come out as U+FFFD, so no input can break the file or add markup to it.
+#ifndef RIDEDOV_MAP_ESCAPE_H_
+#define RIDEDOV_MAP_ESCAPE_H_
+
+#include <string>
+#include <string_view>
+
+namespace ridedov::map {
+
+/// Appends text for XML and HTML element content and quoted attribute values: & < > " ' as
+/// references, a carriage return as &#13;, and every character XML 1.0 does not allow (NUL and
+/// the other C0 controls except tab and newline, U+007F to U+009F, U+FFFE, U+FFFF) as U+FFFD.
+void xml_text(std::string_view utf8, std::string* out);
+std::string xml_text(std::string_view utf8);
+
+/// Appends a JSON string, quotes included: " and \ escaped, controls as \n, \t or \u00XX,
+/// and < > & U+2028 U+2029 as \u escapes too, so the string is safe inside an HTML script.
+void json_string(std::string_view utf8, std::string* out);
+std::string json_string(std::string_view utf8);
+
+/// The game's bytes up to the first NUL (or the whole view), as CP437 glyphs in UTF-8.
+std::string game_text(std::string_view bytes);
+
+}  // namespace ridedov::map
+
+#endif  // RIDEDOV_MAP_ESCAPE_H_

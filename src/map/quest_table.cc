@@ -1,0 +1,193 @@
+#include "map/quest_table.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "geo/landmark.h"
+#include "map/escape.h"
+#include "report/quest_list.h"
+#include "report/report.h"
+#include "report/sink.h"
+#include "text/cp437.h"
+
+namespace ridedov::map {
+
+namespace {
+
+bool is_leap(long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+bool is_calendar_date(int year, int month, int day) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1) return false;
+  const int last = kDays[month - 1] + (month == 2 && is_leap(year) ? 1 : 0);
+  return day <= last;
+}
+
+// Days since 1970-01-01 of a Gregorian date, for any year (the proleptic calendar).
+long days_from_civil(long y, long m, long d) {
+  y -= m <= 2 ? 1 : 0;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = y - era * 400;
+  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+std::string date_text(const report::StoredDate& date) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%4d/%02d/%02d", date.year, date.month + 1, date.day);
+  return text;
+}
+
+std::string time_left_text(long days) {
+  char text[48];
+  if (days == 0) return "due today";
+  if (days > 0) {
+    std::snprintf(text, sizeof text, "%ld %s", days, days == 1 ? "day" : "days");
+  } else {
+    std::snprintf(text, sizeof text, "%ld %s overdue", -days, days == -1 ? "day" : "days");
+  }
+  return text;
+}
+
+const char* kind_title(report::QuestKind kind) {
+  switch (kind) {
+    case report::QuestKind::kGet:
+      return "Get";
+    case report::QuestKind::kReturn:
+      return "Return";
+    case report::QuestKind::kRaubritter:
+      break;
+  }
+  return "Raubritter";
+}
+
+// A place for a table cell: its name, or its slot when the name is empty.
+std::string place_cell(const report::PlaceRef& place) {
+  std::string name = game_text({place.name.data(), std::strlen(place.name.data())});
+  if (name.empty()) name = "(slot " + std::to_string(place.slot) + ")";
+  return name;
+}
+
+}  // namespace
+
+bool days_between(int year1, int month1, int day1, int year2, int month2, int day2, long* days) {
+  if (!is_calendar_date(year1, month1, day1) || !is_calendar_date(year2, month2, day2)) {
+    return false;
+  }
+  *days = days_from_civil(year2, month2, day2) - days_from_civil(year1, month1, day1);
+  return true;
+}
+
+std::string entry_text(const report::QuestView& quest) {
+  std::string bytes;
+  {
+    report::Sink sink(&bytes);
+    report::print_quest_entry(quest, sink);
+  }
+  // The entry ends with an empty line; a Get entry has one more line break, before its
+  // "Deliver to" line, whose length is known. Names may hold the byte 0x0A themselves, so the
+  // breaks are found by position and every other byte is a glyph.
+  std::size_t end = bytes.size() >= 2 ? bytes.size() - 2 : 0;
+  std::string lines;
+  if (quest.has_delivery) {
+    const std::size_t tail = std::strlen("Deliver to ") + std::strlen(quest.giver_name.c_str()) +
+                             std::strlen(" at ") + std::strlen(quest.delivery.name.data());
+    const std::size_t split = end >= tail + 1 ? end - tail - 1 : 0;
+    lines = text::cp437_to_utf8(std::string_view(bytes).substr(0, split));
+    lines += '\n';
+    lines += text::cp437_to_utf8(std::string_view(bytes).substr(split + 1, end - split - 1));
+    return lines;
+  }
+  return text::cp437_to_utf8(std::string_view(bytes).substr(0, end));
+}
+
+std::string header_line(const report::SaveHeader& header) {
+  std::string bytes;
+  {
+    report::Sink sink(&bytes);
+    report::print_report_header(header, sink);
+  }
+  // The line ends with a line break and an empty line; the texts before them hold no NUL.
+  const std::size_t end = bytes.size() >= 2 ? bytes.size() - 2 : 0;
+  return text::cp437_to_utf8(std::string_view(bytes).substr(0, end));
+}
+
+bool is_drawn(const report::PlaceRef& place, const report::SaveOverview& overview) {
+  if (!place.in_table) return false;
+  const auto found =
+      std::lower_bound(overview.places.begin(), overview.places.end(), place.slot,
+                       [](const report::MapPlace& p, int slot) { return p.slot < slot; });
+  return found != overview.places.end() && found->slot == place.slot;
+}
+
+std::string not_drawn_reason(const report::PlaceRef& place, const report::SaveOverview& overview) {
+  const std::string slot = "slot " + std::to_string(place.slot);
+  if (!place.in_table) return slot + " lies outside the location table";
+  if (!is_drawn(place, overview)) return slot + " was not loaded from the save";
+  return std::string();
+}
+
+std::vector<QuestTableRow> quest_table(const report::SaveOverview& overview) {
+  const int* v = overview.header.header_values;
+  std::vector<QuestTableRow> rows;
+  rows.reserve(overview.quests.size());
+  for (std::size_t i = 0; i < overview.quests.size(); ++i) {
+    const report::QuestView& quest = overview.quests[i];
+    QuestTableRow row;
+    row.quest = static_cast<int>(i);
+    row.index = quest.index;
+    row.kind = quest.kind;
+    row.kind_name = kind_title(quest.kind);
+    row.giver = quest.giver_name.c_str();
+    row.item = game_text({quest.item.data(), std::strlen(quest.item.data())});
+    row.destination = place_cell(quest.destination);
+    if (quest.has_bearing) {
+      row.destination += " (";
+      row.destination += geo::direction_name(quest.bearing);
+      row.destination += " of ";
+      row.destination +=
+          game_text({quest.landmark_name.data(), std::strlen(quest.landmark_name.data())});
+      row.destination += ")";
+    }
+    if (quest.has_delivery) row.delivery = place_cell(quest.delivery);
+    row.start = date_text(quest.start);
+    if (quest.no_limit) {
+      row.deadline = "no limit";
+      row.time_left = "no limit";
+    } else {
+      row.deadline = date_text(quest.deadline);
+      row.has_days_left =
+          days_between(v[2], v[1], v[0], quest.deadline.year, quest.deadline.month + 1,
+                       quest.deadline.day, &row.days_left);
+      row.time_left = row.has_days_left ? time_left_text(row.days_left) : "unknown";
+    }
+    row.entry = entry_text(quest);
+    row.on_map = is_drawn(quest.destination, overview);
+    if (!row.on_map) row.off_map = "destination " + not_drawn_reason(quest.destination, overview);
+    if (quest.has_delivery) {
+      row.has_line = row.on_map && is_drawn(quest.delivery, overview);
+      if (!row.has_line) {
+        row.no_line = row.on_map ? "delivery place " + not_drawn_reason(quest.delivery, overview)
+                                 : row.off_map;
+      }
+    }
+    rows.push_back(std::move(row));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [&](const QuestTableRow& a, const QuestTableRow& b) {
+    const report::QuestView& qa = overview.quests[static_cast<std::size_t>(a.quest)];
+    const report::QuestView& qb = overview.quests[static_cast<std::size_t>(b.quest)];
+    if (qa.no_limit != qb.no_limit) return qb.no_limit;
+    if (qa.no_limit) return false;
+    const report::StoredDate& da = qa.deadline;
+    const report::StoredDate& db = qb.deadline;
+    if (da.year != db.year) return da.year < db.year;
+    if (da.month != db.month) return da.month < db.month;
+    return da.day < db.day;
+  });
+  for (std::size_t r = 0; r < rows.size(); ++r) rows[r].marker = static_cast<int>(r) + 1;
+  return rows;
+}
+
+}  // namespace ridedov::map

@@ -1,0 +1,60 @@
+// The quests as the page's table shows them: one row per listed quest, sorted by deadline with
+// the quests without a time limit last, every cell a UTF-8 text ready for any format. The row's
+// number is the number of the quest's marker on the map.
+#ifndef RIDEDOV_MAP_QUEST_TABLE_H_
+#define RIDEDOV_MAP_QUEST_TABLE_H_
+
+#include <string>
+#include <vector>
+
+#include "report/quest_view.h"
+
+namespace ridedov::map {
+
+struct QuestTableRow {
+  int marker = 0;  ///< 1 for the first row: the number on the quest's map marker
+  int quest = 0;   ///< index into SaveOverview::quests
+  int index = 0;   ///< the record's number in the event queue
+  report::QuestKind kind = report::QuestKind::kRaubritter;
+  std::string kind_name;    ///< "Get", "Return" or "Raubritter"
+  std::string giver;        ///< "Mayor", or "#12" beyond the table
+  std::string item;         ///< empty for a Raubritter quest
+  std::string destination;  ///< the place's name, with "(NE of Tarnby)" beyond the landmarks
+  std::string delivery;     ///< a Get quest's delivery place; empty for the other kinds
+  std::string start;        ///< "1421/05/02", as the listing writes dates
+  std::string deadline;     ///< "1421/10/30", or "no limit"
+  std::string time_left;    ///< "171 days", "1 day", "due today", "3 days overdue", "no limit",
+                            ///< or "unknown" when either date is no calendar date
+  bool has_days_left = false;
+  long days_left = 0;  ///< deadline minus the save's date, in days, when has_days_left
+  std::string entry;   ///< the listing's entry, its lines joined by "\n"
+  bool on_map = false;
+  std::string off_map;    ///< why the quest has no marker; empty when it has one
+  bool has_line = false;  ///< a Get quest whose line to the delivery place is drawn
+  std::string no_line;    ///< for a Get quest without its line: why
+};
+
+/// The rows, sorted by deadline (year, month, day as stored), quests without a limit last, equal
+/// deadlines in queue order. Time left is counted from the save's date: header values 1 to 3
+/// as day, month and year, as the header line shows them.
+std::vector<QuestTableRow> quest_table(const report::SaveOverview& overview);
+
+/// The listing's entry for one quest in UTF-8, its lines joined by "\n", no newline at the end.
+std::string entry_text(const report::QuestView& quest);
+
+/// The header line as the report prints it, in UTF-8, without its newlines.
+std::string header_line(const report::SaveHeader& header);
+
+/// True when the map can draw the place: a slot of the table that the load filled.
+bool is_drawn(const report::PlaceRef& place, const report::SaveOverview& overview);
+
+/// Why the map cannot draw the place, e.g. "slot 450 lies outside the location table".
+std::string not_drawn_reason(const report::PlaceRef& place, const report::SaveOverview& overview);
+
+/// Days from the first date to the second, each as year, month 1 to 12 and day in the Gregorian
+/// calendar. False when either is no calendar date.
+bool days_between(int year1, int month1, int day1, int year2, int month2, int day2, long* days);
+
+}  // namespace ridedov::map
+
+#endif  // RIDEDOV_MAP_QUEST_TABLE_H_

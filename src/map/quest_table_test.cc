@@ -1,0 +1,162 @@
+#include "map/quest_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/overview.h"
+
+namespace ridedov::map {
+namespace {
+
+using fixture::ItemListBuilder;
+using fixture::SaveBuilder;
+
+// Slots 0 to 3 are landmarks; 100 lies beyond them; 200 is named by a quest but never loaded.
+SaveBuilder table_save() {
+  SaveBuilder save;
+  save.first_text("Wenna").second_text("Brackwater Inn").header(12, 4, 1421, 2);  // 12/5/1421
+  save.location(0, 0, 0, "Aldermoor").location(1, 400, 0, "Gullhaven");
+  save.location(2, 0, 300, "Tarnby").location(3, 400, 300, "Mossgarth");
+  save.location(100, 390, 20, "Old Quarry");
+  return save;
+}
+
+TEST(QuestTable, SortedByDeadlineNoLimitLastTimeLeftFromTheSaveDate) {
+  SaveBuilder save = table_save();
+  // Queue order: no limit, a year away, tomorrow, past, same deadline as record 1, no limit.
+  save.event(0).giver(7).item(1).destination(100).delivery_place(2).origin(0);
+  save.event(0).start_date(1, 0, 1420).deadline(0, 0, 1499);
+  save.event(1).giver(10).item(2).destination(3).start_date(1, 0, 1420).deadline(12, 4, 1422);
+  save.event(2).giver(6).item(0).destination(1).start_date(1, 0, 1420).deadline(13, 4, 1421);
+  save.event(3).giver(0).item(0).destination(2).start_date(1, 0, 1420).deadline(9, 4, 1421);
+  save.event(4).giver(5).item(2).destination(0).start_date(1, 0, 1420).deadline(12, 4, 1422);
+  save.event(5).giver(0).item(0).destination(450).start_date(1, 0, 1420).deadline(0, 0, 1600);
+  ItemListBuilder items;
+  items.item(1, "Copper Ewer").item(2, "Salt Barrel");
+  const report::SaveOverview overview = fixture::overview_from(save, items);
+  const std::vector<QuestTableRow> rows = quest_table(overview);
+
+  ASSERT_EQ(6u, rows.size());
+  struct Want {
+    int index;
+    const char* deadline;
+    const char* time_left;
+  };
+  const Want kWant[] = {{3, "1421/05/09", "3 days overdue"}, {2, "1421/05/13", "1 day"},
+                        {1, "1422/05/12", "365 days"},       {4, "1422/05/12", "365 days"},
+                        {0, "no limit", "no limit"},         {5, "no limit", "no limit"}};
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(static_cast<int>(r) + 1, rows[r].marker);
+    EXPECT_EQ(kWant[r].index, rows[r].index);
+    EXPECT_EQ(kWant[r].deadline, rows[r].deadline);
+    EXPECT_EQ(kWant[r].time_left, rows[r].time_left);
+    EXPECT_EQ(kWant[r].index, overview.quests[static_cast<std::size_t>(rows[r].quest)].index);
+  }
+  EXPECT_EQ(-3, rows[0].days_left);
+
+  const QuestTableRow& get = rows[4];
+  EXPECT_EQ("Get", get.kind_name);
+  EXPECT_EQ("Hanseatic League", get.giver);
+  EXPECT_EQ("Copper Ewer", get.item);
+  EXPECT_EQ("Old Quarry (S of Gullhaven)", get.destination);
+  EXPECT_EQ("Tarnby", get.delivery);
+  EXPECT_EQ("1420/01/01", get.start);
+  EXPECT_EQ(
+      "Get Copper Ewer from Old Quarry (S of Gullhaven) (no limit from 1420/01/01)\n"
+      "Deliver to Hanseatic League at Tarnby",
+      get.entry);
+  EXPECT_TRUE(get.on_map);
+  EXPECT_TRUE(get.has_line);
+
+  const QuestTableRow& outside = rows[5];
+  EXPECT_FALSE(outside.on_map);
+  EXPECT_EQ("destination slot 450 lies outside the location table", outside.off_map);
+  EXPECT_EQ("Raubritter", outside.kind_name);
+  EXPECT_EQ("", outside.item);
+  EXPECT_EQ("", outside.delivery);
+}
+
+TEST(QuestTable, PlacesTheMapCannotDraw) {
+  SaveBuilder save = table_save();
+  // A Get quest delivered to a slot that was never loaded; one fetched from it.
+  save.event(0).giver(7).item(1).destination(1).delivery_place(200).origin(0);
+  save.event(0).start_date(1, 0, 1420).deadline(0, 0, 1499);
+  save.event(1).giver(7).item(1).destination(200).delivery_place(1).origin(0);
+  save.event(1).start_date(1, 0, 1420).deadline(0, 0, 1499);
+  save.event(2).giver(7).item(1).destination(1).delivery_place(-3).origin(0);
+  save.event(2).start_date(1, 0, 1420).deadline(0, 0, 1499);
+  ItemListBuilder items;
+  items.item(1, "Copper Ewer");
+  const std::vector<QuestTableRow> rows = quest_table(fixture::overview_from(save, items));
+  ASSERT_EQ(3u, rows.size());
+  EXPECT_TRUE(rows[0].on_map);
+  EXPECT_FALSE(rows[0].has_line);
+  EXPECT_EQ("delivery place slot 200 was not loaded from the save", rows[0].no_line);
+  EXPECT_FALSE(rows[1].on_map);
+  EXPECT_EQ("destination slot 200 was not loaded from the save", rows[1].off_map);
+  EXPECT_EQ("(slot 200)", rows[1].destination.substr(0, 10)) << "a nameless place shows its slot";
+  EXPECT_EQ("delivery place slot -3 lies outside the location table", rows[2].no_line);
+}
+
+TEST(QuestTable, TimeLeftWhenADateIsNoCalendarDate) {
+  struct Case {
+    int header_day, header_month_stored, header_year;
+    int day, month, year;  // the deadline, month as stored
+    const char* time_left;
+  };
+  const Case kCases[] = {
+      {28, 1, 1420, 1, 2, 1420, "2 days"},          // 1420 is a leap year
+      {28, 1, 1421, 1, 2, 1421, "1 day"},           // 1421 is not
+      {28, 1, 1300, 1, 2, 1300, "1 day"},           // nor 1300, a century
+      {31, 11, 1421, 1, 0, 1422, "1 day"},          // over the year's end
+      {12, 4, 1421, 12, 4, 1421, "due today"},      //
+      {0, 4, 1421, 12, 4, 1422, "unknown"},         // day 0 in the header
+      {12, 12, 1421, 12, 4, 1422, "unknown"},       // month 13 in the header
+      {12, 4, 1421, 31, 3, 1422, "unknown"},        // 31 April
+      {12, 4, 1421, 5, -1, 1422, "unknown"},        // month 0
+      {1, 0, -32768, 1, 0, 1498, "12515400 days"},  // the widest span a save can hold
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.day << "/" << c.month << "/" << c.year);
+    SaveBuilder save = table_save();
+    save.header(c.header_day, c.header_month_stored, c.header_year, 0);
+    save.event(0)
+        .giver(1)
+        .item(0)
+        .destination(1)
+        .start_date(1, 0, 1200)
+        .deadline(c.day, c.month, c.year);
+    const std::vector<QuestTableRow> rows =
+        quest_table(fixture::overview_from(save, ItemListBuilder()));
+    ASSERT_EQ(1u, rows.size());
+    EXPECT_EQ(c.time_left, rows[0].time_left);
+    EXPECT_EQ(std::string(c.time_left) != "unknown", rows[0].has_days_left);
+  }
+}
+
+TEST(QuestTable, EntryTextKeepsStoredLineBreakBytesAsGlyphs) {
+  SaveBuilder save = table_save();
+  // Names holding the byte 0x0A and CP437 letters: only the entry's own break is a line break.
+  save.location(1, 400, 0, "Gull\nhaven");
+  save.location(2, 0, 300, "T\x94rn\nby");
+  save.event(0).giver(7).item(1).destination(1).delivery_place(2).origin(0);
+  save.event(0).start_date(1, 0, 1420).deadline(0, 0, 1499);
+  ItemListBuilder items;
+  items.item(1, "Ewer\n\n");
+  const report::SaveOverview overview = fixture::overview_from(save, items);
+  const std::vector<QuestTableRow> rows = quest_table(overview);
+  ASSERT_EQ(1u, rows.size());
+  EXPECT_EQ(
+      "Get Ewer\xE2\x97\x99\xE2\x97\x99 from Gull\xE2\x97\x99haven (no limit from 1420/01/01)\n"
+      "Deliver to Hanseatic League at T\xC3\xB6rn\xE2\x97\x99"
+      "by",
+      rows[0].entry);
+  EXPECT_EQ("Quests for RXSAVE4.SAV Wenna Brackwater Inn 12/5/1421  2",
+            header_line(overview.header));
+}
+
+}  // namespace
+}  // namespace ridedov::map

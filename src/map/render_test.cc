@@ -1,0 +1,242 @@
+#include "map/render.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "map/escape.h"
+#include "support/json_value.h"
+#include "support/overview.h"
+
+namespace ridedov::map {
+namespace {
+
+using fixture::ItemListBuilder;
+using fixture::JsonValue;
+using fixture::SaveBuilder;
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+// The texts of every <title> in the markers group, unescaped only as far as xml_text escapes.
+std::vector<std::string> marker_titles(const std::string& svg) {
+  std::vector<std::string> titles;
+  const std::size_t group = svg.find("<g id=\"markers\"");
+  const std::size_t end = svg.find("<g id=\"legend\"");
+  for (std::size_t at = svg.find("<g class=\"quest", group); at < end;
+       at = svg.find("<g class=\"quest", at + 1)) {
+    const std::size_t open = svg.find("<title>", at) + 7;
+    titles.push_back(svg.substr(open, svg.find("</title>", open) - open));
+  }
+  return titles;
+}
+
+// A little world: four landmarks, a place beyond them, and quests of every kind, two of them
+// on the same spot and one outside the table.
+SaveBuilder world() {
+  SaveBuilder save;
+  save.first_text("Wenna").second_text("Brackwater Inn").header(12, 4, 1421, 2);
+  save.location(0, 0, 0, "Aldermoor").location(1, 400, 0, "Gullhaven");
+  save.location(2, 0, 300, "Tarnby").location(3, 400, 300, "Mossgarth");
+  save.location(100, 390, 20, "Old Quarry");
+  save.event(0).giver(7).item(1).destination(100).delivery_place(2).origin(0);
+  save.event(0).start_date(1, 0, 1420).deadline(0, 0, 1499);
+  save.event(1).giver(10).item(2).destination(3).start_date(1, 0, 1420).deadline(12, 4, 1422);
+  save.event(2).giver(6).item(0).destination(3).start_date(1, 0, 1420).deadline(13, 4, 1421);
+  save.event(3).giver(0).item(0).destination(450).start_date(1, 0, 1420).deadline(0, 0, 1600);
+  return save;
+}
+
+ItemListBuilder items() {
+  ItemListBuilder list;
+  list.item(1, "Copper Ewer").item(2, "Salt Barrel");
+  return list;
+}
+
+TEST(Render, SvgHasAMarkerPerQuestOnTheMapTitledWithItsEntry) {
+  const report::SaveOverview overview = fixture::overview_from(world(), items());
+  const std::vector<QuestTableRow> rows = quest_table(overview);
+  std::string svg;
+  render_svg(overview, &svg);
+
+  ASSERT_EQ(0u, svg.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg "));
+  const std::vector<std::string> titles = marker_titles(svg);
+  ASSERT_EQ(3u, titles.size()) << "the quest outside the table has no marker";
+  std::set<std::string> entries;
+  for (const QuestTableRow& row : rows) {
+    if (row.on_map) entries.insert(xml_text(row.entry));
+  }
+  EXPECT_EQ(entries, std::set<std::string>(titles.begin(), titles.end()));
+  EXPECT_EQ(1u, count_of(svg, "<g class=\"quest get\">"));
+  EXPECT_EQ(1u, count_of(svg, "<g class=\"quest return\">"));
+  EXPECT_EQ(1u, count_of(svg, "<g class=\"quest raubritter\">"));
+  EXPECT_EQ(1u, count_of(svg, "<line ")) << "one Get quest, one line";
+  EXPECT_EQ(4u, count_of(svg, "r=\"3.5\" fill=\"#333333\"><title>")) << "four landmarks";
+  EXPECT_NE(std::string::npos, svg.find("1 not on the map: 4"));
+
+  // The two markers at Mossgarth do not cover each other.
+  const std::size_t first = svg.find("<g class=\"quest return\">");
+  const std::size_t second = svg.find("<g class=\"quest raubritter\">");
+  const auto x_of = [&](std::size_t at) {
+    const std::size_t text = svg.find("<text x=\"", at) + 9;
+    return svg.substr(text, svg.find('"', text) - text);
+  };
+  EXPECT_NE(x_of(first), x_of(second));
+
+  // Self-contained and the same every time.
+  for (const char* outside : {"<script", "href", "<image", "@import", "url(http"}) {
+    EXPECT_EQ(std::string::npos, svg.find(outside)) << outside;
+  }
+  std::string again;
+  render_svg(fixture::overview_from(world(), items()), &again);
+  EXPECT_EQ(svg, again);
+}
+
+TEST(Render, HtmlHasTheHeaderTheMapAndARowPerQuest) {
+  const report::SaveOverview overview = fixture::overview_from(world(), items());
+  std::string html;
+  render_html(overview, &html);
+  EXPECT_EQ(0u, html.find("<!DOCTYPE html>\n<html lang=\"en\">"));
+  EXPECT_NE(std::string::npos,
+            html.find("<h1>Quests for RXSAVE4.SAV Wenna Brackwater Inn 12/5/1421  2</h1>"));
+  EXPECT_EQ(1u, count_of(html, "<svg "));
+  EXPECT_EQ(4u,
+            count_of(html, "<tr><td class=\"num\">") + count_of(html, "<tr class=\"overdue\">"));
+  EXPECT_NE(std::string::npos, html.find("@media print"));
+  EXPECT_NE(std::string::npos,
+            html.find("Not on the map: 4 (destination slot 450 lies outside the location table)"));
+  // The soonest first: tomorrow's Raubritter quest, then the Return a year away.
+  const std::size_t tomorrow = html.find("<td class=\"left\">1 day</td>");
+  const std::size_t year = html.find("<td class=\"left\">365 days</td>");
+  ASSERT_NE(std::string::npos, tomorrow);
+  EXPECT_LT(tomorrow, year);
+  for (const char* outside : {"<script", "href", "<link", "<img", "@import", "src="}) {
+    EXPECT_EQ(std::string::npos, html.find(outside)) << outside;
+  }
+}
+
+TEST(Render, JsonHoldsTheSaveTheQuestsAndThePlaces) {
+  const report::SaveOverview overview = fixture::overview_from(world(), items());
+  std::string text;
+  render_json(overview, &text);
+  JsonValue doc;
+  std::string error;
+  ASSERT_TRUE(fixture::parse_json(text, &doc, &error)) << error << "\n" << text;
+  EXPECT_EQ(1, doc["format_version"].number);
+  EXPECT_EQ("RXSAVE4.SAV", doc["save"]["file"].text);
+  EXPECT_EQ("4", doc["save"]["number"].text);
+  EXPECT_EQ("Brackwater Inn", doc["save"]["second_text"].text);
+  EXPECT_EQ(5, doc["save"]["header_values"][1].number);
+  EXPECT_EQ(4, doc["save"]["event_count"].number);
+  ASSERT_EQ(4u, doc["quests"].items.size());
+  const JsonValue& get = doc["quests"][0];
+  EXPECT_EQ("get", get["kind"].text);
+  EXPECT_EQ(3, get["marker"].number) << "after the two quests with a deadline";
+  EXPECT_EQ("Old Quarry", get["destination"]["name"].text);
+  EXPECT_EQ(390, get["destination"]["x"].number);
+  EXPECT_EQ("S", get["nearest_landmark"]["bearing"].text);
+  EXPECT_EQ("Gullhaven", get["nearest_landmark"]["name"].text);
+  EXPECT_EQ("Tarnby", get["delivery"]["name"].text);
+  EXPECT_EQ("Aldermoor", get["origin"]["name"].text);
+  EXPECT_TRUE(get["no_limit"].boolean);
+  EXPECT_TRUE(get["days_left"].is_null());
+  EXPECT_EQ(1, get["start"]["month"].number) << "months as the listing shows them";
+  const JsonValue& dated = doc["quests"][1];
+  EXPECT_TRUE(dated["delivery"].is_null());
+  EXPECT_TRUE(dated["nearest_landmark"].is_null());
+  EXPECT_EQ(365, dated["days_left"].number);
+  const JsonValue& outside = doc["quests"][3];
+  EXPECT_FALSE(outside["on_map"].boolean);
+  EXPECT_FALSE(outside["destination"]["in_table"].boolean);
+  EXPECT_EQ("destination slot 450 lies outside the location table", outside["not_on_map"].text);
+  ASSERT_EQ(5u, doc["places"].items.size());
+  EXPECT_EQ(100, doc["places"][4]["slot"].number);
+  EXPECT_FALSE(doc["places"][4]["landmark"].boolean);
+  EXPECT_TRUE(doc["places"][3]["landmark"].boolean);
+}
+
+// Names made to break each format: markup, references, quotes, the end of a CDATA section,
+// control bytes, every byte from 0x80 on, and markup hidden behind a NUL.
+TEST(Render, HostileNamesStayText) {
+  std::string high;
+  for (int b = 0x80; b <= 0xFF; ++b) high += static_cast<char>(b);
+  SaveBuilder save;
+  save.first_text("<script>&amp;").second_text("\"'></svg>]]><!--\x1b[2J\x07\x7f");
+  save.header(1, 0, 1421, 0);
+  save.location(0, 0, 0, "<g class=\"quest x\">").location(1, 50, 50, "&#x3c;b&lt;\"'");
+  save.location(2, 90, 10, high.substr(0, 20)).location(3, 10, 90, std::string("Ab\0<i>x", 7));
+  save.event(0).giver(7).item(1).destination(2).delivery_place(3).origin(0);
+  save.event(0).start_date(1, 0, 1420).deadline(0, 0, 1499);
+  save.event(1).giver(1).item(2).destination(1).start_date(1, 0, 1420).deadline(1, 0, 1422);
+  ItemListBuilder list;
+  list.item(1, "]]></title><script>x</script>").item(2, high.substr(20, 46));
+  const report::SaveOverview overview = fixture::overview_from(save, list);
+
+  std::string svg;
+  render_svg(overview, &svg);
+  std::string html;
+  render_html(overview, &html);
+  for (const std::string* doc : {&svg, &html}) {
+    EXPECT_EQ(std::string::npos, doc->find("<script")) << "no markup from a name";
+    EXPECT_EQ(std::string::npos, doc->find("<i>"));
+    EXPECT_EQ(std::string::npos, doc->find("<!--"));
+    EXPECT_EQ(std::string::npos, doc->find("]]>"));
+    EXPECT_EQ(std::string::npos, doc->find("\x1b"));
+    EXPECT_EQ(2u, count_of(*doc, "<g class=\"quest ")) << "no marker from a name";
+    EXPECT_NE(std::string::npos, doc->find("&lt;g class=&quot;quest x&quot;&gt;"));
+    EXPECT_NE(std::string::npos, doc->find("&amp;#x3c;b&amp;lt;&quot;&#39;"));
+    EXPECT_NE(std::string::npos, doc->find(xml_text(game_text(high.substr(0, 20)))));
+    EXPECT_NE(std::string::npos, doc->find("\xE2\x86\x90[2J")) << "the escape byte as a glyph";
+  }
+
+  std::string text;
+  render_json(overview, &text);
+  JsonValue json;
+  std::string error;
+  ASSERT_TRUE(fixture::parse_json(text, &json, &error)) << error;
+  EXPECT_EQ(std::string::npos, text.find('<'));
+  EXPECT_EQ("<script>&amp;", json["save"]["first_text"].text);
+  EXPECT_EQ(game_text("\"'></svg>]]><!--\x1b[2J\x07\x7f"), json["save"]["second_text"].text);
+  EXPECT_EQ("<g class=\"quest x\">", json["places"][0]["name"].text);
+  EXPECT_EQ(game_text(high.substr(0, 20)), json["places"][2]["name"].text);
+  EXPECT_EQ("Ab", json["places"][3]["name"].text) << "cut at the NUL";
+  EXPECT_EQ("]]></title><script>x</script>", json["quests"][0]["item"].text);
+  EXPECT_EQ(game_text(high.substr(20, 46)), json["quests"][1]["item"].text);
+}
+
+TEST(Render, EmptySaveAndPlacesOnOnePoint) {
+  std::string svg;
+  render_svg(fixture::overview_from(SaveBuilder(), ItemListBuilder()), &svg);
+  EXPECT_NE(std::string::npos, svg.find("This save holds no loaded places."));
+  std::string html;
+  render_html(fixture::overview_from(SaveBuilder(), ItemListBuilder()), &html);
+  EXPECT_NE(std::string::npos, html.find("This save has no open quests."));
+  EXPECT_EQ(std::string::npos, html.find("<table>"));
+
+  // Everything on one point: no division by a zero span; many markers in a grid.
+  SaveBuilder save;
+  save.location(0, 7, 7, "Alone").location(1, 7, 7, "Together");
+  for (int i = 0; i < 10; ++i) {
+    save.event(i).giver(0).item(0).destination(i % 2).start_date(1, 0, 1420).deadline(0, 0, 1499);
+  }
+  svg.clear();
+  render_svg(fixture::overview_from(save, ItemListBuilder()), &svg);
+  EXPECT_EQ(10u, count_of(svg, "<g class=\"quest raubritter\">"));
+  std::set<std::string> positions;
+  for (std::size_t at = svg.find("<g class=\"quest"); at != std::string::npos;
+       at = svg.find("<g class=\"quest", at + 1)) {
+    const std::size_t d = svg.find(" d=\"", at);
+    positions.insert(svg.substr(d, svg.find('"', d + 4) - d));
+  }
+  EXPECT_EQ(10u, positions.size()) << "markers on one spot never cover each other";
+}
+
+}  // namespace
+}  // namespace ridedov::map
