@@ -1,35 +1,56 @@
 #include "report/event_dump.h"
 
+#include <cstddef>
+
 #include "data/bytes.h"
+#include "data/item_list.h"
 #include "geo/landmark.h"
+#include "report/append.h"
 #include "report/quest_view.h"
 
 namespace ridedov::report {
 
 namespace {
 
-void print_names_line(geo::NearestLandmarks& nearest, data::RecordReaders& readers,
-                      const data::EventRecord& e, Sink& out) {
-  out.print("%s: ", giver_name(e.giver()).c_str());
+// The longest texts the readers give, without their NUL.
+constexpr std::size_t kItemLongest = data::kItemRecordSize;
+constexpr std::size_t kPlaceLongest = data::kLocationNameWidth;
+constexpr std::size_t kLandmarkLongest = 10;
+constexpr std::size_t kGiverLongest = 31;  // the table's texts, or "#" and a number
+// One record's lines at their longest are under 700 bytes.
+constexpr std::size_t kRecordRoom = 1024;
+static_assert(kRecordRoom <= Sink::kMaxReserve);
+
+// Each line's format, as printf would take it, stands above the appends that give its bytes.
+char* put_names_line(geo::NearestLandmarks& nearest, data::RecordReaders& readers,
+                     const data::EventRecord& e, char* p) {
+  // "%s: "
+  p = put_text(p, giver_name(e.giver()).c_str(), kGiverLongest);
+  p = put_literal(p, ": ");
   const bool get_quest = e.is_get_quest();
   if (e.item() != 0) {
-    const char* item = readers.read_item_record(e.item());
-    if (get_quest) {
-      out.print("Get %s ", item);
-    } else {
-      out.print("Return %s ", item);
-    }
+    // "Get %s " or "Return %s "
+    p = get_quest ? put_literal(p, "Get ") : put_literal(p, "Return ");
+    p = put_field<kItemLongest>(p, readers.read_item_record(e.item()));
+    *p++ = ' ';
   } else {
-    out.print("Kill Raubritter ");
+    p = put_literal(p, "Kill Raubritter ");
   }
+  // "from: %s " "to: %s"
   const int from = get_quest ? e.delivery_place() : e.origin();
-  out.print("from: %s ", readers.read_location_name(from));
-  out.print("to: %s", readers.read_location_name(e.destination()));
+  p = put_literal(p, "from: ");
+  p = put_field<kPlaceLongest>(p, readers.read_location_name(from));
+  p = put_literal(p, " to: ");
+  p = put_field<kPlaceLongest>(p, readers.read_location_name(e.destination()));
   if (e.destination() > geo::kLastLandmark) {
+    // " (near %s) "
     readers.fetch_location_slot(nearest.of_slot(e.destination()).slot);
-    out.print(" (near %s) ", readers.landmark_name());
+    p = put_literal(p, " (near ");
+    p = put_field<kLandmarkLongest>(p, readers.landmark_name());
+    p = put_literal(p, ") ");
   }
-  out.print("\n");
+  *p++ = '\n';
+  return p;
 }
 
 }  // namespace
@@ -39,25 +60,39 @@ void print_event_dump(const data::LoadedSave& save, geo::NearestLandmarks& neare
   out.print("\nevents que: %d\n\n", save.event_count);
   for (int i = 0; i < save.event_count; ++i) {
     const data::EventRecord& e = readers.read_event_record(i);
-    // Each line in one call: the formats of its fields stand side by side.
     const int* w = e.w;
-    const auto hex = [w](int n) { return data::word_pattern(w[n]); };
-    // clang-format off
-    out.print("%2d %4d/%02d/%02d " "%4d/%02d/%02d " "%4d/%02d/%02d\n",
-              e.tag(), w[4], w[3], w[2], w[8], w[7], w[6], w[12], w[11], w[10]);
-    out.print("%4d " "%4d " "%4d " "%4d " "%4d " "%4d " "%4d " "%4d " "%4d " "%4d " "%4d " "\n",
-              w[13], w[14], w[15], w[16], w[17], w[18], w[19], w[20], w[21], w[22], w[23]);
-    out.print("  %02X " "  %02X " "  %02X " "  %02X " "  %02X " "  %02X " "  %02X " "  %02X "
-              "  %02X " "  %02X " "  %02X " "\n",
-              hex(13), hex(14), hex(15), hex(16), hex(17), hex(18), hex(19), hex(20), hex(21),
-              hex(22), hex(23));
-    // clang-format on
-    if (e.giver() >= 0) {
-      print_names_line(nearest, readers, e, out);
-    } else if (e.destination() != 0) {
-      out.print("location: %s\n", readers.read_location_name(e.destination()));
+    char* p = out.reserve(kRecordRoom);
+    // "%2d %4d/%02d/%02d %4d/%02d/%02d %4d/%02d/%02d\n": tag, date_1, start date, deadline, each
+    // year/month/day as stored.
+    p = put_int<2>(p, e.tag());
+    for (int group = 1; group <= 9; group += 4) {
+      *p++ = ' ';
+      p = put_date(p, w[group + 3], w[group + 2], w[group + 1]);
     }
-    out.print("\n\n");
+    *p++ = '\n';
+    // "%4d " for each of words 13 to 23, then "\n".
+    for (int n = 13; n <= 23; ++n) {
+      p = put_int<4>(p, w[n]);
+      *p++ = ' ';
+    }
+    *p++ = '\n';
+    // "  %02X " for each of words 13 to 23, then "\n".
+    for (int n = 13; n <= 23; ++n) {
+      p = put_literal(p, "  ");
+      p = put_hex02(p, data::word_pattern(w[n]));
+      *p++ = ' ';
+    }
+    *p++ = '\n';
+    if (e.giver() >= 0) {
+      p = put_names_line(nearest, readers, e, p);
+    } else if (e.destination() != 0) {
+      // "location: %s\n"
+      p = put_literal(p, "location: ");
+      p = put_field<kPlaceLongest>(p, readers.read_location_name(e.destination()));
+      *p++ = '\n';
+    }
+    p = put_literal(p, "\n\n");
+    out.commit(p);
   }
 }
 

@@ -17,10 +17,9 @@ constexpr const char* kGivers[12] = {"Merchant",       "#1",         "#2",      
 // Copies a NUL-ended text into a fixed field, cut to the field, always NUL-ended.
 template <std::size_t N>
 void copy_text(const char* text, std::array<char, N>* field) {
-  const void* nul = std::memchr(text, '\0', N - 1);
-  const std::size_t length =
-      nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - text) : N - 1;
-  std::memcpy(field->data(), text, length);
+  // Byte by byte: names are short, and a library search costs more to start than this takes.
+  std::size_t length = 0;
+  for (; length < N - 1 && text[length] != '\0'; ++length) (*field)[length] = text[length];
   (*field)[length] = '\0';
 }
 

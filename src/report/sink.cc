@@ -4,78 +4,13 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "report/append.h"
+
 namespace ridedov::report {
 
 namespace {
 
-// The widest number formatted directly: a width of two digits, or a sign and ten digits.
-constexpr std::ptrdiff_t kMaxNumber = 99;
-
-// "00" to "99", so that decimal digits are made two at a time.
-struct DigitPairs {
-  char chars[200];
-  constexpr DigitPairs() : chars() {
-    for (int i = 0; i < 100; ++i) {
-      chars[2 * i] = static_cast<char>('0' + i / 10);
-      chars[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-  }
-};
-constexpr DigitPairs kDigitPairs;
-
-int decimal_digit_count(unsigned m) {
-  int count = 1;
-  for (; m >= 10000; m /= 10000) count += 4;
-  return m >= 1000 ? count + 3 : m >= 100 ? count + 2 : m >= 10 ? count + 1 : count;
-}
-
-int hex_digit_count(unsigned m) {
-  int count = 1;
-  for (m >>= 4; m != 0; m >>= 4) ++count;
-  return count;
-}
-
-// What precedes the digits of a number: blanks up to the width, then the minus sign, or with
-// the 0 flag the sign and then zeros. Returns where the digits go.
-char* put_padding(char* out, int digits, bool negative, int width, bool zero_pad) {
-  int pad = width - digits - (negative ? 1 : 0);
-  if (!zero_pad) {
-    for (; pad > 0; --pad) *out++ = ' ';
-  }
-  if (negative) *out++ = '-';
-  for (; pad > 0; --pad) *out++ = '0';
-  return out;
-}
-
-// A number as "%<0><width>d" prints it, magnitude and sign given apart. Returns the end.
-char* put_decimal(char* out, unsigned magnitude, bool negative, int width, bool zero_pad) {
-  const int digits = decimal_digit_count(magnitude);
-  char* q = put_padding(out, digits, negative, width, zero_pad) + digits;
-  char* const end = q;
-  for (; magnitude >= 100; magnitude /= 100) {
-    q -= 2;
-    std::memcpy(q, kDigitPairs.chars + 2 * (magnitude % 100), 2);
-  }
-  if (magnitude >= 10) {
-    std::memcpy(q - 2, kDigitPairs.chars + 2 * magnitude, 2);
-  } else {
-    q[-1] = static_cast<char>('0' + magnitude);
-  }
-  return end;
-}
-
-// A number as "%<0><width>X" prints it. Returns the end.
-char* put_hex(char* out, unsigned value, int width, bool zero_pad) {
-  static constexpr char kHexDigits[] = "0123456789ABCDEF";
-  const int digits = hex_digit_count(value);
-  char* q = put_padding(out, digits, false, width, zero_pad) + digits;
-  char* const end = q;
-  do {
-    *--q = kHexDigits[value & 15u];
-    value >>= 4;
-  } while (value != 0);
-  return end;
-}
+constexpr auto kMaxNumber = static_cast<std::ptrdiff_t>(kMaxNumberBytes);
 
 // The bytes that end a run of literal text in a format: the NUL and the start of a directive.
 struct LiteralStops {
@@ -118,11 +53,7 @@ void Sink::print(const char* format, ...) {
     const char conversion = *p++;
     if (conversion == 'd') {
       if (end - out < kMaxNumber) out = drain(out);
-      const int value = va_arg(args, int);
-      // Unsigned negation: exact for the most negative int too.
-      const unsigned magnitude =
-          value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-      out = put_decimal(out, magnitude, value < 0, width, zero_pad);
+      out = put_int(out, va_arg(args, int), width, zero_pad);
     } else if (conversion == 'X') {
       if (end - out < kMaxNumber) out = drain(out);
       out = put_hex(out, va_arg(args, unsigned), width, zero_pad);

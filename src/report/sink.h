@@ -1,6 +1,8 @@
 // Where a run's text goes: a stream, filled through a fixed buffer and written in large pieces.
 // The conversions the report uses (%s, %d and %X with a width and the 0 flag, and %%) are
 // formatted here directly; any other format goes through vsnprintf. Both give the same bytes.
+// Lines printed once per record skip the format altogether: they reserve room and write
+// through the typed appends of report/append.h.
 #ifndef RIDEDOV_REPORT_SINK_H_
 #define RIDEDOV_REPORT_SINK_H_
 
@@ -27,6 +29,21 @@ class Sink {
   void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   /// Prints bytes exactly as they are.
   void text(std::string_view bytes);
+
+  /// The most a reserve may ask for.
+  static constexpr std::size_t kMaxReserve = 4096;
+  /// Room for n bytes (at most kMaxReserve) at the end of what is buffered, writing the buffer
+  /// out first when it is short of room. The caller writes at most n bytes from the returned
+  /// cursor (report/append.h), then hands the cursor after them to commit.
+  char* reserve(std::size_t n) {
+    if (buffer_.size() - used_ < n) {
+      write_out(buffer_.data(), used_);
+      used_ = 0;
+    }
+    return buffer_.data() + used_;
+  }
+  /// Takes the bytes written since the last reserve, up to end, into the output.
+  void commit(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
 
   /// Writes out what is buffered and flushes the stream. False when any write failed.
   bool flush();

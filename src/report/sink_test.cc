@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "report/append.h"
+
 namespace ridedov::report {
 namespace {
 
@@ -236,6 +238,98 @@ TEST(SinkToString, GetsTheSameBytesAsAStreamPastTheBuffer) {
     EXPECT_TRUE(out.flush());
   }
   EXPECT_EQ(printed(body), text);
+}
+
+}  // namespace
+}  // namespace ridedov::report
+
+namespace ridedov::report {
+namespace {
+
+// A typed append beside the printf format whose bytes it must give, each a literal the
+// compiler checks; the calls with a template argument list go in parentheses for the macro.
+template <typename T>
+struct Typed {
+  const char* format;
+  char* (*put)(char*, T);
+  std::string (*want)(T);
+};
+#define TYPED(T, f, call)                                                     \
+  Typed<T> {                                                                  \
+    f, [](char* p, T v) { return call; }, [](T v) { return reference(f, v); } \
+  }
+
+// Every value through one sink, each in a room of its own, so the appends meet the buffer's
+// end at every offset.
+template <typename T>
+void expect_typed_matches(const Typed<T>& c, const std::vector<T>& values) {
+  SCOPED_TRACE(c.format);
+  std::string want;
+  for (const T v : values) want += c.want(v);
+  expect_same_text(want, printed([&](Sink& out) {
+                     for (const T v : values) {
+                       char* p = out.reserve(64);
+                       out.commit(c.put(p, v));
+                     }
+                   }));
+}
+
+TEST(TypedAppends, NumbersMatchTheirFormatsForEveryValueSwept) {
+  const Typed<int> kDecimal[] = {
+      TYPED(int, "%2d", put_int<2>(p, v)),          TYPED(int, "%4d", put_int<4>(p, v)),
+      TYPED(int, "%02d", (put_int<2, true>(p, v))), TYPED(int, "%04d", (put_int<4, true>(p, v))),
+      TYPED(int, "%1d", put_int<1>(p, v)),          TYPED(int, "%8d", put_int<8>(p, v)),
+      TYPED(int, "%08d", (put_int<8, true>(p, v))), TYPED(int, "%d", put_int(p, v, 0)),
+      TYPED(int, "%11d", put_int(p, v, 11)),        TYPED(int, "%05d", put_int(p, v, 5, true)),
+  };
+  const std::vector<int> values = sweep_values();
+  for (const Typed<int>& c : kDecimal) expect_typed_matches(c, values);
+
+  std::vector<unsigned> patterns;
+  for (unsigned v = 0; v <= 0x2FFFF; ++v) patterns.push_back(v);
+  for (const int v : values) patterns.push_back(static_cast<unsigned>(v));
+  const Typed<unsigned> kHex[] = {TYPED(unsigned, "%02X", put_hex02(p, v)),
+                                  TYPED(unsigned, "%04X", put_hex(p, v, 4, true)),
+                                  TYPED(unsigned, "%3X", put_hex(p, v, 3, false))};
+  for (const Typed<unsigned>& c : kHex) expect_typed_matches(c, patterns);
+}
+
+TEST(TypedAppends, DatesMatchTheirFormat) {
+  const int kParts[] = {-32768, -1000, -10, -1, 0, 1, 9, 10, 99, 100, 1499, 9999, 10000, 32767};
+  std::string want;
+  const std::string got = printed([&](Sink& out) {
+    for (const int year : kParts) {
+      for (const int month : kParts) {
+        for (const int day : kParts) {
+          want += reference("%4d/%02d/%02d", year, month, day);
+          char* p = out.reserve(64);
+          out.commit(put_date(p, year, month, day));
+        }
+      }
+    }
+  });
+  expect_same_text(want, got);
+}
+
+TEST(TypedAppends, TextsEndAtTheirNulOrTheirField) {
+  struct Case {
+    std::string field;  // the bytes of a 6-byte field
+    const char* want;
+  };
+  const Case kCases[] = {{std::string("\0abcde", 6), ""},
+                         {std::string("A\0cdef", 6), "A"},
+                         {std::string("Holt5\0", 6), "Holt5"},
+                         {"Kelmar", "Kelmar"},  // no NUL: the whole field
+                         {std::string("\xff\x80\x01%s\0", 6), "\xff\x80\x01%s"}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.want);
+    char out[32];
+    EXPECT_EQ(c.want, std::string(out, put_field<6>(out, c.field.data())));
+    EXPECT_EQ(c.want, std::string(out, put_text(out, c.field.data(), 6)));
+  }
+  char out[32];
+  EXPECT_EQ("Merchant", std::string(out, put_text(out, "Merchant", 31)));
+  EXPECT_EQ("Get ", std::string(out, put_literal(out, "Get ")));
 }
 
 }  // namespace
