@@ -12,10 +12,13 @@ set(CPACK_PACKAGE_DESCRIPTION
   "ridedov is run in the game's directory and reads a saved game and the item
 list. It prints the quests open in that save: what to fetch, return or hunt,
 for whom, where to go (with the compass bearing from the nearest landmark
-town), where to deliver, and by which date. It only reads files.
+town), where to deliver, and by which date. It only reads files.")
+if(TARGET ridedov-map)
+  string(APPEND CPACK_PACKAGE_DESCRIPTION "
 
 ridedov-map draws the same save as a map: an SVG picture, a self-contained
 HTML page with the quests sorted by deadline, or JSON.")
+endif()
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 set(CPACK_STRIP_FILES ON)
 
