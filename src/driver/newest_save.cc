@@ -8,7 +8,8 @@ namespace {
 
 constexpr std::size_t kPrefixLength = 6;  // "RXSAVE"
 
-// The characters between RXSAVE and the dot: the seventh, and the eighth unless it is the dot.
+}  // namespace
+
 std::string save_number_of(const std::string& name) {
   std::string number = name.substr(kPrefixLength, 1);
   if (name.size() > kPrefixLength + 1 && name[kPrefixLength + 1] != '.') {
@@ -16,8 +17,6 @@ std::string save_number_of(const std::string& name) {
   }
   return number;
 }
-
-}  // namespace
 
 SaveChoice choose_newest_save(platform::Host& host) {
   SaveChoice choice{"0", "RXSAVE0.SAV"};

@@ -13,6 +13,10 @@ struct SaveChoice {
   std::string file_name;  ///< the entry of SAVES to open, exactly as the search found it
 };
 
+/// The save number a save file's name holds: the characters between RXSAVE and the dot, e.g.
+/// "07" for "rxsave07.sav". The name must be one platform::is_save_file_name accepts.
+std::string save_number_of(const std::string& name);
+
 /// The qualifying file of SAVES with the latest packed date, then time; of equal stamps the
 /// first the search yields. No qualifying file: save number "0", file name "RXSAVE0.SAV".
 SaveChoice choose_newest_save(platform::Host& host);

@@ -5,6 +5,7 @@
 #define RIDEDOV_PLATFORM_DOS_STAMP_H_
 
 #include <cstdint>
+#include <ctime>
 
 namespace ridedov::platform {
 
@@ -18,6 +19,11 @@ struct DosStamp {
 /// one after 2107-12-31 23:59:58 as that moment.
 /// A field outside its range (month, day, hour, minute, second) is first clamped into it.
 DosStamp pack_dos_stamp(int year, int month, int day, int hour, int minute, int second);
+
+/// A moment (seconds since 1970, UTC) as the local calendar time of the process's time zone,
+/// with the daylight rules that held then, packed; a moment the calendar cannot hold packs as
+/// the nearer end of the range.
+DosStamp local_dos_stamp(std::time_t when);
 
 }  // namespace ridedov::platform
 

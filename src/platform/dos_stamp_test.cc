@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace ridedov::platform {
 namespace {
 
@@ -41,6 +43,29 @@ TEST(PackDosStamp, FieldOutOfRangeDoesNotSpillIntoItsNeighbour) {
   EXPECT_EQ(pack_dos_stamp(2003, 12, 5, 6, 7, 8).date, pack_dos_stamp(2003, 13, 5, 6, 7, 8).date);
   EXPECT_EQ(pack_dos_stamp(2003, 4, 5, 6, 59, 8).time, pack_dos_stamp(2003, 4, 5, 6, 64, 8).time);
   EXPECT_EQ(pack_dos_stamp(2003, 4, 1, 6, 7, 8).date, pack_dos_stamp(2003, 4, 0, 6, 7, 8).date);
+}
+
+TEST(LocalDosStamp, PacksTheLocalCalendarTimeOfAMoment) {
+  struct Case {
+    int year, month, day, hour, minute, second;
+  };
+  // Winter and summer, so a zone with daylight time is seen on both sides.
+  const Case kCases[] = {{2003, 1, 5, 6, 7, 8}, {2019, 7, 14, 23, 59, 59}, {1995, 12, 31, 0, 0, 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.year << '-' << c.month << '-' << c.day);
+    std::tm local{};
+    local.tm_year = c.year - 1900;
+    local.tm_mon = c.month - 1;
+    local.tm_mday = c.day;
+    local.tm_hour = c.hour;
+    local.tm_min = c.minute;
+    local.tm_sec = c.second;
+    local.tm_isdst = -1;
+    const DosStamp stamp = local_dos_stamp(std::mktime(&local));
+    const DosStamp expected = pack_dos_stamp(c.year, c.month, c.day, c.hour, c.minute, c.second);
+    EXPECT_EQ(expected.date, stamp.date);
+    EXPECT_EQ(expected.time, stamp.time);
+  }
 }
 
 }  // namespace

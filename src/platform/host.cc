@@ -21,7 +21,8 @@ void copy_from_model(const std::uint8_t* data, std::int64_t size, std::int64_t o
   // End of the wanted range, saturated instead of overflowing.
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
   std::int64_t end = kMax;
-  if (n <= static_cast<std::uint64_t>(kMax) && offset <= kMax - static_cast<std::int64_t>(n)) {
+  if (static_cast<std::uint64_t>(n) <= static_cast<std::uint64_t>(kMax) &&
+      offset <= kMax - static_cast<std::int64_t>(n)) {
     end = offset + static_cast<std::int64_t>(n);
   }
   const std::int64_t lo = offset < 0 ? 0 : offset;

@@ -162,18 +162,6 @@ bool open_folder(const RelativePath& path, std::size_t count, Descriptor* folder
   return true;
 }
 
-DosStamp stamp_of(std::time_t when) {
-  std::tm local{};
-  if (::localtime_r(&when, &local) == nullptr) {
-    // Too far from now for the calendar: beyond either end of the DOS range.
-    return when < 0 ? pack_dos_stamp(1980, 1, 1, 0, 0, 0)
-                    : pack_dos_stamp(2107, 12, 31, 23, 59, 58);
-  }
-  const long long year = std::clamp(local.tm_year + 1900LL, 0LL, 9999LL);
-  return pack_dos_stamp(static_cast<int>(year), local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                        local.tm_min, local.tm_sec);
-}
-
 class PosixHost final : public Host {
  public:
   std::unique_ptr<File> open_file(const RelativePath& path, std::int64_t reach,
@@ -228,7 +216,7 @@ class PosixHost final : public Host {
       // Links are followed; one that leads nowhere is no plain file.
       if (::fstatat(folder.get(), name.c_str(), &info, 0) == 0) {
         entry.plain_file = S_ISREG(info.st_mode);
-        const DosStamp stamp = stamp_of(info.st_mtime);
+        const DosStamp stamp = local_dos_stamp(info.st_mtime);
         entry.dos_date = stamp.date;
         entry.dos_time = stamp.time;
       }

@@ -1,0 +1,266 @@
+// The page's way into the core, and its only one: a game folder built in memory from the files
+// the player picked, then the save list, the report and the views of one save, each written
+// into the folder's output buffer for the wrapper (web/api.js) to copy out. Every rule (file
+// lookup, the newest save, the report itself) is the command-line program's own code.
+#include "boundary.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/save_file.h"
+#include "driver/exit_codes.h"
+#include "driver/newest_save.h"
+#include "driver/run.h"
+#include "platform/dos_stamp.h"
+#include "platform/host.h"
+#include "platform/memory_host.h"
+#include "platform/save_search.h"
+#include "text/cp437.h"
+
+namespace {
+
+using ridedov::platform::RelativePath;
+
+// "SAVES/RXSAVE1.SAV" as names; false for an empty path or an empty, "." or ".." name.
+bool split_path(const char* text, RelativePath* path) {
+  path->clear();
+  if (text == nullptr) return false;
+  std::string name;
+  for (const char* p = text;; ++p) {
+    if (*p == '/' || *p == '\0') {
+      if (!ridedov::platform::is_entry_name(name)) return false;
+      path->push_back(name);
+      name.clear();
+      if (*p == '\0') return true;
+    } else {
+      name += *p;
+    }
+  }
+}
+
+// A browser's last-modified time (milliseconds since 1970, UTC) as the host's clock holds it:
+// whole seconds, rounded down, within what time_t holds here.
+std::time_t seconds_of(double milliseconds) {
+  if (!std::isfinite(milliseconds)) return 0;
+  const double seconds = std::floor(milliseconds / 1000.0);
+  constexpr auto kLow = static_cast<double>(std::numeric_limits<std::time_t>::min());
+  constexpr auto kHigh = static_cast<double>(std::numeric_limits<std::time_t>::max());
+  if (seconds <= kLow) return std::numeric_limits<std::time_t>::min();
+  if (seconds >= kHigh) return std::numeric_limits<std::time_t>::max();
+  return static_cast<std::time_t>(seconds);
+}
+
+// Runs the program's own driver with these arguments, its standard output into *out.
+int run_into(const std::vector<std::string>& args, ridedov::platform::Host& host,
+             std::string* out) {
+  char* out_data = nullptr;
+  std::size_t out_size = 0;
+  char* err_data = nullptr;
+  std::size_t err_size = 0;
+  std::FILE* out_stream = ::open_memstream(&out_data, &out_size);
+  std::FILE* err_stream = ::open_memstream(&err_data, &err_size);
+  int status = ridedov::driver::kExitFailure;
+  if (out_stream != nullptr && err_stream != nullptr) {
+    status = ridedov::driver::run(args, host, out_stream, err_stream);
+  }
+  if (out_stream != nullptr) std::fclose(out_stream);
+  if (err_stream != nullptr) std::fclose(err_stream);
+  out->assign(out_data != nullptr ? out_data : "", out_size);
+  // Only a failed write to the output stream goes to the error stream: show it after.
+  if (err_data != nullptr) out->append(err_data, err_size);
+  std::free(out_data);
+  std::free(err_data);
+  return status;
+}
+
+}  // namespace
+
+// One game folder as the player picked it: every file's name and time, the bytes of those the
+// program reads, and the last result asked of it.
+struct RidedovGame {
+  struct Entry {
+    RelativePath path;
+    bool folder = false;
+    ridedov::platform::DosStamp stamp;
+    std::vector<std::uint8_t> bytes;
+  };
+  std::vector<Entry> entries;
+  std::map<RelativePath, std::size_t> files;  // the index in entries of each file's entry
+  // Built from the entries when first needed after a change.
+  std::unique_ptr<ridedov::platform::MemoryHost> host;
+  std::string output;
+
+  ridedov::platform::MemoryHost& current_host() {
+    if (host == nullptr) {
+      host = std::make_unique<ridedov::platform::MemoryHost>();
+      for (const Entry& entry : entries) {
+        if (entry.folder) {
+          host->add_folder(entry.path);
+        } else {
+          host->add_file(entry.path, entry.bytes, entry.stamp.date, entry.stamp.time);
+        }
+      }
+    }
+    return *host;
+  }
+  Entry* find_file(const RelativePath& path) {
+    const auto found = files.find(path);
+    return found != files.end() ? &entries[found->second] : nullptr;
+  }
+};
+
+namespace {
+
+void append_two_digits(int value, std::string* out) {
+  *out += static_cast<char>('0' + value / 10 % 10);
+  *out += static_cast<char>('0' + value % 10);
+}
+
+// "YYYY-MM-DD HH:MM:SS" of a packed stamp, seconds even as the stamp holds them.
+std::string stamp_text(std::uint16_t date, std::uint16_t time) {
+  std::string text = std::to_string(1980 + (date >> 9));
+  text += '-';
+  append_two_digits((date >> 5) & 0x0F, &text);
+  text += '-';
+  append_two_digits(date & 0x1F, &text);
+  text += ' ';
+  append_two_digits(time >> 11, &text);
+  text += ':';
+  append_two_digits((time >> 5) & 0x3F, &text);
+  text += ':';
+  append_two_digits((time & 0x1F) * 2, &text);
+  return text;
+}
+
+}  // namespace
+
+extern "C" {
+
+RidedovGame* ridedov_game_new(void) { return new RidedovGame; }
+
+void ridedov_game_free(RidedovGame* game) { delete game; }
+
+int ridedov_game_add_file(RidedovGame* game, const char* path, double last_modified_ms) {
+  RidedovGame::Entry entry;
+  if (!split_path(path, &entry.path) || game->find_file(entry.path) != nullptr) return 0;
+  entry.stamp = ridedov::platform::local_dos_stamp(seconds_of(last_modified_ms));
+  game->files.emplace(entry.path, game->entries.size());
+  game->entries.push_back(std::move(entry));
+  game->host.reset();
+  return 1;
+}
+
+int ridedov_game_add_folder(RidedovGame* game, const char* path) {
+  RidedovGame::Entry entry;
+  if (!split_path(path, &entry.path)) return 0;
+  entry.folder = true;
+  game->entries.push_back(std::move(entry));
+  game->host.reset();
+  return 1;
+}
+
+int ridedov_game_wanted_files(RidedovGame* game) {
+  game->output.clear();
+  ridedov::platform::MemoryHost& host = game->current_host();
+  std::vector<ridedov::platform::FolderEntry> root;
+  if (!host.list_folder({}, &root)) return 0;
+  std::vector<std::string> names;
+  for (const ridedov::platform::FolderEntry& entry : root) names.push_back(entry.name);
+  int count = 0;
+  const auto want = [&](const std::string& wanted) {
+    game->output += wanted;
+    game->output += '\0';
+    ++count;
+  };
+  // Looked up by the host's own rule, as the program looks them up.
+  const int items = ridedov::platform::pick_entry(names, ridedov::data::kItemListName);
+  if (items >= 0 && root[static_cast<std::size_t>(items)].plain_file) {
+    want(names[static_cast<std::size_t>(items)]);
+  }
+  const int saves = ridedov::platform::pick_entry(names, "SAVES");
+  std::vector<ridedov::platform::FolderEntry> entries;
+  if (saves >= 0 && host.list_folder({"SAVES"}, &entries)) {
+    for (const ridedov::platform::FolderEntry& entry : entries) {
+      if (entry.plain_file && ridedov::platform::is_save_file_name(entry.name)) {
+        want(names[static_cast<std::size_t>(saves)] + "/" + entry.name);
+      }
+    }
+  }
+  return count;
+}
+
+int ridedov_game_set_file_bytes(RidedovGame* game, const char* path, const std::uint8_t* bytes,
+                                std::size_t size) {
+  RelativePath names;
+  RidedovGame::Entry* entry = split_path(path, &names) ? game->find_file(names) : nullptr;
+  if (entry == nullptr) return 0;
+  entry->bytes.assign(bytes, bytes + size);
+  game->host.reset();
+  return 1;
+}
+
+int ridedov_game_list_saves(RidedovGame* game) {
+  game->output.clear();
+  ridedov::platform::MemoryHost& host = game->current_host();
+  std::vector<ridedov::platform::FolderEntry> entries;
+  if (!host.list_folder({"SAVES"}, &entries)) return -1;
+  const ridedov::driver::SaveChoice newest = ridedov::driver::choose_newest_save(host);
+  int count = 0;
+  bool newest_marked = false;
+  for (const ridedov::platform::FolderEntry& entry : entries) {
+    if (!ridedov::platform::is_save_file_name(entry.name) ||
+        !ridedov::platform::is_entry_name(entry.name)) {
+      continue;
+    }
+    const bool is_newest = entry.plain_file && !newest_marked && entry.name == newest.file_name;
+    newest_marked = newest_marked || is_newest;
+    const std::string fields[] = {
+        entry.name, ridedov::driver::save_number_of(entry.name),
+        entry.plain_file ? "file" : "folder",
+        entry.plain_file ? stamp_text(entry.dos_date, entry.dos_time) : "", is_newest ? "1" : "0"};
+    for (const std::string& field : fields) {
+      game->output += field;
+      game->output += '\0';
+    }
+    ++count;
+  }
+  return count;
+}
+
+int ridedov_game_report(RidedovGame* game, const char* number, int verbose) {
+  std::vector<std::string> args;
+  const std::string text = number != nullptr ? number : "";
+  if (!text.empty()) {
+    args.push_back(text);
+    if (verbose != 0) args.emplace_back("x");
+  }
+  return run_into(args, game->current_host(), &game->output);
+}
+
+void ridedov_game_output_to_text(RidedovGame* game) {
+  std::string text;
+  text.reserve(game->output.size() + game->output.size() / 2);
+  for (const char c : game->output) {
+    if (c == '\n') {
+      text += '\n';
+    } else {
+      ridedov::text::append_utf8(ridedov::text::cp437_glyph(static_cast<unsigned char>(c)), &text);
+    }
+  }
+  game->output = std::move(text);
+}
+
+const char* ridedov_game_output(const RidedovGame* game) { return game->output.data(); }
+
+std::size_t ridedov_game_output_size(const RidedovGame* game) { return game->output.size(); }
+
+}  // extern "C"

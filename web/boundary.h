@@ -1,0 +1,60 @@
+// The functions the WebAssembly module exports (web/exported_functions.json lists them; the
+// wrapper web/api.js calls each one). A game folder is built from the picked files, then asked
+// for one result at a time; each result replaces the folder's output, which stays valid until
+// the next call on that folder. Strings are UTF-8, NUL-ended.
+#ifndef RIDEDOV_WEB_BOUNDARY_H_
+#define RIDEDOV_WEB_BOUNDARY_H_
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+struct RidedovGame;
+
+/// A new, empty game folder. Free it with ridedov_game_free.
+RidedovGame* ridedov_game_new(void);
+void ridedov_game_free(RidedovGame* game);
+
+/// Adds a file at `path` (names separated by "/", relative to the game folder; the folders on
+/// the way exist from then on) with its last-modified time in milliseconds since 1970, UTC,
+/// which is packed as a DOS stamp in the local time of this process's zone (in a browser, the
+/// browser's). Its bytes are empty until given. 0 when the path names no file ("", "a//b",
+/// "..") or names one already added.
+int ridedov_game_add_file(RidedovGame* game, const char* path, double last_modified_ms);
+
+/// Adds a folder; an empty one exists only when given here. 0 when the path names none.
+int ridedov_game_add_folder(RidedovGame* game, const char* path);
+
+/// The added files the program may read, looked up as it looks them up, into the output: the
+/// item list and every plain file in SAVES named like a save, each path as added, NUL-ended.
+/// Returns their count. Only these need their bytes.
+int ridedov_game_wanted_files(RidedovGame* game);
+
+/// Gives an added file its bytes (copied). 0 when no file was added at `path`.
+int ridedov_game_set_file_bytes(RidedovGame* game, const char* path, const std::uint8_t* bytes,
+                                std::size_t size);
+
+/// The entries of SAVES named like saves, in the search's order, into the output: for each,
+/// five NUL-ended fields: the name; the save number; "file", or "folder" for an entry that is
+/// no plain file (the search passes it over); a file's last-write stamp as "YYYY-MM-DD HH:MM:SS"
+/// (empty for a folder); "1" for the save the program picks when given no number, else "0". Returns
+/// the count, or -1 when the folder has no SAVES folder.
+int ridedov_game_list_saves(RidedovGame* game);
+
+/// What the program prints, to the byte, run in this folder as `ridedov` (number empty),
+/// `ridedov N`, or `ridedov N x` (a number, verbose not 0), into the output. Returns its exit
+/// status.
+int ridedov_game_report(RidedovGame* game, const char* number, int verbose);
+
+/// Turns the output's bytes, taken in the game's character set, into UTF-8 text: every byte
+/// its glyph, except the line feed, which ends the report's lines and stays a line break.
+void ridedov_game_output_to_text(RidedovGame* game);
+
+/// The output's bytes and their count.
+const char* ridedov_game_output(const RidedovGame* game);
+std::size_t ridedov_game_output_size(const RidedovGame* game);
+
+}  // extern "C"
+
+#endif  // RIDEDOV_WEB_BOUNDARY_H_

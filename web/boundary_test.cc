@@ -1,0 +1,206 @@
+// The page's boundary, built natively: what it hands out must be what the driver gives for the
+// same folder, and it must ask for the bytes of exactly the files the program reads.
+#include "boundary.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/run.h"
+#include "platform/dos_stamp.h"
+#include "platform/memory_host.h"
+#include "support/save_builder.h"
+
+namespace {
+
+using ridedov::fixture::Bytes;
+using ridedov::fixture::ItemListBuilder;
+using ridedov::fixture::SaveBuilder;
+
+struct GameDeleter {
+  void operator()(RidedovGame* game) const { ridedov_game_free(game); }
+};
+using Game = std::unique_ptr<RidedovGame, GameDeleter>;
+
+std::string output_of(const Game& game) {
+  return std::string(ridedov_game_output(game.get()), ridedov_game_output_size(game.get()));
+}
+
+// The NUL-ended fields of the output.
+std::vector<std::string> fields_of(const Game& game) {
+  std::vector<std::string> fields;
+  const std::string output = output_of(game);
+  std::size_t start = 0;
+  for (std::size_t end; (end = output.find('\0', start)) != std::string::npos; start = end + 1) {
+    fields.push_back(output.substr(start, end - start));
+  }
+  EXPECT_EQ(start, output.size()) << "the last field is not NUL-ended";
+  return fields;
+}
+
+void add(const Game& game, const std::string& path, const Bytes& bytes, double ms = 0) {
+  ASSERT_EQ(1, ridedov_game_add_file(game.get(), path.c_str(), ms)) << path;
+  ASSERT_EQ(1, ridedov_game_set_file_bytes(game.get(), path.c_str(), bytes.data(), bytes.size()))
+      << path;
+}
+
+Bytes a_save(const std::string& first_text) {
+  SaveBuilder save;
+  save.first_text(first_text).second_text("Velm Harbour").header(12, 4, 1421, 9);
+  save.location(100, 348, 81, "Hermit's Cairn").location(5, 10, 20, "Oststadt");
+  save.event(0).giver(7).destination(100).delivery_place(5).origin(5).item(3);
+  save.event(0).start_date(2, 4, 1421).deadline(9, 5, 1421);
+  return save.bytes();
+}
+
+Bytes an_item_list() { return ItemListBuilder().item(3, "Amber Brooch").bytes(); }
+
+// What the driver prints for these arguments over a host holding the same files.
+std::string driver_output(ridedov::platform::MemoryHost& host,
+                          const std::vector<std::string>& args) {
+  char* data = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = ::open_memstream(&data, &size);
+  std::FILE* err = std::tmpfile();
+  ridedov::driver::run(args, host, out, err);
+  std::fclose(out);
+  std::fclose(err);
+  std::string text(data, size);
+  std::free(data);
+  return text;
+}
+
+TEST(Boundary, ReportIsTheDriversOutputForTheSameFolder) {
+  Game game(ridedov_game_new());
+  add(game, "SAVES/RXSAVE1.SAV", a_save("Aldric"));
+  add(game, "SAVES/RXSAVE2.SAV", a_save("Brenna"));
+  add(game, "tessmere.lst", an_item_list());
+  ASSERT_EQ(1, ridedov_game_add_folder(game.get(), "SAVES/RXSAVE9.SAV"));
+  ridedov::platform::MemoryHost host;
+  host.add_folder({"SAVES", "RXSAVE9.SAV"});
+  host.add_file({"SAVES", "RXSAVE1.SAV"}, a_save("Aldric"));
+  host.add_file({"SAVES", "RXSAVE2.SAV"}, a_save("Brenna"));
+  host.add_file({"tessmere.lst"}, an_item_list());
+
+  struct Case {
+    const char* number;
+    int verbose;
+    std::vector<std::string> args;
+    int status;
+  };
+  const Case kCases[] = {
+      {"", 0, {}, 0},       {"2", 0, {"2"}, 0}, {"2", 1, {"2", "x"}, 0},     {"7", 0, {"7"}, 1},
+      {"AB", 0, {"AB"}, 2}, {"?", 0, {"?"}, 0}, {"100", 1, {"100", "x"}, 2}, {"9", 0, {"9"}, 1}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string("number \"") + c.number + "\" verbose " + std::to_string(c.verbose));
+    EXPECT_EQ(c.status, ridedov_game_report(game.get(), c.number, c.verbose));
+    EXPECT_EQ(driver_output(host, c.args), output_of(game));
+  }
+}
+
+TEST(Boundary, AsksForTheBytesOfExactlyTheFilesTheProgramReads) {
+  Game game(ridedov_game_new());
+  const char* const kPaths[] = {"saves/rxsave3.sav", "saves/RXSAVE3.SAV.bak",
+                                "saves/notes.txt",   "Saves/RXSAVE4.SAV",
+                                "TESSMERE.LST",      "tessmere.LST",
+                                "SOUND/RXSAVE5.SAV", "saves/RXSAVE6.SAV/inner.txt"};
+  for (const char* path : kPaths) ASSERT_EQ(1, ridedov_game_add_file(game.get(), path, 0));
+  // The first in byte order of the names equal ignoring case: "Saves" before "saves".
+  EXPECT_EQ(2, ridedov_game_wanted_files(game.get()));
+  EXPECT_EQ((std::vector<std::string>{"TESSMERE.LST", "Saves/RXSAVE4.SAV"}), fields_of(game));
+
+  Game exact(ridedov_game_new());
+  for (const char* path : {"saves/rxsave3.sav", "SAVES/RXSAVE7.SAV", "saves/RXSAVE6.SAV/x",
+                           "saves/RXSAVE8.SAV", "tessmere.lst", "TESSMERE.LST"}) {
+    ASSERT_EQ(1, ridedov_game_add_file(exact.get(), path, 0));
+  }
+  // The exact names first; a folder named like a save has no bytes to read.
+  EXPECT_EQ(2, ridedov_game_wanted_files(exact.get()));
+  EXPECT_EQ((std::vector<std::string>{"tessmere.lst", "SAVES/RXSAVE7.SAV"}), fields_of(exact));
+}
+
+TEST(Boundary, RefusesPathsThatNameNoFile) {
+  Game game(ridedov_game_new());
+  for (const char* path :
+       {"", "/SAVES", "SAVES/", "SAVES//RXSAVE1.SAV", "../tessmere.lst", "SAVES/./RXSAVE1.SAV"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(0, ridedov_game_add_file(game.get(), path, 0));
+    EXPECT_EQ(0, ridedov_game_add_folder(game.get(), path));
+  }
+  EXPECT_EQ(1, ridedov_game_add_file(game.get(), "tessmere.lst", 0));
+  EXPECT_EQ(0, ridedov_game_add_file(game.get(), "tessmere.lst", 0));  // already added
+  const std::uint8_t byte = 1;
+  EXPECT_EQ(0, ridedov_game_set_file_bytes(game.get(), "TESSMERE.LST", &byte, 1));
+}
+
+// Milliseconds since 1970 of a local calendar time.
+double local_ms(int year, int month, int day, int hour, int minute, int second) {
+  std::tm local{};
+  local.tm_year = year - 1900;
+  local.tm_mon = month - 1;
+  local.tm_mday = day;
+  local.tm_hour = hour;
+  local.tm_min = minute;
+  local.tm_sec = second;
+  local.tm_isdst = -1;
+  return static_cast<double>(std::mktime(&local)) * 1000.0;
+}
+
+TEST(Boundary, ListsTheSavesWithTheirLocalTimesAndTheNewest) {
+  Game game(ridedov_game_new());
+  EXPECT_EQ(-1, ridedov_game_list_saves(game.get()));  // no SAVES folder
+
+  add(game, "SAVES/RXSAVE1.SAV", a_save("A"), local_ms(2024, 3, 9, 14, 5, 7) + 999);
+  add(game, "SAVES/rxsave12.sav", a_save("B"), local_ms(2024, 3, 9, 14, 5, 6));
+  add(game, "SAVES/RXSAVE3.SAV", a_save("C"), local_ms(2023, 12, 31, 23, 59, 59));
+  add(game, "SAVES/readme.txt", {}, local_ms(2025, 1, 1, 0, 0, 0));
+  ASSERT_EQ(1, ridedov_game_add_folder(game.get(), "SAVES/RXSAVE9.SAV"));
+  ASSERT_EQ(4, ridedov_game_list_saves(game.get()));
+  // 14:05:07 and 14:05:06 pack alike (two-second steps): the first name in byte order wins.
+  EXPECT_EQ((std::vector<std::string>{"RXSAVE1.SAV",
+                                      "1",
+                                      "file",
+                                      "2024-03-09 14:05:06",
+                                      "1",  //
+                                      "RXSAVE3.SAV",
+                                      "3",
+                                      "file",
+                                      "2023-12-31 23:59:58",
+                                      "0",  //
+                                      "RXSAVE9.SAV",
+                                      "9",
+                                      "folder",
+                                      "",
+                                      "0",  //
+                                      "rxsave12.sav",
+                                      "12",
+                                      "file",
+                                      "2024-03-09 14:05:06",
+                                      "0"}),
+            fields_of(game));
+
+  Game empty(ridedov_game_new());
+  ASSERT_EQ(1, ridedov_game_add_folder(empty.get(), "SAVES"));
+  EXPECT_EQ(0, ridedov_game_list_saves(empty.get()));
+}
+
+TEST(Boundary, TextKeepsLineBreaksAndShowsEveryOtherByteAsItsGlyph) {
+  Game game(ridedov_game_new());
+  add(game, "SAVES/RXSAVE1.SAV", a_save("K\x94nig\x1b[2J\r\t"));
+  add(game, "tessmere.lst", an_item_list());
+  ASSERT_EQ(0, ridedov_game_report(game.get(), "1", 0));
+  const std::string bytes = output_of(game);
+  ridedov_game_output_to_text(game.get());
+  const std::string text = output_of(game);
+  EXPECT_NE(std::string::npos, text.find("K\u00f6nig\u2190[2J\u266a\u25cb"));
+  EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'),
+            std::count(text.begin(), text.end(), '\n'));
+}
+
+}  // namespace
