@@ -1,13 +1,14 @@
 # Thin wrapper over CMake. `make demo` builds and prints the demo report, `make test` builds and
-# runs every test (plain, then under AddressSanitizer and UBSan).
+# runs every test (plain, then under AddressSanitizer and UBSan); `make web` builds the page,
+# `make test-web` tests it in headless Chromium.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
 CMAKE_FLAGS ?=
 CONFIGURE = -G Ninja -DWERROR=$(WERROR) $(CMAKE_FLAGS)
 
-.PHONY: all build demo test test-plain test-sanitize windows test-windows fuzz bench install package \
-  test-package clean
+.PHONY: all build demo test test-plain test-sanitize windows test-windows web test-web fuzz bench \
+  install package test-package clean
 
 all: build
 
@@ -36,6 +37,12 @@ windows:
 test-windows:
 	bash scripts/windows.sh test
 
+web:
+	bash scripts/web.sh
+
+test-web:
+	BUILD=$(BUILD) WERROR=$(WERROR) JOBS=$(JOBS) bash scripts/test-web.sh
+
 fuzz:
 	bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
@@ -52,4 +59,5 @@ install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX),)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-windows $(BUILD)-fuzz $(BUILD)-bench build-package
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-windows $(BUILD)-fuzz $(BUILD)-bench $(BUILD)-web \
+	  build-package

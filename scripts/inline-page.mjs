@@ -1,0 +1,90 @@
+// node inline-page.mjs TEMPLATE CORE_JS OUTPUT
+// Makes the one-file page: in the template (web/index.html), the stylesheet link becomes a
+// <style>, the core's script tag the core itself (the WebAssembly module is embedded in it),
+// and the module script the page's modules, each wrapped in a function in import order.
+// The modules keep to a small form, checked here: `import { a, b } from './x.js';` and
+// `export` before a top-level function, class, const or let; anything else stops the build.
+import { readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join, basename } from 'node:path';
+
+const [templatePath, corePath, outputPath] = process.argv.slice(2);
+if (!outputPath) {
+  console.error('usage: node inline-page.mjs TEMPLATE CORE_JS OUTPUT');
+  process.exit(2);
+}
+const sourceDir = dirname(templatePath);
+
+function fail(message) {
+  console.error(`inline-page: ${message}`);
+  process.exit(1);
+}
+
+// Text inside <script> or <style> must not close the element early.
+function inlineSafe(text, tag) {
+  return text.replace(new RegExp(`</(${tag})`, 'gi'), '<\\/$1');
+}
+
+const importPattern = /^import\s*\{([^}]*)\}\s*from\s*'\.\/([\w-]+\.js)';[ \t]*$/gm;
+const exportPattern = /^export\s+((?:async\s+)?function\*?|class|const|let)\s+([A-Za-z_$][\w$]*)/gm;
+
+// Each module once, after the modules it imports.
+function bundle(entry) {
+  const order = [];
+  const state = new Map(); // name -> 'visiting' | 'done'
+  const modules = new Map();
+  function visit(name) {
+    if (state.get(name) === 'done') return;
+    if (state.get(name) === 'visiting') fail(`import cycle through ${name}`);
+    state.set(name, 'visiting');
+    const source = readFileSync(join(sourceDir, name), 'utf8');
+    const imports = [];
+    for (const m of source.matchAll(importPattern)) {
+      const names = m[1].split(',').map((s) => s.trim()).filter(Boolean);
+      imports.push({ names, from: m[2] });
+    }
+    const exports = [...source.matchAll(exportPattern)].map((m) => m[2]);
+    let body = source.replace(importPattern, '').replace(exportPattern, '$1 $2');
+    const stray = body.match(/^\s*(import|export)\b.*$/m);
+    if (stray) fail(`${name}: unsupported form: ${stray[0].trim()}`);
+    for (const dep of imports) visit(dep.from);
+    modules.set(name, { imports, exports, body });
+    state.set(name, 'done');
+    order.push(name);
+  }
+  visit(entry);
+  const variable = (name) => `module_${name.replace(/\W/g, '_')}`;
+  const parts = order.map((name) => {
+    const { imports, exports, body } = modules.get(name);
+    const bindings = imports
+      .map((dep) => {
+        for (const n of dep.names) {
+          if (!modules.get(dep.from).exports.includes(n)) fail(`${name}: ${dep.from} has no export ${n}`);
+        }
+        return `const { ${dep.names.join(', ')} } = ${variable(dep.from)};\n`;
+      })
+      .join('');
+    return `// ${name}\nconst ${variable(name)} = (() => {\n${bindings}${body}\nreturn { ${exports.join(', ')} };\n})();\n`;
+  });
+  return parts.join('\n');
+}
+
+let page = readFileSync(templatePath, 'utf8');
+function replaceOnce(pattern, make, what) {
+  const found = page.match(pattern);
+  if (!found) fail(`the template has no ${what}`);
+  page = page.replace(pattern, () => make(found));
+}
+
+replaceOnce(/<link rel="stylesheet" href="([\w-]+\.css)">/, (m) => {
+  const css = readFileSync(join(sourceDir, m[1]), 'utf8');
+  return `<style>\n${inlineSafe(css, 'style')}</style>`;
+}, 'stylesheet link');
+replaceOnce(/<script src="ridedov-core\.js"><\/script>/, () => {
+  const core = readFileSync(corePath, 'utf8');
+  return `<script>\n${inlineSafe(core, 'script')}\n</script>`;
+}, `script tag for ${basename(corePath)}`);
+replaceOnce(/<script type="module" src="([\w-]+\.js)"><\/script>/, (m) => {
+  return `<script type="module">\n${inlineSafe(bundle(m[1]), 'script')}</script>`;
+}, 'module script tag');
+
+writeFileSync(outputPath, page);

@@ -1,0 +1,94 @@
+// The game folders the page is given, written by the native fixture builder, and what the
+// native program prints in them: the reference every page result is compared with.
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, rmSync, writeFileSync, utimesSync, existsSync } from 'node:fs';
+import { dirname, join, relative, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const root = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const build = resolve(process.env.RIDEDOV_BUILD || join(root, 'build'));
+export const pagePath = resolve(process.env.RIDEDOV_PAGE || join(root, 'build-web/ridedov.html'));
+export const workDir = join(dirname(pagePath), 'test-games');
+const ridedov = join(build, 'ridedov');
+const fixtureTool = join(build, 'tests/ridedov-fixture');
+export const demoGame = join(build, 'demo-game');
+export const benchInputs = join(build, 'bench/bench-inputs');
+
+// The zone both sides run in: the page through the browser, the program through TZ. A POSIX
+// rule needs no zone files; it is Berlin's, so the browser's zone can be named.
+export const browserZone = 'Europe/Berlin';
+const programZone = 'CET-1CEST,M3.5.0,M10.5.0/3';
+
+for (const needed of [ridedov, fixtureTool, pagePath]) {
+  if (!existsSync(needed)) throw new Error(`missing ${needed}: run make test-web`);
+}
+
+/** Runs the native program in dir; its standard output as bytes and its exit status. */
+export function runProgram(dir, args) {
+  const run = spawnSync(ridedov, args, {
+    cwd: dir,
+    env: { ...process.env, TZ: programZone },
+    maxBuffer: 1 << 30,
+  });
+  if (run.error) throw run.error;
+  return { status: run.status, bytes: run.stdout };
+}
+
+/** Writes the game folder a description (the fixture builder's text form) names. */
+export function writeGame(name, description) {
+  const dir = join(workDir, name);
+  rmSync(dir, { recursive: true, force: true });
+  mkdirSync(dir, { recursive: true });
+  const file = `${dir}.fixture`;
+  writeFileSync(file, description);
+  const run = spawnSync(fixtureTool, [file, dir], {
+    env: { ...process.env, TZ: programZone },
+    encoding: 'utf8',
+  });
+  if (run.status !== 0) throw new Error(`fixture ${name}: ${run.stderr}`);
+  return dir;
+}
+
+/** Sets a file's last-write time to a moment in UTC. */
+export function setTime(path, isoUtc) {
+  const when = new Date(isoUtc);
+  utimesSync(path, when, when);
+}
+
+/** The include line for the demo's world (92 landmarks and places beyond), from workDir. */
+export function includeWorld() {
+  return `include "${relative(workDir, join(root, 'demo/world.fixture'))}"`;
+}
+
+// The game's character set as the core shows it: every byte its glyph, the line feed kept.
+const glyphs =
+  '\u0000\u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a\u266b\u263c\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192\u2190\u221f\u2194\u25b2\u25bc !"#$%&\u0027()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\u005c]^_`abcdefghijklmnopqrstuvwxyz{|}~\u2302\u00c7\u00fc\u00e9\u00e2\u00e4\u00e0\u00e5\u00e7\u00ea\u00eb\u00e8\u00ef\u00ee\u00ec\u00c4\u00c5\u00c9\u00e6\u00c6\u00f4\u00f6\u00f2\u00fb\u00f9\u00ff\u00d6\u00dc\u00a2\u00a3\u00a5\u20a7\u0192\u00e1\u00ed\u00f3\u00fa\u00f1\u00d1\u00aa\u00ba\u00bf\u2310\u00ac\u00bd\u00bc\u00a1\u00ab\u00bb\u2591\u2592\u2593\u2502\u2524\u2561\u2562\u2556\u2555\u2563\u2551\u2557\u255d\u255c\u255b\u2510\u2514\u2534\u252c\u251c\u2500\u253c\u255e\u255f\u255a\u2554\u2569\u2566\u2560\u2550\u256c\u2567\u2568\u2564\u2565\u2559\u2558\u2552\u2553\u256b\u256a\u2518\u250c\u2588\u2584\u258c\u2590\u2580\u03b1\u00df\u0393\u03c0\u03a3\u03c3\u00b5\u03c4\u03a6\u0398\u03a9\u03b4\u221e\u03c6\u03b5\u2229\u2261\u00b1\u2265\u2264\u2320\u2321\u00f7\u2248\u00b0\u2219\u00b7\u221a\u207f\u00b2\u25a0\u00a0';
+if ([...glyphs].length !== 256) throw new Error('the glyph table needs 256 entries');
+const glyphOf = [...glyphs];
+
+/** The program's bytes as the page must show them. */
+export function decode(bytes) {
+  let text = '';
+  for (const byte of bytes) text += byte === 0x0a ? '\n' : glyphOf[byte];
+  return text;
+}
+
+const stampFormat = new Intl.DateTimeFormat('en-CA', {
+  timeZone: browserZone,
+  hourCycle: 'h23',
+  year: 'numeric',
+  month: '2-digit',
+  day: '2-digit',
+  hour: '2-digit',
+  minute: '2-digit',
+  second: '2-digit',
+});
+
+/** A last-write time as the page lists it: local time, seconds rounded down to even. */
+export function listedTime(mtimeMs) {
+  const seconds = Math.floor(mtimeMs / 1000);
+  const p = Object.fromEntries(
+    stampFormat.formatToParts(new Date((seconds - (seconds % 2)) * 1000)).map((x) => [x.type, x.value]),
+  );
+  return `${p.year}-${p.month}-${p.day} ${p.hour}:${p.minute}:${p.second}`;
+}

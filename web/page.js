@@ -1,0 +1,206 @@
+// The page: the player picks or drops the game folder, chooses a save, and reads what the
+// program prints for it. Text from the game reaches the page only through textContent.
+import { loadCore } from './api.js';
+import { fromPicker, fromDrop } from './files.js';
+
+const $ = (id) => document.getElementById(id);
+
+const state = {
+  core: null,
+  game: null,
+  label: '',
+  saves: [],
+  selected: -1, // index into saves; -1 runs the program without a number
+  report: null,
+  reportName: '',
+};
+
+function setStatus(text) {
+  $('folder-status').textContent = text;
+}
+
+// The command line a selection stands for, as arguments after the program's name.
+function argumentsOf(selected, verbose) {
+  if (selected < 0) return [];
+  const save = state.saves[selected];
+  // Without a number the program reports the newest save: that is the plain report's command.
+  if (save.newest && !verbose) return [];
+  return verbose ? [save.number, 'x'] : [save.number];
+}
+
+// Lines per block of the report. The blocks off screen are not laid out (content-visibility),
+// so a report of a quarter of a million lines shows at once.
+const kBlockLines = 200;
+
+function fillReport(element, text) {
+  const blocks = [];
+  let start = 0;
+  while (start < text.length) {
+    let end = start;
+    for (let n = 0; n < kBlockLines && end < text.length; ++n) {
+      const next = text.indexOf('\n', end);
+      end = next < 0 ? text.length : next + 1;
+    }
+    const block = document.createElement('div');
+    block.className = 'block';
+    block.textContent = text.slice(start, end);
+    blocks.push(block);
+    start = end;
+  }
+  element.replaceChildren(...blocks);
+}
+
+function showReport() {
+  const verbose = $('verbose').checked;
+  const args = argumentsOf(state.selected, verbose);
+  const report = state.game.report(args.length ? args[0] : '', args.length > 1);
+  state.report = report;
+  const save = state.selected >= 0 ? state.saves[state.selected] : null;
+  state.reportName = `${save ? save.name.replace(/\.[^.]*$/, '') : 'ridedov'}${verbose ? '-x' : ''}.txt`;
+  $('command').textContent = ['ridedov', ...args].join(' ');
+  $('outcome').textContent =
+    report.status === 0 ? '.' : `; it stops with exit status ${report.status}.`;
+  const shown = $('report');
+  fillReport(shown, report.text);
+  shown.classList.toggle('failed', report.status !== 0);
+  $('copy-status').textContent = '';
+  $('report-section').hidden = false;
+}
+
+function showSaves() {
+  const list = $('saves');
+  list.replaceChildren();
+  state.saves.forEach((save, index) => {
+    const id = `save-${index}`;
+    const row = document.createElement('div');
+    row.className = 'save';
+    const input = document.createElement('input');
+    input.type = 'radio';
+    input.name = 'save';
+    input.id = id;
+    input.value = String(index);
+    input.checked = index === state.selected;
+    input.addEventListener('change', () => {
+      state.selected = index;
+      showReport();
+    });
+    const label = document.createElement('label');
+    label.htmlFor = id;
+    const name = document.createElement('span');
+    name.className = 'name';
+    name.textContent = save.name;
+    const time = document.createElement('span');
+    time.className = 'time';
+    time.textContent = save.isFolder ? 'a folder, not a file' : save.time;
+    label.append(name, ' ', time);
+    if (save.newest) {
+      const newest = document.createElement('span');
+      newest.className = 'newest';
+      newest.textContent = 'newest';
+      label.append(' ', newest);
+    }
+    row.append(input, label);
+    list.append(row);
+  });
+  $('no-saves').hidden = state.saves.length > 0;
+}
+
+async function openFolder(picked) {
+  if (!state.core) return;
+  setStatus('Reading the folder…');
+  if (state.game) state.game.close();
+  state.game = null;
+  try {
+    state.game = await state.core.openGame(picked.files, picked.folders);
+  } catch (error) {
+    setStatus(`The folder could not be read: ${error.message}`);
+    return;
+  }
+  state.label = picked.label;
+  const { hasSavesFolder, saves } = state.game.saves();
+  state.saves = saves;
+  state.selected = saves.findIndex((save) => save.newest);
+  const where = picked.label ? `“${picked.label}”` : 'the dropped files';
+  const count = `${picked.files.length} file${picked.files.length === 1 ? '' : 's'}`;
+  setStatus(
+    hasSavesFolder
+      ? `Folder ${where}: ${count}.`
+      : `Folder ${where}: ${count}, but no SAVES folder. Choose the game's own folder, the one that holds SAVES.`,
+  );
+  showSaves();
+  $('save-section').hidden = false;
+  showReport();
+}
+
+function download(bytes, name, type) {
+  const url = URL.createObjectURL(new Blob([bytes], { type }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 1000);
+}
+
+async function copyReport() {
+  const text = state.report ? state.report.text : '';
+  try {
+    await navigator.clipboard.writeText(text);
+  } catch {
+    // Where the clipboard is not offered to a page opened from disk: select and copy.
+    const range = document.createRange();
+    range.selectNodeContents($('report'));
+    const selection = window.getSelection();
+    selection.removeAllRanges();
+    selection.addRange(range);
+    if (!document.execCommand('copy')) {
+      $('copy-status').textContent = 'Select the report and copy it with the keyboard.';
+      return;
+    }
+  }
+  $('copy-status').textContent = 'Copied.';
+}
+
+function wire() {
+  const input = $('folder');
+  input.addEventListener('change', () => {
+    if (input.files.length > 0) openFolder(fromPicker(input.files));
+  });
+  $('verbose').addEventListener('change', () => {
+    if (state.game) showReport();
+  });
+  $('copy').addEventListener('click', copyReport);
+  $('download-report').addEventListener('click', () => {
+    if (state.report) download(state.report.bytes, state.reportName, 'text/plain');
+  });
+  // The whole page takes a drop, so the player need not aim.
+  document.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    document.body.classList.add('dragging');
+  });
+  document.addEventListener('dragleave', (event) => {
+    if (event.relatedTarget === null) document.body.classList.remove('dragging');
+  });
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    document.body.classList.remove('dragging');
+    fromDrop(event.dataTransfer).then(openFolder, (error) => {
+      setStatus(`The dropped files could not be read: ${error.message}`);
+    });
+  });
+}
+
+async function start() {
+  wire();
+  try {
+    state.core = await loadCore();
+  } catch (error) {
+    setStatus(`The page could not start: ${error.message}`);
+    return;
+  }
+  $('folder').disabled = false;
+  setStatus('No folder chosen yet.');
+}
+
+start();
