@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "data/save_file.h"
 #include "driver/arguments.h"
@@ -13,6 +14,24 @@
 namespace ridedov::driver {
 
 namespace {
+
+// How the report names a save's file: the save number between these.
+constexpr std::string_view kShownPathStart = ".\\SAVES\\RXSAVE";
+constexpr std::string_view kShownPathEnd = ".SAV";
+
+// A failure to open the save names it by its path, whose save number may come from a file's
+// name: the number is shown as the save's texts are, the rest is the program's own text.
+void print_open_failure(const std::string& message, const std::string& shown_path,
+                        const std::string& number, report::Sink& out) {
+  if (message.compare(0, shown_path.size(), shown_path) != 0) {
+    out.text(message);
+    return;
+  }
+  out.text(kShownPathStart);
+  out.print("%s", number.c_str());
+  out.text(kShownPathEnd);
+  out.text(std::string_view(message).substr(shown_path.size()));
+}
 
 int run_to(const std::vector<std::string>& args, platform::Host& host, report::Sink& out) {
   SaveChoice choice;
@@ -37,13 +56,14 @@ int run_to(const std::vector<std::string>& args, platform::Host& host, report::S
     choice = {args[0], "RXSAVE" + args[0] + ".SAV"};
   }
   const bool verbose = args.size() >= 2;
-  const std::string shown_path = ".\\SAVES\\RXSAVE" + choice.number + ".SAV";
+  const std::string shown_path =
+      std::string(kShownPathStart) + choice.number + std::string(kShownPathEnd);
 
   // The location table alone is 24 KB: keep it off the stack.
   auto save = std::make_unique<data::LoadedSave>();
   std::string message;
   if (!data::load_save(host, {"SAVES", choice.file_name}, shown_path, save.get(), &message)) {
-    out.text(message);
+    print_open_failure(message, shown_path, choice.number, out);
     out.print("No file selected - exiting\n");
     return kExitFailure;
   }
@@ -53,9 +73,11 @@ int run_to(const std::vector<std::string>& args, platform::Host& host, report::S
 
 }  // namespace
 
-int run(const std::vector<std::string>& args, platform::Host& host, std::FILE* out,
+int run(const std::vector<std::string>& args, platform::Host& host, platform::TextOutput& out,
         std::FILE* err) {
-  report::Sink sink(out);
+  report::Sink sink =
+      out.device != nullptr ? report::Sink(out.device.get()) : report::Sink(out.stream);
+  sink.set_text_mode(out.mode);
   const int status = run_to(args, host, sink);
   if (!sink.flush()) {
     std::fprintf(err, "ridedov: cannot write to standard output: %s\n",
@@ -63,6 +85,13 @@ int run(const std::vector<std::string>& args, platform::Host& host, std::FILE* o
     return kExitFailure;
   }
   return status;
+}
+
+int run(const std::vector<std::string>& args, platform::Host& host, std::FILE* out,
+        std::FILE* err) {
+  platform::TextOutput as_stored;
+  as_stored.stream = out;
+  return run(args, host, as_stored, err);
 }
 
 }  // namespace ridedov::driver

@@ -60,11 +60,16 @@ void Sink::print(const char* format, ...) {
     } else if (conversion == 's' && !zero_pad) {
       const char* value = va_arg(args, const char*);
       const std::size_t length = std::strlen(value);
+      // Padded by stored bytes: each shows as one glyph in every mode.
       for (std::size_t n = length; n < static_cast<std::size_t>(width); ++n) {
         if (out == end) out = drain(out);
         *out++ = ' ';
       }
-      if (length <= static_cast<std::size_t>(end - out)) {
+      if (text_mode_ != text::TextMode::kRaw) {
+        used_ = static_cast<std::size_t>(out - begin);
+        shown_text(std::string_view(value, length));
+        out = begin + used_;
+      } else if (length <= static_cast<std::size_t>(end - out)) {
         std::memcpy(out, value, length);
         out += length;
       } else {
@@ -91,6 +96,23 @@ void Sink::print(const char* format, ...) {
 void Sink::print_rest(const char* format, std::va_list args) {
   std::va_list again;
   va_copy(again, args);
+  if (text_mode_ != text::TextMode::kRaw) {
+    // The stored texts cannot be told from the format's own text here: all but the line feeds
+    // is shown as stored text, which leaves the program's own printable text as it is.
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    if (length < 0) {
+      fail();
+    } else {
+      std::string whole(static_cast<std::size_t>(length) + 1, '\0');
+      std::vsnprintf(whole.data(), whole.size(), format, again);
+      whole.pop_back();
+      shown_.clear();
+      text::append_shown_keeping_line_feeds(text_mode_, whole, &shown_);
+      text(shown_);
+    }
+    va_end(again);
+    return;
+  }
   const std::size_t room = buffer_.size() - used_;
   const int length = std::vsnprintf(buffer_.data() + used_, room, format, args);
   if (length < 0) {
@@ -104,10 +126,10 @@ void Sink::print_rest(const char* format, std::va_list args) {
     if (static_cast<std::size_t>(length) < buffer_.size()) {
       std::vsnprintf(buffer_.data(), buffer_.size(), format, again);
       used_ = static_cast<std::size_t>(length);
-    } else if (text_out_ != nullptr) {
+    } else if (text_out_ != nullptr || device_out_ != nullptr) {
       std::string whole(static_cast<std::size_t>(length) + 1, '\0');
       std::vsnprintf(whole.data(), whole.size(), format, again);
-      text_out_->append(whole.data(), static_cast<std::size_t>(length));
+      write_out(whole.data(), static_cast<std::size_t>(length));
     } else if (std::vfprintf(out_, format, again) < 0) {
       fail();
     }
@@ -133,14 +155,26 @@ void Sink::text(std::string_view bytes) {
   used_ += bytes.size();
 }
 
-void Sink::fail() {
-  if (!failed_) error_number_ = errno;
+void Sink::shown_text(std::string_view stored) {
+  shown_.clear();
+  text::append_shown(text_mode_, stored, &shown_);
+  text(shown_);
+}
+
+void Sink::fail() { fail(errno); }
+
+void Sink::fail(int error_number) {
+  if (!failed_) error_number_ = error_number;
   failed_ = true;
 }
 
 void Sink::write_out(const char* data, std::size_t size) {
   if (text_out_ != nullptr) {
     text_out_->append(data, size);
+  } else if (device_out_ != nullptr) {
+    if (size == 0) return;
+    const int code = device_out_->write(std::string_view(data, size));
+    if (code != 0) fail(code);
   } else if (size != 0 && std::fwrite(data, 1, size, out_) != size) {
     fail();
   }
@@ -149,6 +183,10 @@ void Sink::write_out(const char* data, std::size_t size) {
 bool Sink::flush() {
   write_out(buffer_.data(), used_);
   used_ = 0;
+  if (device_out_ != nullptr) {
+    const int code = device_out_->flush();
+    if (code != 0) fail(code);
+  }
   if (out_ != nullptr && (std::fflush(out_) != 0 || std::ferror(out_) != 0)) fail();
   return !failed_;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdio>
@@ -330,6 +331,89 @@ TEST(TypedAppends, TextsEndAtTheirNulOrTheirField) {
   char out[32];
   EXPECT_EQ("Merchant", std::string(out, put_text(out, "Merchant", 31)));
   EXPECT_EQ("Get ", std::string(out, put_literal(out, "Get ")));
+}
+
+// Takes what a sink writes to a device, and can be made to fail.
+class RecordingOutput final : public platform::ByteOutput {
+ public:
+  int write(std::string_view bytes) override {
+    if (fail_with != 0) return fail_with;
+    written.append(bytes);
+    return 0;
+  }
+  int flush() override {
+    ++flushes;
+    return 0;
+  }
+
+  std::string written;
+  int flushes = 0;
+  int fail_with = 0;
+};
+
+TEST(SinkTextMode, ConvertsTheTextArgumentsOnly) {
+  struct Case {
+    text::TextMode mode;
+    std::string want;
+  };
+  const Case kCases[] = {
+      {text::TextMode::kRaw, "Get \x1b[31mK\xA4l\x07 at %s 5|\n   \xA4|\n"},
+      {text::TextMode::kUtf8, "Get \u2190[31mK\u00F1l\u2022 at %s 5|\n   \u00F1|\n"},
+      {text::TextMode::kSafeBytes, "Get ?[31mK\xA4l? at %s 5|\n   \xA4|\n"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    EXPECT_EQ(c.want, printed([&](Sink& out) {
+                out.set_text_mode(c.mode);
+                out.print("Get %s at %%s %d|\n", "\x1b[31mK\xA4l\x07", 5);
+                out.print("%4s|\n", "\xA4");  // padded by stored bytes, one glyph each
+              }));
+  }
+}
+
+TEST(SinkTextMode, FormatsLeftToVsnprintfAreShownAsWellKeepingLineFeeds) {
+  const std::string got = printed([](Sink& out) {
+    out.set_text_mode(text::TextMode::kUtf8);
+    out.print("%-3d|%s|%.2s\n", 7, "\x1b[2J", "\x84\x94\x81");
+  });
+  EXPECT_EQ("7  |\u2190[2J|\u00E4\u00F6\n", got);
+}
+
+TEST(SinkTextMode, LongTextsPastTheBufferAreShownWhole) {
+  const std::string stored(200000, '\x1b');
+  std::string want;
+  for (std::size_t i = 0; i < stored.size(); ++i) want += "\u2190";
+  const std::string got = printed([&](Sink& out) {
+    out.set_text_mode(text::TextMode::kUtf8);
+    for (int i = 0; i < 3; ++i) out.print("%s|", stored.c_str());
+  });
+  expect_same_text(want + "|" + want + "|" + want + "|", got);
+}
+
+TEST(SinkToDevice, GetsTheSameBytesAsAStreamAndIsFlushed) {
+  const auto body = [](Sink& out) {
+    out.set_text_mode(text::TextMode::kUtf8);
+    for (int i = 0; i < 9000; ++i) out.print("%4d/%02X %s|\n", i, i, "K\x84l");
+    out.text(std::string(70000, 'q'));
+    out.print("%5.1f %s\n", 2.5, std::string(70000, '\x94').c_str());
+  };
+  RecordingOutput device;
+  {
+    Sink out(&device);
+    body(out);
+    EXPECT_TRUE(out.flush());
+    EXPECT_EQ(1, device.flushes);
+  }
+  EXPECT_EQ(printed(body), device.written);
+}
+
+TEST(SinkToDevice, AFailedWriteIsReportedWithItsErrorNumber) {
+  RecordingOutput device;
+  device.fail_with = EIO;
+  Sink out(&device);
+  out.print("%s\n", "Holt5");
+  EXPECT_FALSE(out.flush());
+  EXPECT_EQ(EIO, out.error_number());
 }
 
 }  // namespace

@@ -1,0 +1,59 @@
+// Where the report's text goes and how the save's own texts are shown there. A terminal gets
+// them readable and harmless, a pipe or a file the bytes as stored, and RIDEDOV_CHARSET can
+// force either anywhere. What standard output is, and the locale, is the host's to say
+// (text_output_posix.cc, text_output_win32.cc).
+#ifndef RIDEDOV_PLATFORM_TEXT_OUTPUT_H_
+#define RIDEDOV_PLATFORM_TEXT_OUTPUT_H_
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "text/terminal_text.h"
+
+namespace ridedov::platform {
+
+/// A destination for text other than a C stream, such as a console written through its own
+/// interface.
+class ByteOutput {
+ public:
+  virtual ~ByteOutput() = default;
+  /// Writes all of the bytes. Returns 0, or the errno value of the failure.
+  virtual int write(std::string_view bytes) = 0;
+  /// Writes out what is held back, at the end of the text so far. Returns 0 or an errno value.
+  virtual int flush() = 0;
+};
+
+/// The report's destination: the stream, unless a device is set.
+struct TextOutput {
+  std::FILE* stream = nullptr;
+  std::unique_ptr<ByteOutput> device;
+  text::TextMode mode = text::TextMode::kRaw;
+};
+
+/// The mode that a RIDEDOV_CHARSET value forces: "utf-8" or "utf8" kUtf8, "cp437" kRaw, in any
+/// case of letters. Null (unset), empty and any other value force nothing.
+std::optional<text::TextMode> forced_text_mode(const char* setting);
+
+/// The mode for the save's texts: the one `setting` forces, wherever the text goes; else on a
+/// terminal kUtf8 when its locale's character set is UTF-8 and kSafeBytes otherwise; else (a
+/// pipe, a file) kRaw. `utf8_locale` is asked only for a terminal with nothing forced.
+template <typename IsUtf8Locale>
+text::TextMode choose_text_mode(const char* setting, bool terminal, IsUtf8Locale utf8_locale) {
+  if (const std::optional<text::TextMode> forced = forced_text_mode(setting)) return *forced;
+  if (!terminal) return text::TextMode::kRaw;
+  return utf8_locale() ? text::TextMode::kUtf8 : text::TextMode::kSafeBytes;
+}
+
+/// True for a locale's character set name that means UTF-8 ("UTF-8", "utf8", any case).
+bool is_utf8_charset(const char* name);
+
+/// Standard output, whose C stream is `stream`: the mode that the environment and what
+/// standard output is (a terminal or not) give, and on a console that takes Unicode text a
+/// device that writes through that interface. The process's own locale is left as it is.
+TextOutput open_standard_output(std::FILE* stream);
+
+}  // namespace ridedov::platform
+
+#endif  // RIDEDOV_PLATFORM_TEXT_OUTPUT_H_

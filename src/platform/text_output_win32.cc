@@ -1,0 +1,83 @@
+// Standard output on Windows: a console is written through its Unicode interface, so that the
+// glyphs are right whatever the console's code page; anything else (a pipe, a file) is a
+// stream of bytes.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <io.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+#include "platform/text_output.h"
+#include "text/console_text.h"
+
+namespace ridedov::platform {
+
+namespace {
+
+class ConsoleOutput final : public ByteOutput {
+ public:
+  explicit ConsoleOutput(HANDLE console) : console_(console) {}
+
+  int write(std::string_view bytes) override {
+    wide_.clear();
+    text_.convert(bytes, &wide_);
+    return write_wide();
+  }
+
+  int flush() override {
+    wide_.clear();
+    text_.finish(&wide_);
+    return write_wide();
+  }
+
+ private:
+  int write_wide() {
+    // In pieces a console takes at once, never parting the halves of a surrogate pair.
+    constexpr std::size_t kPiece = 8192;
+    const char16_t* p = wide_.data();
+    std::size_t left = wide_.size();
+    while (left > 0) {
+      std::size_t piece = std::min(left, kPiece);
+      if (piece < left && p[piece - 1] >= 0xD800 && p[piece - 1] <= 0xDBFF) --piece;
+      DWORD written = 0;
+      if (!::WriteConsoleW(console_, p, static_cast<DWORD>(piece), &written, nullptr) ||
+          written == 0) {
+        return EIO;
+      }
+      p += written;
+      left -= written;
+    }
+    return 0;
+  }
+
+  HANDLE console_;
+  text::ConsoleText text_;
+  std::u16string wide_;
+};
+
+}  // namespace
+
+TextOutput open_standard_output(std::FILE* stream) {
+  TextOutput output;
+  output.stream = stream;
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+  DWORD console_mode = 0;
+  const bool console = handle != INVALID_HANDLE_VALUE && handle != nullptr &&
+                       ::GetConsoleMode(handle, &console_mode) != 0;
+  // A console shows every glyph through its Unicode interface, whatever its code page.
+  output.mode = choose_text_mode(std::getenv("RIDEDOV_CHARSET"), console, [] { return true; });
+  if (console && output.mode == text::TextMode::kUtf8) {
+    output.device = std::make_unique<ConsoleOutput>(handle);
+  }
+  return output;
+}
+
+}  // namespace ridedov::platform
