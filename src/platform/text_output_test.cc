@@ -15,12 +15,10 @@ TEST(TextOutput, CharsetSettings) {
     std::optional<TextMode> forced;
   };
   const Case kCases[] = {
-      {nullptr, std::nullopt},         {"", std::nullopt},
-      {"utf-8", TextMode::kUtf8},      {"UTF-8", TextMode::kUtf8},
-      {"Utf8", TextMode::kUtf8},       {"cp437", TextMode::kRaw},
-      {"CP437", TextMode::kRaw},       {"latin1", std::nullopt},
-      {" utf-8", std::nullopt},        {"utf-8 ", std::nullopt},
-      {"utf-16", std::nullopt},        {"437", std::nullopt},
+      {nullptr, std::nullopt},    {"", std::nullopt},        {"utf-8", TextMode::kUtf8},
+      {"UTF-8", TextMode::kUtf8}, {"Utf8", TextMode::kUtf8}, {"cp437", TextMode::kRaw},
+      {"CP437", TextMode::kRaw},  {"latin1", std::nullopt},  {" utf-8", std::nullopt},
+      {"utf-8 ", std::nullopt},   {"utf-16", std::nullopt},  {"437", std::nullopt},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.setting == nullptr ? "(unset)" : c.setting);

@@ -72,7 +72,7 @@ class Sink {
   void fail(int error_number);
 
   std::FILE* out_ = nullptr;
-  std::string* text_out_ = nullptr;  // when set, the bytes go here instead of out_
+  std::string* text_out_ = nullptr;             // when set, the bytes go here instead of out_
   platform::ByteOutput* device_out_ = nullptr;  // when set, the bytes go here instead of out_
   text::TextMode text_mode_ = text::TextMode::kRaw;
   std::string shown_;  // a stored text as shown, made anew for each

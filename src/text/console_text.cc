@@ -84,7 +84,8 @@ std::size_t ConsoleText::convert_whole(std::string_view utf8, std::u16string* ou
     }
     char32_t code_point = lead & (0x7F >> (more + 1));
     for (int k = 1; k <= more; ++k) {
-      code_point = (code_point << 6) | (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3Fu);
+      code_point = (code_point << 6) |
+                   (static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]) & 0x3Fu);
     }
     append_utf16(code_point, out);
     i += static_cast<std::size_t>(more) + 1;

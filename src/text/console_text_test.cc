@@ -33,7 +33,11 @@ TEST(ConsoleText, ConvertsUtf8ToUtf16WithCrLfLineEnds) {
       {"overlong three", "\xE0\x80\xAF", u"\xFFFD\xFFFD\xFFFD"},
       {"surrogate", "\xED\xA0\x80", u"\xFFFD\xFFFD\xFFFD"},
       {"past U+10FFFF", "\xF4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"},
-      {"lead cut by ascii", "\xE2\x86" "A", u"\xFFFD\xFFFD" u"A"},
+      {"lead cut by ascii",
+       "\xE2\x86"
+       "A",
+       u"\xFFFD\xFFFD"
+       u"A"},
       {"cut at the end", "ab\xE2\x86", u"ab\xFFFD"},
       {"bytes never used", "\xFE\xFF", u"\xFFFD\xFFFD"},
   };

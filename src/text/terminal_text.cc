@@ -35,8 +35,7 @@ void append_shown(TextMode mode, std::string_view stored, std::string* out) {
   for (const char c : stored) append_byte(mode, static_cast<unsigned char>(c), out);
 }
 
-void append_shown_keeping_line_feeds(TextMode mode, std::string_view formatted,
-                                     std::string* out) {
+void append_shown_keeping_line_feeds(TextMode mode, std::string_view formatted, std::string* out) {
   for (const char c : formatted) {
     if (c == '\n') {
       out->push_back(c);

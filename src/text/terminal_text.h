@@ -10,8 +10,8 @@
 namespace ridedov::text {
 
 enum class TextMode {
-  kRaw,        ///< the bytes as stored
-  kUtf8,       ///< every byte as its glyph in UTF-8, control bytes included; 0 as a blank
+  kRaw,   ///< the bytes as stored
+  kUtf8,  ///< every byte as its glyph in UTF-8, control bytes included; 0 as a blank
   /// The bytes as stored, but the control bytes 0x00 to 0x1F and 0x7F as '?', and 0x80 to
   /// 0x9F as well: a terminal in a single-byte character set takes those as controls (0x9B
   /// starts a sequence as ESC [ does).

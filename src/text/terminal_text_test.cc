@@ -36,8 +36,15 @@ TEST(TerminalText, HostileNamesInEachMode) {
       {TextMode::kUtf8, "\x1b]0;x\x07", "<\u2190]0;x\u2022"},
       {TextMode::kSafeBytes, "\x1b]0;x\x07", "<?]0;x?"},
       // The one-byte CSI of single-byte terminals, and DEL.
-      {TextMode::kSafeBytes, "a\x9b" "2Jb\x7f", "<a?2Jb?"},
-      {TextMode::kUtf8, "a\x9b" "2Jb\x7f", "<a\u00A2" "2Jb\u2302"},
+      {TextMode::kSafeBytes,
+       "a\x9b"
+       "2Jb\x7f",
+       "<a?2Jb?"},
+      {TextMode::kUtf8,
+       "a\x9b"
+       "2Jb\x7f",
+       "<a\u00A2"
+       "2Jb\u2302"},
       {TextMode::kUtf8, "line\nfeed\r", "<line\u25D9feed\u266A"},
       {TextMode::kSafeBytes, "line\nfeed\r", "<line?feed?"},
       {TextMode::kUtf8, "", "<"},

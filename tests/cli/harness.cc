@@ -1,9 +1,11 @@
 #include "harness.h"
 
 #include <fcntl.h>
+#include <pty.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -177,6 +179,60 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
   return result;
 }
 
+// Runs the program with standard output on child_out, and reads what it writes from
+// parent_in while it runs, until the writing end is gone (end of file, or EIO for a terminal).
+RunResult run_reading(const std::string& dir, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env, int child_out, int parent_in) {
+  const std::vector<std::string> words = command_line(args);
+  std::vector<char*> argv;
+  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  const std::vector<std::string> env_entries = environment_with(&env);
+  std::vector<char*> envp;
+  for (const std::string& entry : env_entries) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+  TempFile err_capture = make_temp_file();
+  const int err_fd = fileno(err_capture.get());
+
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  if (child == 0) {
+    if (dup2(err_fd, STDERR_FILENO) < 0) _exit(127);
+    const int in = open("/dev/null", O_RDONLY);
+    if (in < 0 || dup2(in, STDIN_FILENO) < 0) child_fail("ridedov cli test: /dev/null: ");
+    if (dup2(child_out, STDOUT_FILENO) < 0) child_fail("ridedov cli test: dup2: ");
+    close(child_out);
+    close(parent_in);
+    if (chdir(dir.c_str()) != 0) child_fail("ridedov cli test: chdir: ");
+    environ = envp.data();
+    execvp(argv[0], argv.data());
+    child_fail("ridedov cli test: exec: ");
+  }
+  close(child_out);
+  RunResult result;
+  char chunk[4096];
+  while (true) {
+    const ssize_t got = read(parent_in, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    result.out.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(parent_in);
+  int wait_status = 0;
+  while (waitpid(child, &wait_status, 0) < 0) {
+    if (errno != EINTR) throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
+  }
+  if (WIFEXITED(wait_status)) {
+    result.status = WEXITSTATUS(wait_status);
+  } else if (WIFSIGNALED(wait_status)) {
+    result.status = 128 + WTERMSIG(wait_status);
+  }
+  result.err = read_all(err_capture.get());
+  if (env_or_empty("RIDEDOV_CRLF") == "1") result.out = crlf_to_lf(result.out);
+  return result;
+}
+
 }  // namespace
 
 TempDir::TempDir() {
@@ -212,6 +268,25 @@ RunResult run_program_to_closed_pipe(const std::string& dir, const std::vector<s
 RunResult run_program_to(const std::string& dir, const std::vector<std::string>& args,
                          const std::string& stdout_path) {
   return run(dir, args, &stdout_path);
+}
+
+RunResult run_program_through_pipe(const std::string& dir, const std::vector<std::string>& args,
+                                   const std::vector<std::string>& env) {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error(std::string("pipe: ") + std::strerror(errno));
+  return run_reading(dir, args, env, fds[1], fds[0]);
+}
+
+RunResult run_program_on_terminal(const std::string& dir, const std::vector<std::string>& args,
+                                  const std::vector<std::string>& env) {
+  termios settings{};
+  cfmakeraw(&settings);  // every byte through as written, none taken as a control on input
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, &settings, nullptr) != 0) {
+    throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+  }
+  return run_reading(dir, args, env, slave, master);
 }
 
 void set_local_mtime(const std::string& path, int year, int month, int day, int hour, int minute,

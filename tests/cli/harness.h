@@ -53,6 +53,16 @@ RunResult run_program_to_closed_pipe(const std::string& dir, const std::vector<s
 RunResult run_program_to(const std::string& dir, const std::vector<std::string>& args,
                          const std::string& stdout_path);
 
+/// As run_program_env, but standard output is a pipe that the test reads as the program writes.
+RunResult run_program_through_pipe(const std::string& dir, const std::vector<std::string>& args,
+                                   const std::vector<std::string>& env);
+
+/// As run_program_env, but standard output is a pseudo-terminal, set to pass bytes through
+/// exactly as written (no LF to CR LF); RunResult::out holds what the terminal received.
+/// Standard error is still captured on its own.
+RunResult run_program_on_terminal(const std::string& dir, const std::vector<std::string>& args,
+                                  const std::vector<std::string>& env);
+
 /// Sets the last-write time of `path` to this local date and time. With follow_link false a
 /// symbolic link gets the time itself instead of its target.
 void set_local_mtime(const std::string& path, int year, int month, int day, int hour, int minute,
