@@ -29,7 +29,10 @@ readonly WERROR="${WERROR:-OFF}"
 # of a minute; it exercises the report code, which is the same on both hosts, and the boundary
 # cuts of the same table still run here. A case about FIFOs or device nodes in the game folder
 # would go here too: Windows folders hold no such entries, and Wine shows them as files.
-readonly WINDOWS_EXCLUDED=(DamagedTable.CutAtEveryLength)
+# The pseudo-terminal cases check what a POSIX terminal gets: under Wine a pseudo-terminal is a
+# Windows console, which Wine itself draws on the terminal (with its own escape sequences, and
+# in a C locale with letters of its own choosing). The piped cases (PipedNames) run here.
+readonly WINDOWS_EXCLUDED=(DamagedTable.CutAtEveryLength 'TerminalNames.*')
 
 need() {
   if ! command -v "$1" >/dev/null 2>&1 && [ ! -x "$1" ]; then

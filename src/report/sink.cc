@@ -32,6 +32,7 @@ void Sink::print(const char* format, ...) {
   char* const begin = buffer_.data();
   char* const end = begin + buffer_.size();
   char* out = begin + used_;
+  const text::TextMode mode = text_mode_;
   const char* p = format;
   while (true) {
     // Literal bytes up to the next directive.
@@ -65,7 +66,7 @@ void Sink::print(const char* format, ...) {
         if (out == end) out = drain(out);
         *out++ = ' ';
       }
-      if (text_mode_ != text::TextMode::kRaw) {
+      if (mode != text::TextMode::kRaw) {
         used_ = static_cast<std::size_t>(out - begin);
         shown_text(std::string_view(value, length));
         out = begin + used_;
@@ -97,8 +98,8 @@ void Sink::print_rest(const char* format, std::va_list args) {
   std::va_list again;
   va_copy(again, args);
   if (text_mode_ != text::TextMode::kRaw) {
-    // The stored texts cannot be told from the format's own text here: all but the line feeds
-    // is shown as stored text, which leaves the program's own printable text as it is.
+    // The stored texts cannot be told from the format's own text here: everything but the line
+    // feeds is shown as a stored text is, which leaves the program's own printable text as it is.
     const int length = std::vsnprintf(nullptr, 0, format, args);
     if (length < 0) {
       fail();

@@ -1,6 +1,7 @@
 // The save's texts on a terminal: as glyphs in UTF-8 under a UTF-8 locale, as stored with
 // their controls as '?' under any other, and as stored to a pipe; RIDEDOV_CHARSET forces one.
-// Terminal cases run the program on a pseudo-terminal.
+// Terminal cases run the program on a pseudo-terminal, which under a loader for another host's
+// executable may be that host's console instead (and are left out there).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,7 +97,7 @@ TEST(TerminalNames, OnAPseudoTerminalByLocaleAndSetting) {
   }
 }
 
-TEST(TerminalNames, ThroughAPipeAsStoredUnlessForced) {
+TEST(PipedNames, AsStoredUnlessForced) {
   const Case kCases[] = {
       {"UTF-8 locale", {"LC_ALL=C.UTF-8"}, &kAsStored},
       {"C locale", {"LC_ALL=C"}, &kAsStored},
