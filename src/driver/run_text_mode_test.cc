@@ -1,6 +1,7 @@
 // A run's text modes, in process: which text of a run is shown converted.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@ namespace {
 // A SAVES folder whose one save has a crafted name and cannot be opened.
 class UnreadableSaveHost final : public platform::Host {
  public:
-  std::unique_ptr<platform::File> open_file(const platform::RelativePath&,
+  std::unique_ptr<platform::File> open_file(const platform::RelativePath&, std::int64_t,
                                             std::string* error) override {
     *error = "Permission denied";
     return nullptr;
