@@ -6,6 +6,7 @@
 #include "data/item_list.h"
 #include "geo/landmark.h"
 #include "report/append.h"
+#include "report/name_append.h"
 #include "report/quest_view.h"
 
 namespace ridedov::report {
@@ -17,13 +18,14 @@ constexpr std::size_t kItemLongest = data::kItemRecordSize;
 constexpr std::size_t kPlaceLongest = data::kLocationNameWidth;
 constexpr std::size_t kLandmarkLongest = 10;
 constexpr std::size_t kGiverLongest = 31;  // the table's texts, or "#" and a number
-// One record's lines at their longest are under 700 bytes.
+// One record's lines at their longest are under 700 bytes as stored; room_in_mode adds room
+// for names in a terminal's form.
 constexpr std::size_t kRecordRoom = 1024;
-static_assert(kRecordRoom <= Sink::kMaxReserve);
+static_assert(room_in_mode(kRecordRoom, text::TextMode::kUtf8) <= Sink::kMaxReserve);
 
 // Each line's format, as printf would take it, stands above the appends that give its bytes.
 char* put_names_line(geo::NearestLandmarks& nearest, data::RecordReaders& readers,
-                     const data::EventRecord& e, char* p) {
+                     const data::EventRecord& e, text::TextMode mode, char* p) {
   // "%s: "
   p = put_text(p, giver_name(e.giver()).c_str(), kGiverLongest);
   p = put_literal(p, ": ");
@@ -31,7 +33,7 @@ char* put_names_line(geo::NearestLandmarks& nearest, data::RecordReaders& reader
   if (e.item() != 0) {
     // "Get %s " or "Return %s "
     p = get_quest ? put_literal(p, "Get ") : put_literal(p, "Return ");
-    p = put_field<kItemLongest>(p, readers.read_item_record(e.item()));
+    p = put_name<kItemLongest>(p, readers.read_item_record(e.item()), mode);
     *p++ = ' ';
   } else {
     p = put_literal(p, "Kill Raubritter ");
@@ -39,14 +41,14 @@ char* put_names_line(geo::NearestLandmarks& nearest, data::RecordReaders& reader
   // "from: %s " "to: %s"
   const int from = get_quest ? e.delivery_place() : e.origin();
   p = put_literal(p, "from: ");
-  p = put_field<kPlaceLongest>(p, readers.read_location_name(from));
+  p = put_name<kPlaceLongest>(p, readers.read_location_name(from), mode);
   p = put_literal(p, " to: ");
-  p = put_field<kPlaceLongest>(p, readers.read_location_name(e.destination()));
+  p = put_name<kPlaceLongest>(p, readers.read_location_name(e.destination()), mode);
   if (e.destination() > geo::kLastLandmark) {
     // " (near %s) "
     readers.fetch_location_slot(nearest.of_slot(e.destination()).slot);
     p = put_literal(p, " (near ");
-    p = put_field<kLandmarkLongest>(p, readers.landmark_name());
+    p = put_name<kLandmarkLongest>(p, readers.landmark_name(), mode);
     p = put_literal(p, ") ");
   }
   *p++ = '\n';
@@ -58,10 +60,12 @@ char* put_names_line(geo::NearestLandmarks& nearest, data::RecordReaders& reader
 void print_event_dump(const data::LoadedSave& save, geo::NearestLandmarks& nearest,
                       data::RecordReaders& readers, Sink& out) {
   out.print("\nevents que: %d\n\n", save.event_count);
+  const text::TextMode mode = out.text_mode();
+  const std::size_t room = room_in_mode(kRecordRoom, mode);
   for (int i = 0; i < save.event_count; ++i) {
     const data::EventRecord& e = readers.read_event_record(i);
     const int* w = e.w;
-    char* p = out.reserve(kRecordRoom);
+    char* p = out.reserve(room);
     // "%2d %4d/%02d/%02d %4d/%02d/%02d %4d/%02d/%02d\n": tag, date_1, start date, deadline, each
     // year/month/day as stored.
     p = put_int<2>(p, e.tag());
@@ -84,11 +88,11 @@ void print_event_dump(const data::LoadedSave& save, geo::NearestLandmarks& neare
     }
     *p++ = '\n';
     if (e.giver() >= 0) {
-      p = put_names_line(nearest, readers, e, p);
+      p = put_names_line(nearest, readers, e, mode, p);
     } else if (e.destination() != 0) {
       // "location: %s\n"
       p = put_literal(p, "location: ");
-      p = put_field<kPlaceLongest>(p, readers.read_location_name(e.destination()));
+      p = put_name<kPlaceLongest>(p, readers.read_location_name(e.destination()), mode);
       *p++ = '\n';
     }
     p = put_literal(p, "\n\n");

@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "report/append.h"
+#include "report/name_append.h"
 
 namespace ridedov::report {
 
@@ -13,25 +14,27 @@ constexpr std::size_t kGiverLongest = 31;  // the table's texts, or "#" and a nu
 constexpr std::size_t kItemLongest = sizeof(QuestView::item) - 1;
 constexpr std::size_t kPlaceLongest = sizeof(PlaceRef::name) - 1;
 constexpr std::size_t kLandmarkLongest = sizeof(QuestView::landmark_name) - 1;
-// One entry at its longest is under 300 bytes.
+// One entry at its longest is under 300 bytes as stored; room_in_mode adds room for names in
+// a terminal's form.
 constexpr std::size_t kEntryRoom = 512;
-static_assert(kEntryRoom <= Sink::kMaxReserve);
+static_assert(room_in_mode(kEntryRoom, text::TextMode::kUtf8) <= Sink::kMaxReserve);
 
 }  // namespace
 
 // Each piece's format, as printf would take it, stands beside the appends that give its bytes.
 void print_quest_entry(const QuestView& quest, Sink& out) {
   const char* giver = quest.giver_name.c_str();
-  char* p = out.reserve(kEntryRoom);
+  const text::TextMode mode = out.text_mode();
+  char* p = out.reserve(room_in_mode(kEntryRoom, mode));
   switch (quest.kind) {
     case QuestKind::kGet:  // "Get %s from "
       p = put_literal(p, "Get ");
-      p = put_field<kItemLongest>(p, quest.item.data());
+      p = put_name<kItemLongest>(p, quest.item.data(), mode);
       p = put_literal(p, " from ");
       break;
     case QuestKind::kReturn:  // "Return %s to %s at "
       p = put_literal(p, "Return ");
-      p = put_field<kItemLongest>(p, quest.item.data());
+      p = put_name<kItemLongest>(p, quest.item.data(), mode);
       p = put_literal(p, " to ");
       p = put_text(p, giver, kGiverLongest);
       p = put_literal(p, " at ");
@@ -44,13 +47,13 @@ void print_quest_entry(const QuestView& quest, Sink& out) {
   }
 
   // "%s "
-  p = put_field<kPlaceLongest>(p, quest.destination.name.data());
+  p = put_name<kPlaceLongest>(p, quest.destination.name.data(), mode);
   *p++ = ' ';
   if (quest.has_bearing) {  // "(%s of %s) "
     *p++ = '(';
     p = put_text(p, geo::direction_name(quest.bearing), 2);
     p = put_literal(p, " of ");
-    p = put_field<kLandmarkLongest>(p, quest.landmark_name.data());
+    p = put_name<kLandmarkLongest>(p, quest.landmark_name.data(), mode);
     p = put_literal(p, ") ");
   }
 
@@ -68,7 +71,7 @@ void print_quest_entry(const QuestView& quest, Sink& out) {
     p = put_literal(p, "\nDeliver to ");
     p = put_text(p, giver, kGiverLongest);
     p = put_literal(p, " at ");
-    p = put_field<kPlaceLongest>(p, quest.delivery.name.data());
+    p = put_name<kPlaceLongest>(p, quest.delivery.name.data(), mode);
   }
   p = put_literal(p, "\n\n");
   out.commit(p);

@@ -4,6 +4,7 @@
 #ifndef RIDEDOV_TEXT_TERMINAL_TEXT_H_
 #define RIDEDOV_TEXT_TERMINAL_TEXT_H_
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,13 @@ enum class TextMode {
   /// starts a sequence as ESC [ does).
   kSafeBytes,
 };
+
+/// The most bytes one stored byte is shown as, in any mode.
+inline constexpr std::size_t kMaxShownBytes = 3;
+
+/// Writes a stored text at `out` as `mode` shows it and returns the end: at most
+/// kMaxShownBytes bytes for each stored byte.
+char* put_shown(TextMode mode, std::string_view stored, char* out);
 
 /// Appends a stored text to *out as `mode` shows it.
 void append_shown(TextMode mode, std::string_view stored, std::string* out);
