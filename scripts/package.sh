@@ -69,8 +69,8 @@ echo "Programs: ${programs[*]}"
 # The offline page, when the tree builds one.
 page=""
 if grep -q '^web:' Makefile; then
-  make web
-  page=build-web/ridedov.html
+  WEB_BUILD="$(realpath -m "$OUT/build-web")" make web
+  page="$OUT/build-web/ridedov.html"
   [ -s "$page" ] || { echo "package.sh: make web wrote no $page" >&2; exit 1; }
   cp "$page" "$OUT/ridedov-${version}.html"
 else

@@ -247,22 +247,38 @@ test_zip() {
 test_page() {
   local root="$work/zip/${zipfile%.zip}"
   if [ ! -f "$OUT/$page" ]; then
-    echo "note: no $page (this tree has no offline page); the page is not tested"
+    if grep -q '^web:' Makefile; then
+      fail "no $page, though this tree builds the page"
+    else
+      echo "note: this tree has no offline page (no make web); no page to test"
+    fi
     return
   fi
   cmp -s "$OUT/$page" "$root/ridedov.html" || fail "ridedov.html in $zipfile is not $page"
-  local chromium
-  chromium=$(command -v chromium || command -v chromium-browser || true)
-  if [ -z "$chromium" ]; then
-    fail "chromium not found; the page was not opened"
+  if [ -z "$(command -v chromium || command -v chromium-browser || true)" ]; then
+    fail "chromium not found (install chromium); the page was not opened"
     return
   fi
-  if "$chromium" --headless --no-sandbox --disable-gpu --user-data-dir="$work/chromium" \
-    --dump-dom "file://$root/ridedov.html" >"$work/page-dom.html" 2>"$work/chromium.log" &&
-    grep -qi '<input[^>]*type="file"' "$work/page-dom.html"; then
-    pass "the page from $zipfile opens in Chromium and offers the folder picker"
+  if [ ! -f tests/web/games.mjs ]; then
+    # Without the browser suite's helpers: the page loads and offers the folder picker.
+    if "$(command -v chromium || command -v chromium-browser)" --headless --no-sandbox \
+      --disable-gpu --user-data-dir="$work/chromium" --dump-dom "file://$root/ridedov.html" \
+      >"$work/page-dom.html" 2>"$work/chromium.log" &&
+      grep -qi '<input[^>]*type="file"' "$work/page-dom.html"; then
+      pass "the page from $zipfile opens in Chromium and offers the folder picker"
+    else
+      fail "the page from $zipfile did not open in Chromium"
+    fi
+    return
+  fi
+  if [ ! -d tests/web/node_modules/playwright-core ]; then
+    (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  fi
+  # The page as unpacked from the zip, given the demo game folder.
+  if RIDEDOV_PAGE="$root/ridedov.html" RIDEDOV_BUILD="$NATIVE" node tests/package/page.mjs; then
+    pass "the page from $zipfile reports as ridedov does"
   else
-    fail "the page from $zipfile did not open in Chromium"
+    fail "the page from $zipfile in Chromium"
   fi
 }
 

@@ -1,0 +1,62 @@
+// The page as the release ships it, in headless Chromium, given the demo game folder: it must
+// show the native program's report of the newest save, decoded, then the verbose report of the
+// same save once the dump is switched on, without asking any network for anything.
+//
+//   RIDEDOV_PAGE=PAGE RIDEDOV_BUILD=BUILD node tests/package/page.mjs
+//
+// It uses the browser suite's helpers and its one npm package (tests/web, `npm ci` there).
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { browserZone, decode, demoGame, pagePath, root, runProgram } from '../web/games.mjs';
+
+const { chromium } = createRequire(join(root, 'tests/web/package.json'))('playwright-core');
+
+function chromiumPath() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], {
+    encoding: 'utf8',
+  }).trim();
+}
+
+const browser = await chromium.launch({
+  executablePath: chromiumPath(),
+  args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
+});
+try {
+  const context = await browser.newContext({ timezoneId: browserZone });
+  const page = await context.newPage();
+  const requests = [];
+  const errors = [];
+  page.on('request', (request) => requests.push(request.url()));
+  page.on('pageerror', (error) => errors.push(error));
+  await page.goto(pathToFileURL(pagePath).href);
+  await page.locator('#folder:not([disabled])').waitFor();
+  await page.locator('#folder').setInputFiles(demoGame);
+  await page.locator('#report-section:not([hidden])').waitFor();
+
+  const report = async () => ({
+    command: await page.locator('#command').textContent(),
+    text: await page.locator('#report').textContent(),
+  });
+  const newest = await report();
+  assert.equal(newest.command, 'ridedov', 'the page starts with the newest save');
+  const native = runProgram(demoGame, []);
+  assert.equal(native.status, 0);
+  assert.equal(newest.text, decode(native.bytes), 'the report of the newest save');
+
+  const number = decode(native.bytes).match(/^Quests for RXSAVE(.*?)\.SAV /)[1];
+  await page.locator('#verbose').setChecked(true);
+  const command = `ridedov ${number} x`;
+  await page.waitForFunction((c) => document.getElementById('command').textContent === c, command);
+  assert.equal((await report()).text, decode(runProgram(demoGame, [number, 'x']).bytes), command);
+
+  assert.deepEqual(errors, [], 'no script errors');
+  const outside = requests.filter((url) => !/^(file|data|blob):/.test(url));
+  assert.deepEqual(outside, [], 'nothing asked of a network');
+  console.log(`ok: the page shows the reports of ridedov and ${command} on the demo game`);
+} finally {
+  await browser.close();
+}
