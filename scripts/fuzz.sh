@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
 # Fuzzes the whole run for SECONDS (default 60): builds the libFuzzer target with clang,
 # AddressSanitizer and UBSan in its own build folder, writes the seed corpus, and runs the
-# fuzzer with a fixed seed on a fresh copy of it. Exits non-zero on any finding; the input that
-# caused it is left in the build folder's fuzz-artifacts/ (keep it, small, in tests/fuzz/corpus/).
+# fuzzer with a fixed seed on a fresh copy of it and of the committed corpus (tests/fuzz/corpus).
+# Exits non-zero on any finding; the input that caused it is left in the build folder's
+# fuzz-artifacts/ (keep it, small, in tests/fuzz/corpus/). Prints the inputs run a second.
 #
-#   bash scripts/fuzz.sh [SECONDS]      build folder: $FUZZ_BUILD_DIR, default build-fuzz
+#   bash scripts/fuzz.sh [SECONDS]   FUZZ_JOBS=N runs N processes at once (libFuzzer -fork),
+#                                    default 1; build folder $FUZZ_BUILD_DIR, default build-fuzz
+#   bash scripts/fuzz.sh --merge     merges the last run's corpus into tests/fuzz/corpus, keeping
+#                                    only inputs that reach new edges (libFuzzer -merge=1)
 set -euo pipefail
 
-seconds="${1:-60}"
-if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ]; then
-  echo "usage: bash scripts/fuzz.sh [SECONDS]" >&2
+mode=run
+seconds=60
+if [ "${1:-}" = --merge ]; then
+  mode=merge
+elif [ $# -gt 0 ]; then
+  seconds=$1
+fi
+jobs="${FUZZ_JOBS:-1}"
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ] || ! [[ "$jobs" =~ ^[0-9]+$ ]] ||
+  [ "$jobs" -lt 1 ]; then
+  echo "usage: [FUZZ_JOBS=N] bash scripts/fuzz.sh [SECONDS] | bash scripts/fuzz.sh --merge" >&2
   exit 2
 fi
 
@@ -21,40 +33,73 @@ if ! command -v "$clangxx" > /dev/null; then
   exit 1
 fi
 
-# FUZZ=ON compiles the whole project with coverage for the fuzzer (without comparison tracing,
-# which more than halves the executions per second; the dictionary brings the constants the
-# report compares against); only the fuzz target links libFuzzer itself.
+# FUZZ=ON builds the library a second time with coverage for the fuzzer (without comparison
+# tracing, which more than halves the executions per second; the dictionary brings the
+# constants the report compares against), for the fuzz target alone.
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_CXX_COMPILER="$clangxx" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DSANITIZE=ON -DFUZZ=ON -DWERROR=OFF
 cmake --build "$build" --target ridedov_fuzz fuzz_seeds
 
+fuzzer="$build/tests/fuzz/ridedov_fuzz"
 corpus="$build/fuzz-corpus"
 artifacts="$build/fuzz-artifacts"
+committed="$root/tests/fuzz/corpus"
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+limits=(-timeout=10 -max_len=65536 -rss_limit_mb=2048)
+
+if [ "$mode" = merge ]; then
+  if [ ! -d "$corpus" ]; then
+    echo "fuzz.sh: no corpus in $corpus; run bash scripts/fuzz.sh first" >&2
+    exit 1
+  fi
+  merged="$build/fuzz-merged"
+  rm -rf "$merged"
+  mkdir -p "$merged" "$committed"
+  # Edges only, not how often each was taken: counts would keep every long input and make the
+  # corpus megabytes. libFuzzer keeps the smallest inputs that reach each edge.
+  "$fuzzer" -merge=1 -use_counters=0 "${limits[@]}" "$merged" "$committed" "$corpus"
+  rm -rf "$committed"
+  mv "$merged" "$committed"
+  echo "fuzz.sh: tests/fuzz/corpus now holds $(find "$committed" -type f | wc -l) inputs," \
+    "$(cat "$committed"/* | wc -c) bytes"
+  exit 0
+fi
+
 rm -rf "$corpus" "$artifacts"
 mkdir -p "$corpus" "$artifacts"
 cp "$build"/tests/fuzz/seeds/* "$corpus"/
-
-# Committed crashers join the starting corpus (read only), so a known fault fails at once.
-replay=()
-if [ -d "$root/tests/fuzz/corpus" ]; then
-  replay+=("$root/tests/fuzz/corpus")
+# The committed corpus joins the fresh one, so the run starts from the ground covered so far
+# and a known fault fails at once.
+if [ -d "$committed" ]; then
+  cp "$committed"/* "$corpus"/ 2>/dev/null || true
 fi
 
-export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
-export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+parallel=()
+[ "$jobs" -gt 1 ] && parallel=(-fork="$jobs")
+log="$build/fuzz.log"
 status=0
+started=$SECONDS
 # Long event queues cost most of the time and add little: favour quick inputs.
-"$build/tests/fuzz/ridedov_fuzz" "$corpus" "${replay[@]}" \
-  -seed=1 -max_total_time="$seconds" -timeout=10 -max_len=65536 -rss_limit_mb=2048 \
+"$fuzzer" "$corpus" "${parallel[@]}" "${limits[@]}" \
+  -seed=1 -max_total_time="$seconds" \
   -dict="$root/tests/fuzz/ridedov.dict" -artifact_prefix="$artifacts/" \
   -entropic_scale_per_exec_time=1 \
-  -print_final_stats=1 || status=$?
+  -print_final_stats=1 2>&1 | tee "$log" || status=$?
+elapsed=$((SECONDS - started))
 
 if [ "$status" -ne 0 ] || [ -n "$(ls -A "$artifacts")" ]; then
   echo "fuzz.sh: finding (libFuzzer exit status $status); inputs in $artifacts:" >&2
   ls -l "$artifacts" >&2
   exit 1
 fi
+# The inputs run: the final count of one process, or the last status line of a -fork run.
+runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+[ -n "$runs" ] || runs=$(sed -n 's/^#\([0-9][0-9]*\): cov:.*/\1/p' "$log" | tail -1)
+runs=${runs:-0}
+[ "$elapsed" -gt 0 ] || elapsed=1
 echo "fuzz.sh: no finding in $seconds s; corpus of $(find "$corpus" -type f | wc -l) inputs in $corpus"
+echo "fuzz.sh: $runs inputs in $elapsed s on $jobs core(s): $((runs / elapsed)) a second," \
+  "$((runs / elapsed / jobs)) a second per core"

@@ -190,6 +190,18 @@ TEST(DamagedTable, CountsOutOfStepWithTheRecords) {
   many_locations.location_count(32767);
   SaveBuilder more_events = quest_save();
   more_events.event_count(4);
+  // The highest count on a file of one record: every record behind it reads as zero. The
+  // fuzzer bounds such counts to a few records past the end, so this row runs them whole.
+  SaveBuilder huge_count;
+  huge_count.event(0).giver(10).destination(3).item(2).start_date(1, 2, 1401).deadline(9, 11, 1498);
+  huge_count.event_count(32767);
+  std::string huge_dump =
+      "\nevents que: 32767\n\n"
+      " 0    0/00/00 1401/02/01 1498/11/09\n"
+      "  10    3    0    0    0    0    0    0    0    0    2 \n"
+      "  0A   03   00   00   00   00   00   00   00   00   02 \n"
+      "Mayor: Return Salt Barrel from:  to: \n\n\n";
+  for (int i = 1; i < 32767; ++i) huge_dump += kZeroRecord;
   const std::vector<Row> rows = {
       {"negative event_count", negative_events, standard_items(), kQuestHeader,
        "\nevents que: -254\n\n"},
@@ -207,6 +219,8 @@ TEST(DamagedTable, CountsOutOfStepWithTheRecords) {
       // record 0 (x 50 and y 50 as the date_1 month and year, "Ho", "lt", "0" as words 20 to
       // 22). Everything behind moves 48 bytes: location_count is read from a zero part of
       // record 0, and each name field starts at byte 28 of a record, which is zero.
+      {"event_count 32767 on a file of one record", huge_count, standard_items(),
+       blank_header() + "Return Salt Barrel to Mayor at  by 1498/12/09 \n\n", huge_dump},
       {"event_count past the records", more_events, standard_items(),
        kQuestHeader + kNoPlaceListing,
        "\nevents que: 4\n\n" + kNoPlaceDump + kRaubritterNumbers +

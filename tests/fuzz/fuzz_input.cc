@@ -19,6 +19,24 @@ constexpr std::size_t kLongestItemList = 0xFFFF;
 
 std::size_t block_area_size(const Bytes& image) { return kBlockSize * image[kBlockCountOffset]; }
 
+// Cuts a stored event_count that reaches more than kRecordsPastEnd records past the save's last
+// byte down to that. Records wholly past the end read as zero and take the paths the first of
+// them takes; thousands of them only cost time (the damaged-save table runs such counts).
+void bound_event_count(Bytes& save) {
+  const std::size_t blocks = save.size() > kBlockCountOffset ? save[kBlockCountOffset] : 0;
+  const std::size_t count_at = kBlocksOffset + kBlockSize * blocks;
+  // A count cut after its low byte is at most 255.
+  if (save.size() < count_at + 2) return;
+  const int stored = save[count_at] | (save[count_at + 1] << 8);
+  if (stored >= 0x8000) return;  // negative: no record is read
+  const std::size_t first = count_at + 2;
+  const std::size_t touching = (save.size() - first + kEventSize - 1) / kEventSize;
+  const std::size_t bound = touching + kRecordsPastEnd;
+  if (static_cast<std::size_t>(stored) <= bound) return;
+  save[count_at] = static_cast<std::uint8_t>(bound & 0xFFu);
+  save[count_at + 1] = static_cast<std::uint8_t>(bound >> 8);
+}
+
 }  // namespace
 
 bool decode_input(const std::uint8_t* data, std::size_t size, FuzzInput* out) {
@@ -51,6 +69,7 @@ bool decode_input(const std::uint8_t* data, std::size_t size, FuzzInput* out) {
     save.insert(save.begin() + static_cast<std::ptrdiff_t>(kBlocksOffset), block_area_size(save),
                 0);
   }
+  bound_event_count(save);
   return true;
 }
 

@@ -17,6 +17,10 @@
 //   next K bytes the item list file
 //   the rest     the save image (with bit 3, the file without its blocks)
 //
+// A stored event_count that reaches more than kRecordsPastEnd records past the image's last
+// byte is then cut down to that: zero records past the end take the paths of the first one,
+// and thousands of them only slow the fuzzer down (the damaged-save table runs such counts).
+//
 // An input shorter than the control byte, the save number and the length is rejected.
 #ifndef RIDEDOV_TESTS_FUZZ_FUZZ_INPUT_H_
 #define RIDEDOV_TESTS_FUZZ_FUZZ_INPUT_H_
@@ -33,6 +37,8 @@ using Bytes = std::vector<std::uint8_t>;
 inline constexpr std::size_t kBlocksOffset = 393;
 inline constexpr std::size_t kBlockCountOffset = 241;
 inline constexpr std::size_t kBlockSize = 554;
+inline constexpr std::size_t kEventSize = 48;
+inline constexpr std::size_t kRecordsPastEnd = 4;
 
 struct FuzzInput {
   std::string save_number = "1";  ///< 1 to 4 bytes, no NUL
@@ -45,12 +51,12 @@ struct FuzzInput {
   Bytes save;  ///< the save file as the run sees it, blocks included
 };
 
-/// Splits an input as laid out above; false when it stands for no run.
+/// Splits an input as laid out above, the event count bounded; false when it stands for no run.
 bool decode_input(const std::uint8_t* data, std::size_t size, FuzzInput* out);
 
-/// The input that decodes to `in`. With implied blocks the save must hold its whole block area,
-/// all zero, else std::invalid_argument; so must a save number of another length or with a NUL,
-/// and an item list longer than 65535 bytes.
+/// The input that decodes to `in` (up to the bound on the event count). With implied blocks the
+/// save must hold its whole block area, all zero, else std::invalid_argument; so must a save number
+/// of another length or with a NUL, and an item list longer than 65535 bytes.
 Bytes encode_input(const FuzzInput& in);
 
 }  // namespace ridedov::fuzz

@@ -11,6 +11,8 @@
 //     empty line, and in verbose mode the output is the event dump ("\nevents que: ...",
 //     ending in an empty line) followed by exactly the text of the same run without verbose mode.
 // A violated property prints what failed and aborts.
+#include <stdio.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -53,32 +55,43 @@ void require(bool holds, const char* what, const RunResult& run) {
   if (!holds) fail(what, run);
 }
 
-std::FILE* open_capture() {
-  std::FILE* file = std::tmpfile();
-  if (file == nullptr) {
-    std::perror("fuzz: tmpfile");
-    std::abort();
+// A stream that collects what is written to it in memory: no file to make for every run.
+class Capture {
+ public:
+  Capture() : file_(::open_memstream(&data_, &size_)) {
+    if (file_ == nullptr) {
+      std::perror("fuzz: open_memstream");
+      std::abort();
+    }
   }
-  return file;
-}
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+  ~Capture() {
+    if (file_ != nullptr) std::fclose(file_);
+    std::free(data_);
+  }
 
-std::string read_back(std::FILE* file) {
-  std::string text;
-  std::rewind(file);
-  char chunk[1 << 14];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, got);
-  std::fclose(file);
-  return text;
-}
+  std::FILE* file() { return file_; }
+  /// Everything written; the stream is closed.
+  std::string take() {
+    std::fclose(file_);
+    file_ = nullptr;
+    return std::string(data_, size_);
+  }
+
+ private:
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::FILE* file_;
+};
 
 RunResult run_once(const std::vector<std::string>& args, platform::Host& host) {
-  std::FILE* out = open_capture();
-  std::FILE* err = open_capture();
+  Capture out;
+  Capture err;
   RunResult result;
-  result.status = driver::run(args, host, out, err);
-  result.out = read_back(out);
-  result.err = read_back(err);
+  result.status = driver::run(args, host, out.file(), err.file());
+  result.out = out.take();
+  result.err = err.take();
   return result;
 }
 
