@@ -105,14 +105,16 @@ memory_limit=$(calc "%.0f" "${peak[empty]} * 1.10 + ${save_bytes[largest]} / 102
 
 echo "Targets:"
 echo "  typical within 1.5x its floor: ${typical_ratio}x, $(met "$typical_ratio <= 1.5")"
-echo "  largest within 10x its floor: ${largest_ratio}x, $(met "$largest_ratio <= 10")"
-echo "  tenth 8 to 12 times faster than largest: ${growth}x, $(met "$growth >= 8 && $growth <= 12")"
-echo "    with the start-up every run pays (the empty save's ${wall[empty]} us) taken off both:" \
-  "${growth_net}x, $(met "$growth_net >= 8 && $growth_net <= 12")"
+echo "  largest within 5x its floor: ${largest_ratio}x, $(met "$largest_ratio <= 5")"
+# Growth is judged without the start-up every run pays, which the tenth would otherwise carry
+# in a larger share than the whole.
+echo "  tenth 8 to 12 times faster than largest, the start-up every run pays (the empty save's" \
+  "${wall[empty]} us) taken off both: ${growth_net}x, $(met "$growth_net >= 8 && $growth_net <= 12")"
+echo "    with the start-up left in: ${growth}x"
 if [ -n "${instructions[largest]}" ]; then
-  growth_instructions=$(calc "%.2f" "${instructions[largest]} / ${instructions[tenth]}")
-  echo "    in instructions: ${growth_instructions}x," \
-    "$(met "$growth_instructions >= 8 && $growth_instructions <= 12")"
+  growth_instructions=$(calc "%.2f" \
+    "(${instructions[largest]} - ${instructions[empty]}) / (${instructions[tenth]} - ${instructions[empty]})")
+  echo "    in instructions, the empty save's taken off both: ${growth_instructions}x"
 fi
 echo "  largest peak memory at most the empty save's + 10% + the save's size" \
   "(${memory_limit} KB): ${peak[largest]} KB, $(met "${peak[largest]} <= $memory_limit")"

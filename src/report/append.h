@@ -6,6 +6,7 @@
 #define RIDEDOV_REPORT_APPEND_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace ridedov::report {
@@ -184,15 +185,40 @@ inline char* put_text(char* out, const char* text, std::size_t longest) {
   return out;
 }
 
+/// The length of a NUL-ended text of at most Longest bytes in a field of at least Longest
+/// bytes. Eight bytes are tested for a NUL at a time, then the word that holds it byte by byte:
+/// a name costs a few steps, whatever the machine's byte order.
+template <std::size_t Longest>
+inline std::size_t field_length(const char* text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  std::size_t n = 0;
+  for (; n + 8 <= Longest; n += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + n, 8);
+    // The lowest marked byte is the first zero byte (a marked byte above it may be a 0x01
+    // after it, which does not matter).
+    const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
+    if (zeros != 0) {
+#if defined(__BYTE_ORDER__) && defined(__ORDER_LITTLE_ENDIAN__) && \
+    __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      return n + static_cast<std::size_t>(__builtin_ctzll(zeros) / 8);
+#else
+      break;
+#endif
+    }
+  }
+  while (n < Longest && text[n] != '\0') ++n;
+  return n;
+}
+
 /// "%s" of a NUL-ended text of at most Longest bytes before its NUL, whose storage holds at
 /// least Longest bytes (a fixed field): the whole field is copied in one fixed-size piece and
 /// the cursor moves past the text alone.
 template <std::size_t Longest>
 inline char* put_field(char* out, const char* text) {
   std::memcpy(out, text, Longest);
-  std::size_t length = 0;
-  while (length < Longest && text[length] != '\0') ++length;
-  return out + length;
+  return out + field_length<Longest>(text);
 }
 
 /// Literal bytes, the length known where the literal stands.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/bytes.h"
+#include "report/append.h"
 
 namespace ridedov::report {
 
@@ -15,12 +16,12 @@ constexpr const char* kGivers[12] = {"Merchant",       "#1",         "#2",      
                                      "Fuggar",         "#9",         "Mayor",   "#11"};
 
 // Copies a NUL-ended text into a fixed field, cut to the field, always NUL-ended.
+// The text's storage holds at least N - 1 bytes (a name read into a fixed buffer): the whole
+// field is copied in one fixed-size piece, then ended after the text.
 template <std::size_t N>
 void copy_text(const char* text, std::array<char, N>* field) {
-  // Byte by byte: names are short, and a library search costs more to start than this takes.
-  std::size_t length = 0;
-  for (; length < N - 1 && text[length] != '\0'; ++length) (*field)[length] = text[length];
-  (*field)[length] = '\0';
+  std::memcpy(field->data(), text, N - 1);
+  (*field)[field_length<N - 1>(text)] = '\0';
 }
 
 StoredDate start_of(const data::EventRecord& e) {

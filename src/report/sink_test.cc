@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
@@ -327,6 +328,19 @@ TEST(TypedAppends, TextsEndAtTheirNulOrTheirField) {
     char out[32];
     EXPECT_EQ(c.want, std::string(out, put_field<6>(out, c.field.data())));
     EXPECT_EQ(c.want, std::string(out, put_text(out, c.field.data(), 6)));
+  }
+  // Wide fields are searched eight bytes at a time: a NUL at every place, among bytes that
+  // look like one to a careless word test (0x01 after it, 0x80 and 0xFF around it).
+  for (const char filler : {'a', '\x01', '\x80', '\xff'}) {
+    for (std::size_t nul = 0; nul <= 46; ++nul) {
+      SCOPED_TRACE(testing::Message() << "NUL at " << nul << ", filler " << int{filler});
+      std::string field(46, filler);
+      if (nul < field.size()) field[nul] = '\0';
+      if (nul + 1 < field.size()) field[nul + 1] = '\x01';
+      char wide[64];
+      EXPECT_EQ(field.substr(0, nul), std::string(wide, put_field<46>(wide, field.data())));
+      EXPECT_EQ(std::min<std::size_t>(nul, 20), field_length<20>(field.data()));
+    }
   }
   char out[32];
   EXPECT_EQ("Merchant", std::string(out, put_text(out, "Merchant", 31)));
