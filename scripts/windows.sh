@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The Windows build: cross-compiles ridedov.exe with MinGW-w64 and runs the end-to-end suite
-# against it under Wine.
+# The Windows build: cross-compiles ridedov.exe and ridedov-map.exe with MinGW-w64 and runs the
+# end-to-end suite against them under Wine.
 #
-#   scripts/windows.sh build   builds $BUILD-windows/ridedov.exe (statically linked)
+#   scripts/windows.sh build   builds $BUILD-windows/ridedov.exe and ridedov-map.exe (statically
+#                              linked)
 #   scripts/windows.sh test    builds it, checks it needs no MinGW DLL, builds the native test
 #                              programs in $BUILD (the folder `make test` uses, so after it
 #                              nothing is built twice) and runs them against the exe under
@@ -19,6 +20,7 @@ readonly WINESERVER=/usr/lib/wine/wineserver
 readonly OUT="${BUILD:-build}-windows"
 readonly NATIVE="${BUILD:-build}"
 readonly EXE="$OUT/ridedov.exe"
+readonly MAP_EXE="$OUT/ridedov-map.exe"
 readonly HELPER="$OUT/set_attributes.exe"
 readonly JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 readonly WERROR="${WERROR:-OFF}"
@@ -45,23 +47,26 @@ build_exe() {
   need "$TRIPLE-g++-posix" g++-mingw-w64-x86-64-posix
   cmake -S . -B "$OUT" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
     -DCMAKE_BUILD_TYPE=Release -DWERROR="$WERROR"
-  cmake --build "$OUT" -j "$JOBS" --target ridedov
-  echo "Windows executable: $EXE"
+  cmake --build "$OUT" -j "$JOBS" --target ridedov ridedov-map
+  echo "Windows executables: $EXE $MAP_EXE"
 }
 
 # Only the system's own DLLs may be imported: the C++ and threads runtimes are linked in.
 check_imports() {
-  local dlls bad=0
-  dlls=$("$TRIPLE-objdump" -p "$EXE" | sed -n 's/^[[:space:]]*DLL Name: //p')
-  echo "ridedov.exe imports: $(echo $dlls)"
-  for dll in $dlls; do
-    case "${dll,,}" in
-      kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-*.dll | advapi32.dll | ntdll.dll) ;;
-      *)
-        echo "windows.sh: ridedov.exe needs $dll, which a Windows system does not have" >&2
-        bad=1
-        ;;
-    esac
+  local dlls bad=0 exe name
+  for exe in "$EXE" "$MAP_EXE"; do
+    name=$(basename "$exe")
+    dlls=$("$TRIPLE-objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
+    echo "$name imports: $(echo $dlls)"
+    for dll in $dlls; do
+      case "${dll,,}" in
+        kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-*.dll | advapi32.dll | ntdll.dll) ;;
+        *)
+          echo "windows.sh: $name needs $dll, which a Windows system does not have" >&2
+          bad=1
+          ;;
+      esac
+    done
   done
   return "$bad"
 }
@@ -111,6 +116,8 @@ run_tests() {
   export RIDEDOV_RUNNER="$WINE"
   RIDEDOV_EXE="$(realpath "$EXE")"
   export RIDEDOV_EXE
+  RIDEDOV_MAP_EXE="$(realpath "$MAP_EXE")"
+  export RIDEDOV_MAP_EXE
   export RIDEDOV_CRLF=1
   RIDEDOV_SET_ATTRIBUTES="$(realpath "$HELPER")"
   export RIDEDOV_SET_ATTRIBUTES

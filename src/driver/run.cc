@@ -8,16 +8,13 @@
 #include "driver/arguments.h"
 #include "driver/exit_codes.h"
 #include "driver/newest_save.h"
+#include "driver/save_choice.h"
 #include "report/report.h"
 #include "report/sink.h"
 
 namespace ridedov::driver {
 
 namespace {
-
-// How the report names a save's file: the save number between these.
-constexpr std::string_view kShownPathStart = ".\\SAVES\\RXSAVE";
-constexpr std::string_view kShownPathEnd = ".SAV";
 
 // A failure to open the save names it by its path, whose save number may come from a file's
 // name: the number is shown as the save's texts are, the rest is the program's own text.
@@ -52,17 +49,15 @@ int run_to(const std::vector<std::string>& args, platform::Host& host, report::S
       case ArgumentCheck::kAccepted:
         break;
     }
-    // The text as typed names the save: 07 stays 07 and 5x stays 5x.
-    choice = {args[0], "RXSAVE" + args[0] + ".SAV"};
+    choice = named_save(args[0]);
   }
   const bool verbose = args.size() >= 2;
-  const std::string shown_path =
-      std::string(kShownPathStart) + choice.number + std::string(kShownPathEnd);
+  const std::string shown_path = shown_save_path(choice.number);
 
   // The location table alone is 24 KB: keep it off the stack.
   auto save = std::make_unique<data::LoadedSave>();
   std::string message;
-  if (!data::load_save(host, {"SAVES", choice.file_name}, shown_path, save.get(), &message)) {
+  if (!load_chosen_save(host, choice, save.get(), &message)) {
     print_open_failure(message, shown_path, choice.number, out);
     out.print("No file selected - exiting\n");
     return kExitFailure;

@@ -65,30 +65,39 @@ void xml_text(std::string_view utf8, std::string* out) {
   out->reserve(out->size() + utf8.size());
   std::size_t at = 0;
   while (at < utf8.size()) {
-    const unsigned char c = static_cast<unsigned char>(utf8[at]);
-    // Plain ASCII, the common case, needs no decoding.
-    if (c >= 0x20 && c < 0x7F) {
-      switch (c) {
-        case '&':
-          *out += "&amp;";
-          break;
-        case '<':
-          *out += "&lt;";
-          break;
-        case '>':
-          *out += "&gt;";
-          break;
-        case '"':
-          *out += "&quot;";
-          break;
-        case '\'':
-          *out += "&#39;";
-          break;
-        default:
-          *out += static_cast<char>(c);
-      }
-      ++at;
-      continue;
+    // Plain ASCII, the common case, is copied a run at a time.
+    std::size_t end = at;
+    while (end < utf8.size()) {
+      const char c = utf8[end];
+      if (c < 0x20 || c >= 0x7F || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') break;
+      ++end;
+    }
+    out->append(utf8.data() + at, end - at);
+    at = end;
+    if (at == utf8.size()) break;
+    switch (utf8[at]) {
+      case '&':
+        *out += "&amp;";
+        ++at;
+        continue;
+      case '<':
+        *out += "&lt;";
+        ++at;
+        continue;
+      case '>':
+        *out += "&gt;";
+        ++at;
+        continue;
+      case '"':
+        *out += "&quot;";
+        ++at;
+        continue;
+      case '\'':
+        *out += "&#39;";
+        ++at;
+        continue;
+      default:
+        break;
     }
     char32_t cp = next_code_point(utf8, &at);
     if (cp == '\r') {
@@ -115,6 +124,16 @@ void json_string(std::string_view utf8, std::string* out) {
   std::size_t at = 0;
   char escape[8];
   while (at < utf8.size()) {
+    // Plain ASCII that needs no escape is copied a run at a time.
+    std::size_t end = at;
+    while (end < utf8.size()) {
+      const char c = utf8[end];
+      if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&') break;
+      ++end;
+    }
+    out->append(utf8.data() + at, end - at);
+    at = end;
+    if (at == utf8.size()) break;
     const char32_t cp = next_code_point(utf8, &at);
     switch (cp) {
       case '"':

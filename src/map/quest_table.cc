@@ -131,12 +131,27 @@ std::string not_drawn_reason(const report::PlaceRef& place, const report::SaveOv
 
 std::vector<QuestTableRow> quest_table(const report::SaveOverview& overview) {
   const int* v = overview.header.header_values;
-  std::vector<QuestTableRow> rows;
-  rows.reserve(overview.quests.size());
-  for (std::size_t i = 0; i < overview.quests.size(); ++i) {
-    const report::QuestView& quest = overview.quests[i];
-    QuestTableRow row;
-    row.quest = static_cast<int>(i);
+  // The order first, on the quests themselves; each row is then made once, in its place.
+  std::vector<std::size_t> order(overview.quests.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    const report::QuestView& qa = overview.quests[a];
+    const report::QuestView& qb = overview.quests[b];
+    if (qa.no_limit != qb.no_limit) return qb.no_limit;
+    if (qa.no_limit) return false;
+    const report::StoredDate& da = qa.deadline;
+    const report::StoredDate& db = qb.deadline;
+    if (da.year != db.year) return da.year < db.year;
+    if (da.month != db.month) return da.month < db.month;
+    return da.day < db.day;
+  });
+
+  std::vector<QuestTableRow> rows(order.size());
+  for (std::size_t r = 0; r < order.size(); ++r) {
+    const report::QuestView& quest = overview.quests[order[r]];
+    QuestTableRow& row = rows[r];
+    row.marker = static_cast<int>(r) + 1;
+    row.quest = static_cast<int>(order[r]);
     row.index = quest.index;
     row.kind = quest.kind;
     row.kind_name = kind_title(quest.kind);
@@ -173,20 +188,7 @@ std::vector<QuestTableRow> quest_table(const report::SaveOverview& overview) {
                                  : row.off_map;
       }
     }
-    rows.push_back(std::move(row));
   }
-  std::stable_sort(rows.begin(), rows.end(), [&](const QuestTableRow& a, const QuestTableRow& b) {
-    const report::QuestView& qa = overview.quests[static_cast<std::size_t>(a.quest)];
-    const report::QuestView& qb = overview.quests[static_cast<std::size_t>(b.quest)];
-    if (qa.no_limit != qb.no_limit) return qb.no_limit;
-    if (qa.no_limit) return false;
-    const report::StoredDate& da = qa.deadline;
-    const report::StoredDate& db = qb.deadline;
-    if (da.year != db.year) return da.year < db.year;
-    if (da.month != db.month) return da.month < db.month;
-    return da.day < db.day;
-  });
-  for (std::size_t r = 0; r < rows.size(); ++r) rows[r].marker = static_cast<int>(r) + 1;
   return rows;
 }
 

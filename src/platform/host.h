@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,8 +72,23 @@ class Host {
   virtual bool list_folder(const RelativePath& path, std::vector<FolderEntry>* entries) = 0;
 };
 
-/// The host the program runs on.
+/// The host the program runs on; relative paths start at the current directory.
 std::unique_ptr<Host> make_system_host();
+
+/// The host the program runs on, with relative paths starting at the folder `dir` (a path as
+/// the system takes it: absolute, or relative to the current directory). Null when dir is no
+/// folder that can be opened, with *error set to the reason ("No such file or directory").
+std::unique_ptr<Host> make_system_host_at(const std::string& dir, std::string* error);
+
+/// Writes `bytes` as the whole new content of the file at `path` (a path as the system takes
+/// it): first into a new file beside it, which then replaces the target in one rename, so the
+/// target is never left half written. False when any step fails, with *error set to the
+/// reason; the new file is then removed and the target is as it was.
+bool replace_file(const std::string& path, const std::string& bytes, std::string* error);
+
+/// Makes the stream write bytes exactly as given: no line-end translation on hosts that
+/// translate (Windows); nothing elsewhere.
+void write_bytes_unchanged(std::FILE* stream);
 
 /// Makes a failed write to standard output, a closed pipe included, an error the program sees
 /// and reports, rather than a signal that ends it unseen.

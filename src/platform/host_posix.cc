@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <utility>
@@ -143,20 +144,31 @@ bool find_entry(int dir_fd, const std::string& wanted, std::string* actual, int*
   return true;
 }
 
-// Opens the folder that the first `count` names of path lead to.
-bool open_folder(const RelativePath& path, std::size_t count, Descriptor* folder, int* code) {
+// Opens the folder that the first `count` names of path lead to from the folder `base`
+// (AT_FDCWD for the current directory, which then stands for itself when count is 0).
+bool open_folder(int base, const RelativePath& path, std::size_t count, Descriptor* folder,
+                 int* code) {
   Descriptor current;
+  int at = base;
   for (std::size_t i = 0; i < count; ++i) {
     std::string actual;
-    if (!find_entry(current.get(), path[i], &actual, code)) return false;
+    if (!find_entry(at, path[i], &actual, code)) return false;
     // O_NONBLOCK: a FIFO in the way must not hang the open.
-    Descriptor next(
-        ::openat(current.get(), actual.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+    Descriptor next(::openat(at, actual.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
     if (next.get() < 0) {
       *code = errno;
       return false;
     }
     current = std::move(next);
+    at = current.get();
+  }
+  if (count == 0 && base >= 0) {
+    // The base folder itself, as a descriptor of its own: the host keeps the original.
+    current = Descriptor(::fcntl(base, F_DUPFD_CLOEXEC, 0));
+    if (current.get() < 0) {
+      *code = errno;
+      return false;
+    }
   }
   *folder = std::move(current);
   return true;
@@ -164,6 +176,10 @@ bool open_folder(const RelativePath& path, std::size_t count, Descriptor* folder
 
 class PosixHost final : public Host {
  public:
+  PosixHost() = default;
+  /// Relative paths start at the folder `root` instead of the current directory.
+  explicit PosixHost(Descriptor root) : root_(std::move(root)) {}
+
   std::unique_ptr<File> open_file(const RelativePath& path, std::int64_t reach,
                                   std::string* error) override {
     int code = ENOENT;
@@ -173,7 +189,7 @@ class PosixHost final : public Host {
     }
     Descriptor folder;
     std::string actual;
-    if (!open_folder(path, path.size() - 1, &folder, &code) ||
+    if (!open_folder(root_.get(), path, path.size() - 1, &folder, &code) ||
         !find_entry(folder.get(), path.back(), &actual, &code)) {
       set_error(error, code);
       return nullptr;
@@ -204,7 +220,7 @@ class PosixHost final : public Host {
     Descriptor folder;
     int code = 0;
     std::vector<std::string> names;
-    if (!open_folder(path, path.size(), &folder, &code) ||
+    if (!open_folder(root_.get(), path, path.size(), &folder, &code) ||
         !read_names(folder.get(), &names, &code)) {
       return false;
     }
@@ -225,11 +241,97 @@ class PosixHost final : public Host {
     }
     return true;
   }
+
+ private:
+  Descriptor root_;  // AT_FDCWD: the current directory
 };
+
+// Writes all of bytes to fd; false with errno set on a failed write.
+bool write_all(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote < 0) return false;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return true;
+}
 
 }  // namespace
 
 std::unique_ptr<Host> make_system_host() { return std::make_unique<PosixHost>(); }
+
+std::unique_ptr<Host> make_system_host_at(const std::string& dir, std::string* error) {
+  Descriptor root(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK));
+  if (root.get() < 0) {
+    set_error(error, errno);
+    return nullptr;
+  }
+  return std::make_unique<PosixHost>(std::move(root));
+}
+
+bool replace_file(const std::string& target, const std::string& bytes, std::string* error) {
+  std::string path = target;
+  struct stat existing;
+  if (::stat(path.c_str(), &existing) == 0) {
+    if (S_ISDIR(existing.st_mode)) {
+      set_error(error, EISDIR);
+      return false;
+    }
+    if (!S_ISREG(existing.st_mode)) {
+      // A device or a pipe (/dev/null, /dev/stdout) is written as it is: a file put in its
+      // place would break it for everyone.
+      Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
+      int code = fd.get() < 0 || !write_all(fd.get(), bytes) ? errno : 0;
+      if (fd.get() >= 0 && ::close(fd.release()) != 0 && code == 0) code = errno;
+      if (code != 0) set_error(error, code);
+      return code == 0;
+    }
+    // Through a symbolic link: the file it leads to is replaced, and the link stays.
+    struct stat link;
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      char* real = ::realpath(path.c_str(), nullptr);
+      if (real != nullptr) {
+        path = real;
+        std::free(real);
+      }
+    }
+  }
+  // The new file goes beside the target, in the same folder, so that the rename replaces it
+  // in one step; its name is hidden and unique to this process.
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temp;
+  Descriptor fd;
+  for (int attempt = 0; fd.get() < 0; ++attempt) {
+    temp =
+        folder + "." + name + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    fd = Descriptor(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+    if (fd.get() < 0 && (errno != EEXIST || attempt == 99)) {
+      set_error(error, errno);
+      return false;
+    }
+  }
+  // A file that is replaced keeps its permissions.
+  struct stat old;
+  if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    static_cast<void>(::fchmod(fd.get(), old.st_mode & 07777));
+  }
+  int code = 0;
+  if (!write_all(fd.get(), bytes)) code = errno;
+  if (::close(fd.release()) != 0 && code == 0) code = errno;
+  if (code == 0 && ::rename(temp.c_str(), path.c_str()) != 0) code = errno;
+  if (code != 0) {
+    ::unlink(temp.c_str());
+    set_error(error, code);
+    return false;
+  }
+  return true;
+}
+
+void write_bytes_unchanged(std::FILE*) {}
 
 void report_output_errors() { std::signal(SIGPIPE, SIG_IGN); }
 

@@ -8,6 +8,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -116,6 +118,8 @@ const char* describe(int code) {
       return "Cannot allocate memory";
     case EIO:
       return "Input/output error";
+    case ENOSPC:
+      return "No space left on device";
     default:
       return std::strerror(code);
   }
@@ -150,6 +154,9 @@ int errno_of(DWORD error) {
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
       return ENOMEM;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
     case ERROR_READ_FAULT:
     case ERROR_CRC:
     case ERROR_SECTOR_NOT_FOUND:
@@ -255,9 +262,11 @@ bool find_entry(const std::wstring& prefix, const std::string& wanted, Listed* f
   return true;
 }
 
-// The prefix ("" or ending in "\") of the folder that the first `count` names of path lead to.
-bool find_folder(const RelativePath& path, std::size_t count, std::wstring* prefix, int* code) {
-  std::wstring current;
+// The prefix ("" or ending in "\") of the folder that the first `count` names of path lead to
+// from the folder at `root` (a prefix of the same kind).
+bool find_folder(const std::wstring& root, const RelativePath& path, std::size_t count,
+                 std::wstring* prefix, int* code) {
+  std::wstring current = root;
   for (std::size_t i = 0; i < count; ++i) {
     Listed entry;
     if (!find_entry(current, path[i], &entry, code)) return false;
@@ -295,6 +304,11 @@ DosStamp stamp_of(const FILETIME& when) {
 
 class Win32Host final : public Host {
  public:
+  Win32Host() = default;
+  /// Relative paths start at the folder `root` ("" for the current directory, else a path
+  /// ending in "\" or ":").
+  explicit Win32Host(std::wstring root) : root_(std::move(root)) {}
+
   std::unique_ptr<File> open_file(const RelativePath& path, std::int64_t reach,
                                   std::string* error) override {
     int code = ENOENT;
@@ -304,7 +318,7 @@ class Win32Host final : public Host {
     }
     std::wstring prefix;
     Listed entry;
-    if (!find_folder(path, path.size() - 1, &prefix, &code) ||
+    if (!find_folder(root_, path, path.size() - 1, &prefix, &code) ||
         !find_entry(prefix, path.back(), &entry, &code)) {
       set_error(error, code);
       return nullptr;
@@ -344,7 +358,8 @@ class Win32Host final : public Host {
     std::wstring prefix;
     int code = 0;
     std::vector<Listed> listed;
-    if (!find_folder(path, path.size(), &prefix, &code) || !read_entries(prefix, &listed, &code)) {
+    if (!find_folder(root_, path, path.size(), &prefix, &code) ||
+        !read_entries(prefix, &listed, &code)) {
       return false;
     }
     std::sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
@@ -388,11 +403,116 @@ class Win32Host final : public Host {
     *last_write = info.ftLastWriteTime;
     return true;
   }
+  std::wstring root_;
 };
+
+// A path from the command line (UTF-8, or the ANSI code page) as the wide path the API takes.
+bool wide_path(const std::string& path, std::wstring* wide) {
+  return convert(CP_UTF8, MB_ERR_INVALID_CHARS, as_utf8(path), wide);
+}
 
 }  // namespace
 
 std::unique_ptr<Host> make_system_host() { return std::make_unique<Win32Host>(); }
+
+std::unique_ptr<Host> make_system_host_at(const std::string& dir, std::string* error) {
+  std::wstring root;
+  if (dir.empty() || !wide_path(dir, &root)) {
+    set_error(error, ENOENT);
+    return nullptr;
+  }
+  const DWORD attributes = ::GetFileAttributesW(root.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    set_error(error, errno_of(::GetLastError()));
+    return nullptr;
+  }
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    set_error(error, ENOTDIR);
+    return nullptr;
+  }
+  // "C:" is the current folder of drive C: and takes no separator; other paths get one.
+  const wchar_t last = root.back();
+  if (last != L'\\' && last != L'/' && last != L':') root += L'\\';
+  return std::make_unique<Win32Host>(std::move(root));
+}
+
+bool replace_file(const std::string& path, const std::string& bytes, std::string* error) {
+  std::wstring target;
+  if (path.empty() || !wide_path(path, &target)) {
+    set_error(error, ENOENT);
+    return false;
+  }
+  {
+    // A device (NUL, CON) is written as it is: no file can take its place.
+    Handle device(::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (device.valid() && ::GetFileType(device.get()) != FILE_TYPE_DISK) {
+      std::size_t done = 0;
+      while (done < bytes.size()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        DWORD wrote = 0;
+        if (!::WriteFile(device.get(), bytes.data() + done, want, &wrote, nullptr) || wrote == 0) {
+          set_error(error, errno_of(::GetLastError()));
+          return false;
+        }
+        done += wrote;
+      }
+      return true;
+    }
+  }
+  // The new file goes beside the target, so that the move replaces it in one step.
+  const std::size_t cut = target.find_last_of(L"\\/:");
+  const std::wstring folder =
+      cut == std::wstring::npos ? std::wstring() : target.substr(0, cut + 1);
+  const std::wstring name = cut == std::wstring::npos ? target : target.substr(cut + 1);
+  std::wstring temp;
+  Handle handle;
+  for (int attempt = 0; !handle.valid(); ++attempt) {
+    temp = folder + L"." + name + L".tmp-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+           std::to_wstring(attempt);
+    handle = Handle(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+    const DWORD failure = handle.valid() ? ERROR_SUCCESS : ::GetLastError();
+    if (!handle.valid() && (failure != ERROR_FILE_EXISTS || attempt == 99)) {
+      // A file where the target's folder should be: say so, as the POSIX host does.
+      const DWORD above = folder.size() > 1
+                              ? ::GetFileAttributesW(folder.substr(0, folder.size() - 1).c_str())
+                              : INVALID_FILE_ATTRIBUTES;
+      const bool file_in_the_way = failure == ERROR_PATH_NOT_FOUND &&
+                                   above != INVALID_FILE_ATTRIBUTES &&
+                                   (above & FILE_ATTRIBUTE_DIRECTORY) == 0;
+      set_error(error, file_in_the_way ? ENOTDIR : errno_of(failure));
+      return false;
+    }
+  }
+  DWORD failure = ERROR_SUCCESS;
+  std::size_t done = 0;
+  while (done < bytes.size() && failure == ERROR_SUCCESS) {
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+    DWORD wrote = 0;
+    if (!::WriteFile(handle.get(), bytes.data() + done, want, &wrote, nullptr)) {
+      failure = ::GetLastError();
+    }
+    done += wrote;
+  }
+  handle = Handle();
+  if (failure == ERROR_SUCCESS &&
+      !::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    failure = ::GetLastError();
+  }
+  if (failure != ERROR_SUCCESS) {
+    ::DeleteFileW(temp.c_str());
+    // Moving onto a folder fails as access denied; say what it is instead.
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const bool folder_in_the_way =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    set_error(error, folder_in_the_way ? EISDIR : errno_of(failure));
+    return false;
+  }
+  return true;
+}
+
+void write_bytes_unchanged(std::FILE* stream) { ::_setmode(::_fileno(stream), _O_BINARY); }
 
 // A write to a closed pipe already fails with an error here; no signal ends the program.
 void report_output_errors() {}

@@ -57,7 +57,16 @@ void append_utf8(char32_t code_point, std::string* out) {
 std::string cp437_to_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (const char c : bytes) append_utf8(cp437_glyph(static_cast<unsigned char>(c)), &out);
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    // Printable ASCII is its own glyph: copied a run at a time.
+    std::size_t end = at;
+    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] < 0x7F) ++end;
+    out.append(bytes.data() + at, end - at);
+    if (end == bytes.size()) break;
+    append_utf8(cp437_glyph(static_cast<unsigned char>(bytes[end])), &out);
+    at = end + 1;
+  }
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "views.h"
 #include "world.h"
 
 namespace ridedov::cli {
@@ -532,10 +533,13 @@ TEST(DamagedTable, CutAtEveryLength) {
   // One process per length, spread over a few threads that each own a game folder; the
   // results are checked here, in the test's own thread.
   std::vector<RunResult> results(size + 1);
+  // ridedov-map's JSON of each length, where there is a ridedov-map to run.
+  const bool with_map = map_program_known();
+  std::vector<RunResult> map_results(size + 1);
   const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
   std::vector<std::thread> threads;
   for (unsigned first = 0; first < workers; ++first) {
-    threads.emplace_back([&save, &results, size, workers, first] {
+    threads.emplace_back([&save, &results, &map_results, with_map, size, workers, first] {
       std::size_t length = first;
       try {
         TempDir dir;
@@ -543,6 +547,7 @@ TEST(DamagedTable, CutAtEveryLength) {
         for (; length <= size; length += workers) {
           cut(save, length).write_to(dir.path(), "5");
           results[length] = run_program(dir.path(), {"5", "v"});
+          if (with_map) map_results[length] = run_map(dir.path(), {"--format", "json", "5"});
         }
       } catch (const std::exception& e) {
         if (length <= size) results[length].err = std::string("test setup: ") + e.what();
@@ -567,6 +572,17 @@ TEST(DamagedTable, CutAtEveryLength) {
     ASSERT_EQ(1, headers) << result.out;
     ASSERT_GE(result.out.size(), 2u);
     ASSERT_EQ("\n\n", result.out.substr(result.out.size() - 2)) << result.out;
+    if (!with_map) continue;
+    // The map shows whatever the report shows: its header line and entries are the report's.
+    const RunResult& map = map_results[length];
+    ASSERT_EQ(kExitOk, map.status) << map.err;
+    const fixture::JsonValue doc = parse_map_json(map.out);
+    ASSERT_FALSE(HasFailure());
+    std::string listing = doc["save"]["header_line"].text + "\n\n";
+    for (const fixture::JsonValue& quest : doc["quests"].items) {
+      listing += quest["entry"].text + "\n\n";
+    }
+    EXPECT_EQ(report_in_utf8(result.out.substr(result.out.find(kHeaderStart))), listing);
   }
 }
 

@@ -35,7 +35,20 @@ std::string absolute_if_path(const std::string& word) {
   return std::filesystem::absolute(word).string();
 }
 
-std::vector<std::string> command_line(const std::vector<std::string>& args) {
+std::string program_path(Program program) {
+  if (program == Program::kMap) {
+    const std::string map = env_or_empty("RIDEDOV_MAP_EXE");
+    if (!map.empty()) return map;
+    // A ridedov from elsewhere with no ridedov-map beside it named: the build's would be for
+    // another host.
+    if (!env_or_empty("RIDEDOV_EXE").empty()) return std::string();
+    return RIDEDOV_MAP_EXE_DEFAULT;
+  }
+  const std::string exe = env_or_empty("RIDEDOV_EXE");
+  return exe.empty() ? std::string(RIDEDOV_EXE_DEFAULT) : exe;
+}
+
+std::vector<std::string> command_line(Program program, const std::vector<std::string>& args) {
   std::vector<std::string> words;
   const std::string runner = env_or_empty("RIDEDOV_RUNNER");
   std::size_t at = 0;
@@ -47,9 +60,9 @@ std::vector<std::string> command_line(const std::vector<std::string>& args) {
     at = end;
   }
   if (!words.empty()) words[0] = absolute_if_path(words[0]);
-  std::string program = env_or_empty("RIDEDOV_EXE");
-  if (program.empty()) program = RIDEDOV_EXE_DEFAULT;
-  words.push_back(std::filesystem::absolute(program).string());
+  const std::string path = program_path(program);
+  if (path.empty()) throw std::runtime_error("no ridedov-map to run: set RIDEDOV_MAP_EXE");
+  words.push_back(std::filesystem::absolute(path).string());
   words.insert(words.end(), args.begin(), args.end());
   return words;
 }
@@ -119,8 +132,8 @@ std::vector<std::string> environment_with(const std::vector<std::string>* overri
 // set, and otherwise into a captured temporary file.
 RunResult run(const std::string& dir, const std::vector<std::string>& args,
               const std::string* stdout_path, const std::vector<std::string>* env = nullptr,
-              bool closed_pipe = false) {
-  const std::vector<std::string> words = command_line(args);
+              bool closed_pipe = false, Program program = Program::kRidedov) {
+  const std::vector<std::string> words = command_line(program, args);
   std::vector<char*> argv;
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
@@ -175,7 +188,10 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
   }
   result.out = read_all(out_capture.get());
   result.err = read_all(err_capture.get());
-  if (crlf == "1") result.out = crlf_to_lf(result.out);
+  if (crlf == "1") {
+    result.out = crlf_to_lf(result.out);
+    result.err = crlf_to_lf(result.err);
+  }
   return result;
 }
 
@@ -183,7 +199,7 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
 // parent_in while it runs, until the writing end is gone (end of file, or EIO for a terminal).
 RunResult run_reading(const std::string& dir, const std::vector<std::string>& args,
                       const std::vector<std::string>& env, int child_out, int parent_in) {
-  const std::vector<std::string> words = command_line(args);
+  const std::vector<std::string> words = command_line(Program::kRidedov, args);
   std::vector<char*> argv;
   for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
@@ -287,6 +303,26 @@ RunResult run_program_on_terminal(const std::string& dir, const std::vector<std:
     throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
   }
   return run_reading(dir, args, env, slave, master);
+}
+
+bool map_program_known() { return !program_path(Program::kMap).empty(); }
+
+RunResult run_map(const std::string& dir, const std::vector<std::string>& args) {
+  return run(dir, args, nullptr, nullptr, false, Program::kMap);
+}
+
+RunResult run_map_env(const std::string& dir, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env) {
+  return run(dir, args, nullptr, &env, false, Program::kMap);
+}
+
+RunResult run_map_to(const std::string& dir, const std::vector<std::string>& args,
+                     const std::string& stdout_path) {
+  return run(dir, args, &stdout_path, nullptr, false, Program::kMap);
+}
+
+RunResult run_map_to_closed_pipe(const std::string& dir, const std::vector<std::string>& args) {
+  return run(dir, args, nullptr, nullptr, /*closed_pipe=*/true, Program::kMap);
 }
 
 void set_local_mtime(const std::string& path, int year, int month, int day, int hour, int minute,

@@ -1,9 +1,10 @@
 // Runs the built program as a child process in a folder of its own and captures what it leaves.
 //
 // The program is the one the build made, unless the environment variable RIDEDOV_EXE names
-// another. RIDEDOV_RUNNER, when set, is a program (and its arguments, split at blanks) to run it
-// under, such as a loader for another host's executable. With RIDEDOV_CRLF=1 every CRLF in the
-// captured standard output is turned into LF before the comparison.
+// another; ridedov-map likewise, or RIDEDOV_MAP_EXE. RIDEDOV_RUNNER, when set, is a program (and
+// its arguments, split at blanks) to run it under, such as a loader for another host's executable.
+// With RIDEDOV_CRLF=1 every CRLF in the captured standard output and standard error is turned
+// into LF before the comparison.
 #ifndef RIDEDOV_TESTS_CLI_HARNESS_H_
 #define RIDEDOV_TESTS_CLI_HARNESS_H_
 
@@ -62,6 +63,25 @@ RunResult run_program_through_pipe(const std::string& dir, const std::vector<std
 /// Standard error is still captured on its own.
 RunResult run_program_on_terminal(const std::string& dir, const std::vector<std::string>& args,
                                   const std::vector<std::string>& env);
+
+/// Which program a run starts.
+enum class Program {
+  kRidedov,  ///< RIDEDOV_EXE, else the build's ridedov
+  kMap,      ///< RIDEDOV_MAP_EXE, else the build's ridedov-map (none when only RIDEDOV_EXE is set)
+};
+
+/// False when there is no ridedov-map to run: RIDEDOV_EXE names a program from elsewhere and
+/// RIDEDOV_MAP_EXE is not set.
+bool map_program_known();
+
+/// As run_program, run_program_env, run_program_to and run_program_to_closed_pipe, for
+/// ridedov-map.
+RunResult run_map(const std::string& dir, const std::vector<std::string>& args);
+RunResult run_map_env(const std::string& dir, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env);
+RunResult run_map_to(const std::string& dir, const std::vector<std::string>& args,
+                     const std::string& stdout_path);
+RunResult run_map_to_closed_pipe(const std::string& dir, const std::vector<std::string>& args);
 
 /// Sets the last-write time of `path` to this local date and time. With follow_link false a
 /// symbolic link gets the time itself instead of its target.

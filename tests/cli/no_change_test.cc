@@ -144,6 +144,18 @@ void expect_runs_change_nothing(const TempDir& outer, const std::string& game) {
     }
     EXPECT_EQ(std::vector<std::string>(), changes(before, snapshot(outer.path())));
   }
+  if (!map_program_known()) return;
+  // ridedov-map reads the same files and writes only where -o points; here nowhere.
+  const std::vector<std::vector<std::string>> kMapRuns = {
+      {"5"}, {}, {"--format", "svg", "12"}, {"--format", "json"}, {"-C", game, "1"}, {"7"}};
+  for (const std::vector<std::string>& args : kMapRuns) {
+    SCOPED_TRACE("ridedov-map " + testing::PrintToString(args));
+    const RunResult result =
+        run_map_env(args.size() == 3 && args[0] == "-C" ? outer.path() : game, args, env);
+    EXPECT_EQ(args == std::vector<std::string>{"7"} ? kExitNoFile : kExitOk, result.status)
+        << result.err;
+    EXPECT_EQ(std::vector<std::string>(), changes(before, snapshot(outer.path())));
+  }
 }
 
 TEST(NoChange, RunsLeaveEveryFileAsItWas) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "views.h"
 
 namespace ridedov::cli {
 
@@ -44,6 +45,11 @@ void expect_run(const std::string& dir, const std::vector<std::string>& args,
   EXPECT_EQ(out, result.out);
   EXPECT_EQ(status, result.status);
   EXPECT_EQ("", result.err);
+  // A plain report: ridedov-map's views of the same save must agree with it.
+  if (status == kExitOk && args.size() <= 1 && out.rfind("Quests for RXSAVE", 0) == 0 &&
+      map_program_known()) {
+    expect_views_match_report(dir, args, out);
+  }
 }
 
 }  // namespace ridedov::cli

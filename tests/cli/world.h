@@ -41,7 +41,8 @@ std::string blank_header(const std::string& number = "5");
 Bytes text_bytes(const std::string& text);
 
 /// Runs the program in dir and expects exactly this standard output and exit status, and
-/// nothing on standard error.
+/// nothing on standard error. When that is a plain report (no second argument), ridedov-map's
+/// views of the same save are checked against it too (views.h).
 void expect_run(const std::string& dir, const std::vector<std::string>& args,
                 const std::string& out, int status);
 

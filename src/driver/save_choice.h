@@ -1,0 +1,33 @@
+// Which save a run reads, and loading it: shared by every program over the library, so that
+// each picks and opens saves by the same rules and reports a failure in the same words.
+#ifndef RIDEDOV_DRIVER_SAVE_CHOICE_H_
+#define RIDEDOV_DRIVER_SAVE_CHOICE_H_
+
+#include <string>
+#include <string_view>
+
+#include "data/save_file.h"
+#include "driver/newest_save.h"
+#include "platform/host.h"
+
+namespace ridedov::driver {
+
+/// How messages name a save's file: the save number between these, ".\SAVES\RXSAVE5.SAV".
+inline constexpr std::string_view kShownPathStart = ".\\SAVES\\RXSAVE";
+inline constexpr std::string_view kShownPathEnd = ".SAV";
+
+/// The save's file as messages name it.
+std::string shown_save_path(const std::string& number);
+
+/// The save an accepted save number names, as typed: 07 names RXSAVE07.SAV, 5x RXSAVE5x.SAV.
+SaveChoice named_save(const std::string& number);
+
+/// Opens the chosen save and the item list and loads the save. On failure returns false and
+/// sets *message to the line to print, "<path>: <reason>\n", the path being the save as
+/// ".\SAVES\RXSAVE<n>.SAV" or "tessmere.lst".
+bool load_chosen_save(platform::Host& host, const SaveChoice& choice, data::LoadedSave* save,
+                      std::string* message);
+
+}  // namespace ridedov::driver
+
+#endif  // RIDEDOV_DRIVER_SAVE_CHOICE_H_

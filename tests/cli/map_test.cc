@@ -1,0 +1,356 @@
+// ridedov-map as a player runs it: its views of the demo game, its command line, the files it
+// reads and the one file it may write.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "support/fixture_text.h"
+#include "text/cp437.h"
+#include "views.h"
+#include "world.h"
+
+namespace ridedov::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> entries_of(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+class MapTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!map_program_known()) GTEST_SKIP() << "no ridedov-map to run (RIDEDOV_MAP_EXE)";
+  }
+};
+
+void write_demo(const std::string& dir) {
+  fixture::GameDirectory game;
+  std::string error;
+  ASSERT_TRUE(fixture::parse_description_file(RIDEDOV_DEMO_FIXTURE, &game, &error)) << error;
+  ASSERT_TRUE(fixture::write_game_directory(game, dir, &error)) << error;
+}
+
+TEST_F(MapTest, DemoViewsAgreeWithTheReportAndParse) {
+  TempDir dir;
+  write_demo(dir.path());
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"1"}, std::vector<std::string>{"2"}, std::vector<std::string>{}}) {
+    SCOPED_TRACE(testing::PrintToString(args));
+    const RunResult report = run_program(dir.path(), args);
+    ASSERT_EQ(kExitOk, report.status);
+    expect_views_match_report(dir.path(), args, report.out);
+  }
+
+  const RunResult json = run_map(dir.path(), {"--format", "json", "1"});
+  const fixture::JsonValue doc = parse_map_json(json.out);
+  ASSERT_EQ(8u, doc["quests"].items.size()) << "the demo's eight entries";
+  const RunResult svg = run_map(dir.path(), {"--format=svg", "1"});
+  ASSERT_EQ(kExitOk, svg.status) << svg.err;
+  EXPECT_EQ(8u, count_of(svg.out, "<g class=\"quest "));
+  EXPECT_EQ(2u, count_of(svg.out, "<line ")) << "the demo's two Get quests";
+  for (const char* outside : {"<script", "href", "<image", "<foreignObject", "url(http"}) {
+    EXPECT_EQ(std::string::npos, svg.out.find(outside)) << outside;
+  }
+  if (have_xmllint()) {
+    std::string error;
+    EXPECT_TRUE(xml_well_formed(svg.out, &error)) << error;
+  }
+  // The same save gives the same bytes, and -o writes what standard output shows.
+  for (const char* format : {"html", "svg", "json"}) {
+    SCOPED_TRACE(format);
+    const RunResult first = run_map(dir.path(), {"--format", format, "1"});
+    const RunResult again = run_map(dir.path(), {"--format", format, "1"});
+    EXPECT_EQ(first.out, again.out);
+    TempDir out;
+    const RunResult to_file = run_map(dir.path(), {"--format", format, "-o", out / "view", "1"});
+    EXPECT_EQ(kExitOk, to_file.status) << to_file.err;
+    EXPECT_EQ("", to_file.out);
+    EXPECT_EQ(first.out, read_file(out / "view"));
+    EXPECT_EQ(std::vector<std::string>{"view"}, entries_of(out.path()));
+  }
+}
+
+TEST_F(MapTest, UsageErrorsAreOneLineAndExitTwo) {
+  TempDir dir;
+  write_game(dir.path(), SaveBuilder());
+  const std::string hint = " (see ridedov-map --help)\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Case kCases[] = {
+      {{"-x"}, "unknown option '-x'"},
+      {{"--formats", "svg"}, "unknown option '--formats'"},
+      {{"--format"}, "option --format needs html, svg or json"},
+      {{"--format", "pdf"}, "unknown format 'pdf' (html, svg or json)"},
+      {{"--format=XML"}, "unknown format 'XML' (html, svg or json)"},
+      {{"-C"}, "option -C needs a directory"},
+      {{"5", "-o"}, "option -o needs a file name"},
+      {{"100"}, "save number '100' is not between 0 and 99"},
+      {{"99999999999999999999"}, "save number '99999999999999999999' is not between 0 and 99"},
+      {{"-5"}, "unknown option '-5'"},
+      {{"--", "-5"}, "save number '-5' is not between 0 and 99"},
+      {{"abc"}, "'abc' is not a save number"},
+      {{" 5"}, "' 5' is not a save number"},
+      {{""}, "'' is not a save number"},
+      {{"5", "6"}, "more than one save number ('5' and '6')"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::PrintToString(c.args));
+    const RunResult result = run_map(dir.path(), c.args);
+    EXPECT_EQ(kExitUsage, result.status);
+    EXPECT_EQ("ridedov-map: " + c.err + hint, result.err);
+    EXPECT_EQ("", result.out);
+  }
+}
+
+TEST_F(MapTest, HelpAndVersion) {
+  TempDir dir;
+  const RunResult help = run_map(dir.path(), {"--help"});
+  EXPECT_EQ(kExitOk, help.status);
+  EXPECT_EQ(0u, help.out.rfind("Usage: ridedov-map [OPTIONS] [N]\n", 0)) << help.out;
+  EXPECT_EQ("", help.err);
+  // "?" asks for the usage text, as it does of ridedov; -h is --help.
+  for (const char* asks : {"-h", "?", "?anything"}) {
+    SCOPED_TRACE(asks);
+    const RunResult also = run_map(dir.path(), {asks});
+    EXPECT_EQ(kExitOk, also.status);
+    EXPECT_EQ(help.out, also.out);
+  }
+  const RunResult version = run_map(dir.path(), {"--version"});
+  EXPECT_EQ(kExitOk, version.status);
+  EXPECT_EQ(std::string("ridedov-map ") + RIDEDOV_VERSION_TEXT + "\n", version.out);
+}
+
+// A file that cannot be opened: ridedov's reason, on standard error, and exit 1.
+TEST_F(MapTest, FilesThatCannotBeOpenedGiveRidedovsReason) {
+  TempDir dir;
+  SaveBuilder save;
+  add_landmarks(save);
+  write_game(dir.path(), save);
+  TempDir no_items;
+  write_game(no_items.path(), save);
+  fs::remove(no_items / "tessmere.lst");
+  TempDir folder_save;
+  fs::create_directories(folder_save / "SAVES/RXSAVE5.SAV");
+  standard_items().write_to(folder_save.path());
+  struct Case {
+    const TempDir* game;
+    std::vector<std::string> args;
+  };
+  const Case kCases[] = {{&dir, {"7"}}, {&no_items, {"5"}}, {&folder_save, {"5"}}, {&dir, {"5x"}}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.game->path() + " " + testing::PrintToString(c.args));
+    const RunResult report = run_program(c.game->path(), c.args);
+    ASSERT_EQ(kExitNoFile, report.status);
+    const std::string reason = report.out.substr(0, report.out.find('\n') + 1);
+    const RunResult map = run_map(c.game->path(), c.args);
+    EXPECT_EQ(kExitNoFile, map.status);
+    EXPECT_EQ("ridedov-map: " + reason, map.err);
+    EXPECT_EQ("", map.out);
+  }
+  // No save at all: the newest is RXSAVE0.SAV, as for ridedov.
+  TempDir empty;
+  const RunResult none = run_map(empty.path(), {});
+  EXPECT_EQ(kExitNoFile, none.status);
+  EXPECT_EQ("ridedov-map: .\\SAVES\\RXSAVE0.SAV: No such file or directory\n", none.err);
+}
+
+TEST_F(MapTest, GameDirectoryFromTheCommandLine) {
+  TempDir outer;
+  SaveBuilder save;
+  add_landmarks(save);
+  save.event(0).giver(10).item(0).destination(3).start_date(1, 0, 1400).deadline(0, 0, 1499);
+  write_game(outer / "game", save);
+  const RunResult here = run_map(outer / "game", {"--format", "json"});
+  ASSERT_EQ(kExitOk, here.status) << here.err;
+  // Absolute, relative to the current directory, and with the names in another letter case.
+  for (const std::string& dir : {outer / "game", std::string("game"), std::string("./game/")}) {
+    SCOPED_TRACE(dir);
+    const RunResult there = run_map(outer.path(), {"-C", dir, "--format", "json"});
+    EXPECT_EQ(kExitOk, there.status) << there.err;
+    EXPECT_EQ(here.out, there.out);
+  }
+  const RunResult joined = run_map(outer.path(), {"-Cgame", "--format=json", "5"});
+  EXPECT_EQ(here.out, joined.out);
+
+  fixture::write_bytes(outer / "plain", text_bytes("not a folder"));
+  struct Case {
+    std::string dir;
+    std::string reason;
+  };
+  for (const Case& c :
+       {Case{"missing", "No such file or directory"}, Case{"plain", "Not a directory"}}) {
+    SCOPED_TRACE(c.dir);
+    const RunResult result = run_map(outer.path(), {"-C", c.dir});
+    EXPECT_EQ(kExitNoFile, result.status);
+    EXPECT_EQ("ridedov-map: cannot use the game directory '" + c.dir + "': " + c.reason + "\n",
+              result.err);
+    EXPECT_EQ("", result.out);
+  }
+}
+
+TEST_F(MapTest, OutputFileIsReplacedWholeOrNotAtAll) {
+  TempDir dir;
+  SaveBuilder save;
+  add_landmarks(save);
+  write_game(dir.path(), save);
+  TempDir out;
+  const std::string page = out / "page.html";
+  fixture::write_bytes(page, text_bytes("an older page"));
+  chmod(page.c_str(), 0640);
+  RunResult result = run_map(dir.path(), {"-o", page});
+  EXPECT_EQ(kExitOk, result.status) << result.err;
+  EXPECT_EQ("", result.err);
+  EXPECT_EQ(run_map(dir.path(), {}).out, read_file(page));
+  struct stat info {};
+  ASSERT_EQ(0, stat(page.c_str(), &info));
+  if (std::getenv("RIDEDOV_RUNNER") == nullptr) {  // POSIX permissions: not under a runner
+    EXPECT_EQ(0640u, info.st_mode & 07777) << "a replaced file keeps its permissions";
+  }
+  EXPECT_EQ(std::vector<std::string>{"page.html"}, entries_of(out.path()));
+
+  // A relative -o is taken from the current directory, not from -C.
+  result = run_map(out.path(), {"-C", dir.path(), "-o", "relative.svg", "--format", "svg"});
+  EXPECT_EQ(kExitOk, result.status) << result.err;
+  EXPECT_TRUE(fs::exists(out / "relative.svg"));
+  EXPECT_FALSE(fs::exists(dir / "relative.svg"));
+  // "-" is standard output.
+  result = run_map(dir.path(), {"-o", "-", "--format", "json"});
+  EXPECT_EQ(run_map(dir.path(), {"--format", "json"}).out, result.out);
+
+  // Writes that fail: one line, exit 1, and nothing left behind.
+  fs::create_directory(out / "folder");
+  fixture::write_bytes(out / "plain", text_bytes("a file"));
+  struct Case {
+    std::string target;
+    std::string reason;
+  };
+  const Case kCases[] = {{out / "missing/page.html", "No such file or directory"},
+                         {out / "plain/page.html", "Not a directory"},
+                         {out / "folder", "Is a directory"}};
+  const std::vector<std::string> before = entries_of(out.path());
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.target);
+    result = run_map(dir.path(), {"-o", c.target});
+    EXPECT_EQ(kExitNoFile, result.status);
+    EXPECT_EQ("ridedov-map: cannot write '" + c.target + "': " + c.reason + "\n", result.err);
+    EXPECT_EQ("", result.out);
+    EXPECT_EQ(before, entries_of(out.path()));
+    EXPECT_TRUE(entries_of(out / "folder").empty());
+  }
+}
+
+TEST_F(MapTest, DevicesAndStandardOutputThatCannotBeWritten) {
+  TempDir dir;
+  SaveBuilder save;
+  add_landmarks(save);
+  write_game(dir.path(), save);
+  if (access("/dev/full", W_OK) == 0) {
+    // A device is written as it is, never replaced by a file.
+    RunResult result = run_map(dir.path(), {"-o", "/dev/full"});
+    EXPECT_EQ(kExitNoFile, result.status);
+    EXPECT_EQ("ridedov-map: cannot write '/dev/full': No space left on device\n", result.err);
+    struct stat info {};
+    ASSERT_EQ(0, stat("/dev/full", &info));
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+    result = run_map(dir.path(), {"-o", "/dev/null"});
+    EXPECT_EQ(kExitOk, result.status) << result.err;
+    ASSERT_EQ(0, stat("/dev/null", &info));
+    EXPECT_TRUE(S_ISCHR(info.st_mode));
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{}, std::vector<std::string>{"--help"},
+          std::vector<std::string>{"--version"}}) {
+      SCOPED_TRACE(testing::PrintToString(args));
+      result = run_map_to(dir.path(), args, "/dev/full");
+      EXPECT_EQ(kExitNoFile, result.status);
+      EXPECT_EQ("ridedov-map: cannot write to standard output: No space left on device\n",
+                result.err);
+    }
+  }
+  const RunResult piped = run_map_to_closed_pipe(dir.path(), {"--format", "json"});
+  EXPECT_EQ(kExitNoFile, piped.status) << "not ended by a signal, and no success";
+  EXPECT_EQ(1, std::count(piped.err.begin(), piped.err.end(), '\n')) << piped.err;
+}
+
+// Names made to break each format, through the whole program and real parsers.
+TEST_F(MapTest, HostileNamesRoundTrip) {
+  std::string high;
+  for (int b = 0x80; b <= 0xFF; ++b) high += static_cast<char>(b);
+  SaveBuilder save;
+  add_landmarks(save);
+  save.first_text("<script>&amp;").second_text("\"'></svg>]]><!--\x1b[2J\x07\x7f");
+  save.location(0, 50, 50, "<g class=\"quest x\">");
+  save.location(1, 150, 50, "&#x3c;b&lt;\"'");
+  save.location(2, 250, 50, high.substr(0, 20));
+  save.location(3, 350, 50, high.substr(100, 20));
+  save.location(4, 450, 50, std::string("Ab\0<i>x", 7));
+  save.location(100, 455, 60, "]]></title>\x01\x1f");
+  save.event(0).giver(7).item(1).destination(100).delivery_place(4).origin(0);
+  save.event(0).start_date(1, 0, 1420).deadline(0, 0, 1499);
+  save.event(1).giver(1).item(2).destination(2).start_date(1, 0, 1420).deadline(1, 0, 1422);
+  save.event(2).giver(0).item(0).destination(3).start_date(1, 0, 1420).deadline(1, 0, 1422);
+  ItemListBuilder items;
+  items.item(1, "]]></title><script>x</script>").item(2, high.substr(20, 46));
+  TempDir dir;
+  write_game(dir.path(), save, items);
+  const RunResult report = run_program(dir.path(), {"5"});
+  ASSERT_EQ(kExitOk, report.status);
+  expect_views_match_report(dir.path(), {"5"}, report.out);
+
+  const fixture::JsonValue doc = parse_map_json(run_map(dir.path(), {"--format", "json"}).out);
+  const auto glyphs = [](const std::string& bytes) { return text::cp437_to_utf8(bytes); };
+  EXPECT_EQ("<script>&amp;", doc["save"]["first_text"].text);
+  EXPECT_EQ(glyphs("\"'></svg>]]><!--\x1b[2J\x07\x7f"), doc["save"]["second_text"].text);
+  EXPECT_EQ("<g class=\"quest x\">", doc["places"][0]["name"].text);
+  EXPECT_EQ(glyphs(high.substr(0, 20)), doc["places"][2]["name"].text);
+  EXPECT_EQ(glyphs(high.substr(100, 20)), doc["places"][3]["name"].text);
+  EXPECT_EQ("Ab", doc["places"][4]["name"].text);
+  EXPECT_EQ(glyphs("]]></title>\x01\x1f"), doc["quests"][0]["destination"]["name"].text);
+  EXPECT_EQ("]]></title><script>x</script>", doc["quests"][0]["item"].text);
+  EXPECT_EQ(glyphs(high.substr(20, 46)), doc["quests"][1]["item"].text);
+
+  if (!have_xmllint()) GTEST_SKIP() << "xmllint (libxml2-utils) is not installed";
+  for (const char* format : {"svg", "html"}) {
+    SCOPED_TRACE(format);
+    const RunResult view = run_map(dir.path(), {"--format", format});
+    std::string error;
+    EXPECT_TRUE(xml_well_formed(view.out, &error)) << error;
+    EXPECT_EQ(3u, count_of(view.out, "<g class=\"quest ")) << "no marker from a name";
+    EXPECT_EQ(std::string::npos, view.out.find("<script"));
+    EXPECT_EQ(std::string::npos, view.out.find("<i>"));
+  }
+}
+
+}  // namespace
+}  // namespace ridedov::cli
