@@ -62,8 +62,15 @@ bool take_number(const std::string& word, MapOptions* options, std::string* faul
   return true;
 }
 
+// One line on standard error. The words in it may come from the command line or a file's name:
+// a control byte shows as '?', so none reaches a terminal raw.
 void print_line(std::FILE* err, const std::string& line) {
-  std::fputs((std::string(kProgram) + ": " + line + "\n").c_str(), err);
+  std::string text = std::string(kProgram) + ": " + line;
+  for (char& c : text) {
+    if ((c >= 0 && c < 0x20) || c == 0x7F) c = '?';
+  }
+  text += '\n';
+  std::fputs(text.c_str(), err);
 }
 
 // Writes the whole text to a stream; false with *error set when the write or the flush fails.
@@ -203,7 +210,8 @@ int run_map(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
   auto save = std::make_unique<data::LoadedSave>();
   std::string message;
   if (!load_chosen_save(*host, choice, save.get(), &message)) {
-    std::fputs((std::string(kProgram) + ": " + message).c_str(), err);
+    // The loader's line, without its line break, which print_line puts back.
+    print_line(err, message.substr(0, message.size() - (message.empty() ? 0 : 1)));
     return kExitFailure;
   }
   data::RecordReaders readers(*save);

@@ -123,6 +123,7 @@ TEST_F(MapTest, UsageErrorsAreOneLineAndExitTwo) {
       {{" 5"}, "' 5' is not a save number"},
       {{""}, "'' is not a save number"},
       {{"5", "6"}, "more than one save number ('5' and '6')"},
+      {{"\x1b[2J"}, "'?[2J' is not a save number"},  // no control byte reaches a terminal
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
