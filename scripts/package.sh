@@ -18,7 +18,7 @@ cd "$(dirname "$0")/.."
 
 readonly OUT="${PACKAGE_DIR:-build-package}"
 readonly NATIVE="$OUT/build"
-readonly JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
+export JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 export WERROR="${WERROR:-OFF}"
 readonly TRIPLE=x86_64-w64-mingw32
 

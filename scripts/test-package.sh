@@ -11,7 +11,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 readonly OUT="${PACKAGE_DIR:-build-package}"
-readonly NATIVE="$(realpath -m "${BUILD:-build}")"
+NATIVE="$(realpath -m "${BUILD:-build}")"
+readonly NATIVE
 readonly WINE=/usr/lib/wine/wine64
 readonly WINESERVER=/usr/lib/wine/wineserver
 readonly JOBS="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
