@@ -24,6 +24,7 @@ constexpr std::size_t kRecordRoom = 1024;
 static_assert(room_in_mode(kRecordRoom, text::TextMode::kUtf8) <= Sink::kMaxReserve);
 
 // Each line's format, as printf would take it, stands above the appends that give its bytes.
+template <bool kRaw>
 char* put_names_line(geo::NearestLandmarks& nearest, data::RecordReaders& readers,
                      const data::EventRecord& e, text::TextMode mode, char* p) {
   // "%s: "
@@ -33,7 +34,7 @@ char* put_names_line(geo::NearestLandmarks& nearest, data::RecordReaders& reader
   if (e.item() != 0) {
     // "Get %s " or "Return %s "
     p = get_quest ? put_literal(p, "Get ") : put_literal(p, "Return ");
-    p = put_name<kItemLongest>(p, readers.read_item_record(e.item()), mode);
+    p = put_name<kItemLongest, kRaw>(p, readers.read_item_record(e.item()), mode);
     *p++ = ' ';
   } else {
     p = put_literal(p, "Kill Raubritter ");
@@ -41,27 +42,26 @@ char* put_names_line(geo::NearestLandmarks& nearest, data::RecordReaders& reader
   // "from: %s " "to: %s"
   const int from = get_quest ? e.delivery_place() : e.origin();
   p = put_literal(p, "from: ");
-  p = put_name<kPlaceLongest>(p, readers.read_location_name(from), mode);
+  p = put_name<kPlaceLongest, kRaw>(p, readers.read_location_name(from), mode);
   p = put_literal(p, " to: ");
-  p = put_name<kPlaceLongest>(p, readers.read_location_name(e.destination()), mode);
+  p = put_name<kPlaceLongest, kRaw>(p, readers.read_location_name(e.destination()), mode);
   if (e.destination() > geo::kLastLandmark) {
     // " (near %s) "
     readers.fetch_location_slot(nearest.of_slot(e.destination()).slot);
     p = put_literal(p, " (near ");
-    p = put_name<kLandmarkLongest>(p, readers.landmark_name(), mode);
+    p = put_name<kLandmarkLongest, kRaw>(p, readers.landmark_name(), mode);
     p = put_literal(p, ") ");
   }
   *p++ = '\n';
   return p;
 }
 
-}  // namespace
-
-void print_event_dump(const data::LoadedSave& save, geo::NearestLandmarks& nearest,
-                      data::RecordReaders& readers, Sink& out) {
-  out.print("\nevents que: %d\n\n", save.event_count);
+// The records, names written as the sink's mode shows them; kRaw when it is kRaw.
+template <bool kRaw>
+void print_records(const data::LoadedSave& save, geo::NearestLandmarks& nearest,
+                   data::RecordReaders& readers, Sink& out) {
   const text::TextMode mode = out.text_mode();
-  const std::size_t room = room_in_mode(kRecordRoom, mode);
+  const std::size_t room = kRaw ? kRecordRoom : room_in_mode(kRecordRoom, mode);
   for (int i = 0; i < save.event_count; ++i) {
     const data::EventRecord& e = readers.read_event_record(i);
     const int* w = e.w;
@@ -88,15 +88,28 @@ void print_event_dump(const data::LoadedSave& save, geo::NearestLandmarks& neare
     }
     *p++ = '\n';
     if (e.giver() >= 0) {
-      p = put_names_line(nearest, readers, e, mode, p);
+      p = put_names_line<kRaw>(nearest, readers, e, mode, p);
     } else if (e.destination() != 0) {
       // "location: %s\n"
       p = put_literal(p, "location: ");
-      p = put_name<kPlaceLongest>(p, readers.read_location_name(e.destination()), mode);
+      p = put_name<kPlaceLongest, kRaw>(p, readers.read_location_name(e.destination()), mode);
       *p++ = '\n';
     }
     p = put_literal(p, "\n\n");
     out.commit(p);
+  }
+}
+
+}  // namespace
+
+void print_event_dump(const data::LoadedSave& save, geo::NearestLandmarks& nearest,
+                      data::RecordReaders& readers, Sink& out) {
+  out.print("\nevents que: %d\n\n", save.event_count);
+  // Names as stored need no conversion: that loop is made on its own, with none of it.
+  if (out.text_mode() == text::TextMode::kRaw) {
+    print_records<true>(save, nearest, readers, out);
+  } else {
+    print_records<false>(save, nearest, readers, out);
   }
 }
 

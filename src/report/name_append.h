@@ -17,14 +17,18 @@ inline constexpr std::size_t room_in_mode(std::size_t raw_room, text::TextMode m
 }
 
 /// "%s" of a stored name, NUL-ended, of at most Longest bytes in a field of at least Longest
-/// bytes, as `mode` shows it. Writes at most Longest bytes when raw, else at most
-/// text::kMaxShownBytes * Longest.
-template <std::size_t Longest>
+/// bytes: with kRaw (the sink's mode is kRaw, known where it is called) put_field itself, at
+/// most Longest bytes; else as `mode` shows it, at most text::kMaxShownBytes * Longest bytes.
+template <std::size_t Longest, bool kRaw>
 inline char* put_name(char* out, const char* name, text::TextMode mode) {
-  if (mode == text::TextMode::kRaw) return put_field<Longest>(out, name);
-  std::size_t length = 0;
-  while (length < Longest && name[length] != '\0') ++length;
-  return text::put_shown(mode, std::string_view(name, length), out);
+  if constexpr (kRaw) {
+    static_cast<void>(mode);
+    return put_field<Longest>(out, name);
+  } else {
+    std::size_t length = 0;
+    while (length < Longest && name[length] != '\0') ++length;
+    return text::put_shown(mode, std::string_view(name, length), out);
+  }
 }
 
 }  // namespace ridedov::report

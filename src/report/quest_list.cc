@@ -19,22 +19,20 @@ constexpr std::size_t kLandmarkLongest = sizeof(QuestView::landmark_name) - 1;
 constexpr std::size_t kEntryRoom = 512;
 static_assert(room_in_mode(kEntryRoom, text::TextMode::kUtf8) <= Sink::kMaxReserve);
 
-}  // namespace
-
+// One entry at p, names written as `mode` shows them; kRaw when it is kRaw. Returns the end.
 // Each piece's format, as printf would take it, stands beside the appends that give its bytes.
-void print_quest_entry(const QuestView& quest, Sink& out) {
+template <bool kRaw>
+char* put_quest_entry(const QuestView& quest, text::TextMode mode, char* p) {
   const char* giver = quest.giver_name.c_str();
-  const text::TextMode mode = out.text_mode();
-  char* p = out.reserve(room_in_mode(kEntryRoom, mode));
   switch (quest.kind) {
     case QuestKind::kGet:  // "Get %s from "
       p = put_literal(p, "Get ");
-      p = put_name<kItemLongest>(p, quest.item.data(), mode);
+      p = put_name<kItemLongest, kRaw>(p, quest.item.data(), mode);
       p = put_literal(p, " from ");
       break;
     case QuestKind::kReturn:  // "Return %s to %s at "
       p = put_literal(p, "Return ");
-      p = put_name<kItemLongest>(p, quest.item.data(), mode);
+      p = put_name<kItemLongest, kRaw>(p, quest.item.data(), mode);
       p = put_literal(p, " to ");
       p = put_text(p, giver, kGiverLongest);
       p = put_literal(p, " at ");
@@ -47,13 +45,13 @@ void print_quest_entry(const QuestView& quest, Sink& out) {
   }
 
   // "%s "
-  p = put_name<kPlaceLongest>(p, quest.destination.name.data(), mode);
+  p = put_name<kPlaceLongest, kRaw>(p, quest.destination.name.data(), mode);
   *p++ = ' ';
   if (quest.has_bearing) {  // "(%s of %s) "
     *p++ = '(';
     p = put_text(p, geo::direction_name(quest.bearing), 2);
     p = put_literal(p, " of ");
-    p = put_name<kLandmarkLongest>(p, quest.landmark_name.data(), mode);
+    p = put_name<kLandmarkLongest, kRaw>(p, quest.landmark_name.data(), mode);
     p = put_literal(p, ") ");
   }
 
@@ -71,10 +69,28 @@ void print_quest_entry(const QuestView& quest, Sink& out) {
     p = put_literal(p, "\nDeliver to ");
     p = put_text(p, giver, kGiverLongest);
     p = put_literal(p, " at ");
-    p = put_name<kPlaceLongest>(p, quest.delivery.name.data(), mode);
+    p = put_name<kPlaceLongest, kRaw>(p, quest.delivery.name.data(), mode);
   }
-  p = put_literal(p, "\n\n");
-  out.commit(p);
+  return put_literal(p, "\n\n");
+}
+
+// The terminal's form, out of line: the stored form, which pipes and files get, is then
+// compiled (and inlined) as it would be on its own.
+__attribute__((noinline)) char* put_shown_quest_entry(const QuestView& quest, text::TextMode mode,
+                                                      char* p) {
+  return put_quest_entry<false>(quest, mode, p);
+}
+
+}  // namespace
+
+void print_quest_entry(const QuestView& quest, Sink& out) {
+  const text::TextMode mode = out.text_mode();
+  // Names as stored need no conversion: that form is made on its own, with none of it.
+  if (mode == text::TextMode::kRaw) {
+    out.commit(put_quest_entry<true>(quest, mode, out.reserve(kEntryRoom)));
+  } else {
+    out.commit(put_shown_quest_entry(quest, mode, out.reserve(room_in_mode(kEntryRoom, mode))));
+  }
 }
 
 void print_quest_list(const data::LoadedSave& save, data::RecordReaders& readers,
