@@ -9,7 +9,10 @@
 //   - a save or item list that is not there gives its open-failure line and the closing line;
 //   - otherwise the exit status is 0, the report starts with its header line and ends with an
 //     empty line, and in verbose mode the output is the event dump ("\nevents que: ...",
-//     ending in an empty line) followed by exactly the text of the same run without verbose mode.
+//     ending in an empty line) followed by exactly the text of the same run without verbose mode;
+//   - the same run for a terminal sends it no control byte but the line feed: in UTF-8 every
+//     byte of a name as its glyph, in a single-byte locale every control (C1 too) as '?', byte
+//     for byte in place of the stored one (for outputs under 64 KB).
 // A violated property prints what failed and aborts.
 #include <stdio.h>
 
@@ -26,6 +29,7 @@
 #include "driver/run.h"
 #include "fuzz/fuzz_input.h"
 #include "platform/memory_host.h"
+#include "platform/text_output.h"
 
 namespace ridedov::fuzz {
 
@@ -85,11 +89,15 @@ class Capture {
   std::FILE* file_;
 };
 
-RunResult run_once(const std::vector<std::string>& args, platform::Host& host) {
+RunResult run_once(const std::vector<std::string>& args, platform::Host& host,
+                   text::TextMode mode = text::TextMode::kRaw) {
   Capture out;
   Capture err;
+  platform::TextOutput output;
+  output.stream = out.file();
+  output.mode = mode;
   RunResult result;
-  result.status = driver::run(args, host, out.file(), err.file());
+  result.status = driver::run(args, host, output, err.file());
   result.out = out.take();
   result.err = err.take();
   return result;
@@ -156,6 +164,37 @@ void check_report(const FuzzInput& in, const RunResult& run, platform::Host& hos
           "the event dump is not framed by its count line and an empty line", run);
 }
 
+// C0, DEL and, with c1, C1: what a terminal in that character set takes as a control.
+bool is_control(unsigned char byte, bool c1) {
+  return byte < 0x20 || byte == 0x7F || (c1 && byte >= 0x80 && byte <= 0x9F);
+}
+
+// A control byte other than the line feed, which the program's own text ends its lines with.
+bool is_terminal_control(unsigned char byte, bool c1) {
+  return byte != '\n' && is_control(byte, c1);
+}
+
+void check_terminal_modes(const std::vector<std::string>& args, platform::Host& host,
+                          const RunResult& raw) {
+  const RunResult utf8 = run_once(args, host, text::TextMode::kUtf8);
+  require(utf8.status == raw.status, "the exit status changed with the text mode", utf8);
+  for (const char c : utf8.out) {
+    require(!is_terminal_control(static_cast<unsigned char>(c), false),
+            "a control byte reached a UTF-8 terminal", utf8);
+  }
+  const RunResult safe = run_once(args, host, text::TextMode::kSafeBytes);
+  require(safe.status == raw.status && safe.out.size() == raw.out.size(),
+          "the single-byte terminal's text is not the stored text byte for byte", safe);
+  for (std::size_t i = 0; i < safe.out.size(); ++i) {
+    const auto shown = static_cast<unsigned char>(safe.out[i]);
+    const auto stored = static_cast<unsigned char>(raw.out[i]);
+    require(shown == stored || (shown == '?' && is_control(stored, true)),
+            "the single-byte terminal got other than the stored byte or '?' for a control", safe);
+    require(!is_terminal_control(shown, true), "a control byte reached a single-byte terminal",
+            safe);
+  }
+}
+
 void check_run(const FuzzInput& in) {
   platform::MemoryHost host = make_game_directory(in);
   std::vector<std::string> args{in.save_number};
@@ -169,6 +208,7 @@ void check_run(const FuzzInput& in) {
   }
   require(run.err.empty(), "text on standard error while standard output was writable", run);
   require(run.out.find('\0') == std::string::npos, "a NUL byte in the output", run);
+  if (run.out.size() < kRepeatVerboseBelow) check_terminal_modes(args, host, run);
 
   const driver::ArgumentCheck check = driver::check_first_argument(in.save_number);
   if (check != driver::ArgumentCheck::kAccepted) {
