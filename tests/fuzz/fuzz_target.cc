@@ -12,7 +12,8 @@
 //     ending in an empty line) followed by exactly the text of the same run without verbose mode;
 //   - the same run for a terminal sends it no control byte but the line feed: in UTF-8 every
 //     byte of a name as its glyph, in a single-byte locale every control (C1 too) as '?', byte
-//     for byte in place of the stored one (for outputs under 64 KB).
+//     for byte in place of the stored one (one of the two for each input, for outputs under
+//     64 KB).
 // A violated property prints what failed and aborts.
 #include <stdio.h>
 
@@ -174,13 +175,18 @@ bool is_terminal_control(unsigned char byte, bool c1) {
   return byte != '\n' && is_control(byte, c1);
 }
 
-void check_terminal_modes(const std::vector<std::string>& args, platform::Host& host,
-                          const RunResult& raw) {
-  const RunResult utf8 = run_once(args, host, text::TextMode::kUtf8);
-  require(utf8.status == raw.status, "the exit status changed with the text mode", utf8);
-  for (const char c : utf8.out) {
-    require(!is_terminal_control(static_cast<unsigned char>(c), false),
-            "a control byte reached a UTF-8 terminal", utf8);
+// One terminal mode per input, so that the check costs one run more: which one is taken from
+// the save's length.
+void check_terminal_mode(const std::vector<std::string>& args, platform::Host& host, bool utf8,
+                         const RunResult& raw) {
+  if (utf8) {
+    const RunResult shown = run_once(args, host, text::TextMode::kUtf8);
+    require(shown.status == raw.status, "the exit status changed with the text mode", shown);
+    for (const char c : shown.out) {
+      require(!is_terminal_control(static_cast<unsigned char>(c), false),
+              "a control byte reached a UTF-8 terminal", shown);
+    }
+    return;
   }
   const RunResult safe = run_once(args, host, text::TextMode::kSafeBytes);
   require(safe.status == raw.status && safe.out.size() == raw.out.size(),
@@ -208,7 +214,9 @@ void check_run(const FuzzInput& in) {
   }
   require(run.err.empty(), "text on standard error while standard output was writable", run);
   require(run.out.find('\0') == std::string::npos, "a NUL byte in the output", run);
-  if (run.out.size() < kRepeatVerboseBelow) check_terminal_modes(args, host, run);
+  if (run.out.size() < kRepeatVerboseBelow) {
+    check_terminal_mode(args, host, in.save.size() % 2 == 0, run);
+  }
 
   const driver::ArgumentCheck check = driver::check_first_argument(in.save_number);
   if (check != driver::ArgumentCheck::kAccepted) {
