@@ -110,10 +110,12 @@ std::string crlf_to_lf(const std::string& text) {
   _exit(127);
 }
 
-// The test's own environment with `overrides` ("NAME=value") put in; empty without overrides.
+// The test's own environment with `overrides` ("NAME=value") put in. RIDEDOV_CHARSET is left
+// out unless a case sets it: a developer's own setting must not change the bytes compared.
 std::vector<std::string> environment_with(const std::vector<std::string>* overrides) {
+  const std::vector<std::string> none;
+  if (overrides == nullptr) overrides = &none;
   std::vector<std::string> entries;
-  if (overrides == nullptr) return entries;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string text(*entry);
     const std::size_t equals = text.find('=');
@@ -122,7 +124,7 @@ std::vector<std::string> environment_with(const std::vector<std::string>* overri
                                                        [&name](const std::string& o) {
                                                          return o.rfind(name, 0) == 0;
                                                        });
-    if (!replaced) entries.push_back(text);
+    if (!replaced && name != "RIDEDOV_CHARSET=") entries.push_back(text);
   }
   entries.insert(entries.end(), overrides->begin(), overrides->end());
   return entries;
@@ -170,7 +172,7 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
     }
     if (dup2(out, STDOUT_FILENO) < 0) child_fail("ridedov cli test: dup2: ");
     if (chdir(dir.c_str()) != 0) child_fail("ridedov cli test: chdir: ");
-    if (env != nullptr) environ = envp.data();
+    environ = envp.data();
     execvp(argv[0], argv.data());
     child_fail("ridedov cli test: exec: ");
   }
