@@ -124,6 +124,15 @@ test_deb() {
     fail "a ridedov package is installed already; it is left alone and the .deb not tested"
     return
   fi
+  # The fields a package manager shows and resolves; the dependencies are computed, so the C
+  # library is among them.
+  local field
+  for field in Maintainer Section Description Depends; do
+    [ -n "$(dpkg-deb -f "$OUT/$deb" "$field")" ] || fail "$deb has no $field field"
+  done
+  dpkg-deb -f "$OUT/$deb" Depends | grep -q '^libc6 (>= ' ||
+    fail "$deb does not depend on the C library: $(dpkg-deb -f "$OUT/$deb" Depends)"
+
   # What of the package's paths the machine has before: those must stay, the others go again.
   dpkg-deb --fsys-tarfile "$OUT/$deb" | tar -t | sed 's|^\./|/|; s|/$||' | grep -v '^$' |
     sort >"$work/deb-paths"
