@@ -185,6 +185,8 @@ test_deb() {
   local status
   status=$(dpkg-query -W -f='${db:Status-Status}' ridedov 2>/dev/null || echo not-installed)
   [ "$status" = not-installed ] || fail "after dpkg -r the package is still '$status'"
+  ! compgen -G "/var/lib/dpkg/info/ridedov.*" >/dev/null ||
+    fail "after dpkg -r dpkg still keeps $(echo /var/lib/dpkg/info/ridedov.*)"
   local left=0 path
   while read -r path; do
     if [ -e "$path" ] && ! grep -qxF "$path" "$work/deb-present-before"; then
