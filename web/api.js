@@ -63,6 +63,8 @@ export class Core {
       setFileBytes: c('ridedov_game_set_file_bytes', 'number', ['number', 'string', 'number', 'number']),
       listSaves: c('ridedov_game_list_saves', 'number', ['number']),
       report: c('ridedov_game_report', 'number', ['number', 'string', 'number']),
+      mapSvg: c('ridedov_game_map_svg', 'number', ['number', 'string']),
+      questTable: c('ridedov_game_quest_table', 'number', ['number', 'string']),
       outputToText: c('ridedov_game_output_to_text', null, ['number']),
       output: c('ridedov_game_output', 'number', ['number']),
       outputSize: c('ridedov_game_output_size', 'number', ['number']),
@@ -140,6 +142,35 @@ export class Game {
     this.core.fn.outputToText(this.handle);
     const text = decoder.decode(this.outputBytes());
     return { status, bytes, text };
+  }
+
+  /**
+   * The map of the save `ridedov` (empty number) or `ridedov N` reports, as a standalone SVG
+   * file made by the core (names escaped there); null when the program reports no save.
+   * @param {string} number
+   * @returns {string|null}
+   * @example
+   * const svg = game.mapSvg('1');
+   * const doc = new DOMParser().parseFromString(svg, 'image/svg+xml');
+   */
+  mapSvg(number) {
+    if (!this.core.fn.mapSvg(this.handle, number)) return null;
+    return decoder.decode(this.outputBytes());
+  }
+
+  /**
+   * The quest table of that save: the report's header line and one row per listed quest,
+   * sorted by deadline (fields as web/boundary.h lists them); null when the program reports
+   * no save.
+   * @param {string} number
+   * @returns {{header: string, rows: object[]}|null}
+   * @example
+   * const table = game.questTable('');
+   * for (const row of table.rows) console.log(row.marker, row.kindName, row.deadline, row.timeLeft);
+   */
+  questTable(number) {
+    if (this.core.fn.questTable(this.handle, number) < 0) return null;
+    return JSON.parse(decoder.decode(this.outputBytes()));
   }
 
   /**

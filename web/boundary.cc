@@ -16,14 +16,21 @@
 #include <string>
 #include <vector>
 
+#include "data/records.h"
 #include "data/save_file.h"
+#include "driver/arguments.h"
 #include "driver/exit_codes.h"
 #include "driver/newest_save.h"
 #include "driver/run.h"
+#include "geo/landmark.h"
+#include "map/escape.h"
+#include "map/quest_table.h"
+#include "map/render.h"
 #include "platform/dos_stamp.h"
 #include "platform/host.h"
 #include "platform/memory_host.h"
 #include "platform/save_search.h"
+#include "report/quest_view.h"
 #include "text/cp437.h"
 
 namespace {
@@ -98,6 +105,9 @@ struct RidedovGame {
   // Built from the entries when first needed after a change.
   std::unique_ptr<ridedov::platform::MemoryHost> host;
   std::string output;
+  // The overview last asked for, and the number it was asked by; reset with the host.
+  std::unique_ptr<ridedov::report::SaveOverview> overview;
+  std::string overview_number;
 
   ridedov::platform::MemoryHost& current_host() {
     if (host == nullptr) {
@@ -112,6 +122,10 @@ struct RidedovGame {
     }
     return *host;
   }
+  void changed() {
+    host.reset();
+    overview.reset();
+  }
   Entry* find_file(const RelativePath& path) {
     const auto found = files.find(path);
     return found != files.end() ? &entries[found->second] : nullptr;
@@ -119,6 +133,63 @@ struct RidedovGame {
 };
 
 namespace {
+
+// The overview of the save a selection names, loaded as the program loads it: no number is the
+// newest save, a number is taken as the program takes its first argument. Null when the
+// program would report no save for it (usage text, or a file that cannot be opened).
+const ridedov::report::SaveOverview* overview_for(RidedovGame& game, const char* number) {
+  const std::string text = number != nullptr ? number : "";
+  if (game.overview != nullptr && game.overview_number == text) return game.overview.get();
+  game.overview.reset();
+  ridedov::driver::SaveChoice choice;
+  if (text.empty()) {
+    choice = ridedov::driver::choose_newest_save(game.current_host());
+  } else if (ridedov::driver::check_first_argument(text) ==
+             ridedov::driver::ArgumentCheck::kAccepted) {
+    choice = {text, "RXSAVE" + text + ".SAV"};
+  } else {
+    return nullptr;
+  }
+  // The location table alone is 24 KB: keep it off the stack.
+  auto save = std::make_unique<ridedov::data::LoadedSave>();
+  std::string message;
+  if (!ridedov::data::load_save(game.current_host(), {"SAVES", choice.file_name},
+                                ".\\SAVES\\RXSAVE" + choice.number + ".SAV", save.get(),
+                                &message)) {
+    return nullptr;
+  }
+  ridedov::data::RecordReaders readers(*save);
+  ridedov::geo::NearestLandmarks nearest(save->locations);
+  game.overview = std::make_unique<ridedov::report::SaveOverview>(
+      ridedov::report::overview_of(*save, choice.number, readers, nearest));
+  game.overview_number = text;
+  save->close_files();
+  return game.overview.get();
+}
+
+void append_field(const char* name, const std::string& value, std::string* out) {
+  *out += '"';
+  *out += name;
+  *out += "\":";
+  ridedov::map::json_string(value, out);
+  *out += ',';
+}
+
+void append_field(const char* name, long value, std::string* out) {
+  *out += '"';
+  *out += name;
+  *out += "\":";
+  *out += std::to_string(value);
+  *out += ',';
+}
+
+void append_field(const char* name, bool value, std::string* out) {
+  *out += '"';
+  *out += name;
+  *out += "\":";
+  *out += value ? "true" : "false";
+  *out += ',';
+}
 
 void append_two_digits(int value, std::string* out) {
   *out += static_cast<char>('0' + value / 10 % 10);
@@ -155,7 +226,7 @@ int ridedov_game_add_file(RidedovGame* game, const char* path, double last_modif
   entry.stamp = ridedov::platform::local_dos_stamp(seconds_of(last_modified_ms));
   game->files.emplace(entry.path, game->entries.size());
   game->entries.push_back(std::move(entry));
-  game->host.reset();
+  game->changed();
   return 1;
 }
 
@@ -164,7 +235,7 @@ int ridedov_game_add_folder(RidedovGame* game, const char* path) {
   if (!split_path(path, &entry.path)) return 0;
   entry.folder = true;
   game->entries.push_back(std::move(entry));
-  game->host.reset();
+  game->changed();
   return 1;
 }
 
@@ -204,7 +275,7 @@ int ridedov_game_set_file_bytes(RidedovGame* game, const char* path, const std::
   RidedovGame::Entry* entry = split_path(path, &names) ? game->find_file(names) : nullptr;
   if (entry == nullptr) return 0;
   entry->bytes.assign(bytes, bytes + size);
-  game->host.reset();
+  game->changed();
   return 1;
 }
 
@@ -244,6 +315,46 @@ int ridedov_game_report(RidedovGame* game, const char* number, int verbose) {
     if (verbose != 0) args.emplace_back("x");
   }
   return run_into(args, game->current_host(), &game->output);
+}
+
+int ridedov_game_map_svg(RidedovGame* game, const char* number) {
+  game->output.clear();
+  const ridedov::report::SaveOverview* overview = overview_for(*game, number);
+  if (overview == nullptr) return 0;
+  ridedov::map::render_svg(*overview, &game->output);
+  return 1;
+}
+
+int ridedov_game_quest_table(RidedovGame* game, const char* number) {
+  game->output.clear();
+  const ridedov::report::SaveOverview* overview = overview_for(*game, number);
+  if (overview == nullptr) return -1;
+  const std::vector<ridedov::map::QuestTableRow> rows = ridedov::map::quest_table(*overview);
+  std::string& out = game->output;
+  out += "{";
+  append_field("header", ridedov::map::header_line(overview->header), &out);
+  out += "\"rows\":[";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ridedov::map::QuestTableRow& row = rows[i];
+    out += i == 0 ? "{" : ",{";
+    append_field("marker", static_cast<long>(row.marker), &out);
+    append_field("index", static_cast<long>(row.index), &out);
+    append_field("kind", std::string(ridedov::report::quest_kind_name(row.kind)), &out);
+    append_field("kindName", row.kind_name, &out);
+    append_field("giver", row.giver, &out);
+    append_field("item", row.item, &out);
+    append_field("destination", row.destination, &out);
+    append_field("delivery", row.delivery, &out);
+    append_field("start", row.start, &out);
+    append_field("deadline", row.deadline, &out);
+    append_field("timeLeft", row.time_left, &out);
+    append_field("entry", row.entry, &out);
+    append_field("offMap", row.off_map, &out);
+    append_field("onMap", row.on_map, &out);
+    out.back() = '}';
+  }
+  out += "]}";
+  return static_cast<int>(rows.size());
 }
 
 void ridedov_game_output_to_text(RidedovGame* game) {

@@ -15,6 +15,7 @@
 #include "driver/run.h"
 #include "platform/dos_stamp.h"
 #include "platform/memory_host.h"
+#include "support/json_value.h"
 #include "support/save_builder.h"
 
 namespace {
@@ -201,6 +202,65 @@ TEST(Boundary, TextKeepsLineBreaksAndShowsEveryOtherByteAsItsGlyph) {
   EXPECT_NE(std::string::npos, text.find("K\u00f6nig\u2190[2J\u266a\u25cb"));
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'),
             std::count(text.begin(), text.end(), '\n'));
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(Boundary, MapAndTableAreOfTheSaveTheReportShows) {
+  Game game(ridedov_game_new());
+  SaveBuilder save;
+  save.first_text("<Ysolde>").header(3, 7, 1430, 2);
+  save.location(100, 348, 81, "Hermit's Cairn").location(5, 10, 20, "Oststadt");
+  // A Get quest without a limit, then a Return quest to a slot outside the table.
+  save.event(0).giver(7).destination(100).delivery_place(5).origin(5).item(3);
+  save.event(0).start_date(2, 4, 1430).deadline(0, 0, 1499);
+  save.event(1).giver(5).destination(450).origin(5).item(3).start_date(1, 1, 1429);
+  save.event(1).deadline(9, 5, 1431);
+  add(game, "SAVES/RXSAVE4.SAV", save.bytes(), local_ms(2024, 5, 1, 12, 0, 0));
+  add(game, "SAVES/RXSAVE5.SAV", a_save("Brenna"), local_ms(2024, 4, 1, 12, 0, 0));
+  add(game, "tessmere.lst", an_item_list());
+
+  for (const char* number : {"", "4"}) {
+    SCOPED_TRACE(std::string("number \"") + number + "\"");
+    ASSERT_EQ(2, ridedov_game_quest_table(game.get(), number));
+    ridedov::fixture::JsonValue table;
+    std::string error;
+    ASSERT_TRUE(ridedov::fixture::parse_json(output_of(game), &table, &error)) << error;
+    EXPECT_EQ("Quests for RXSAVE4.SAV <Ysolde>  3/8/1430  2", table["header"].text);
+    ASSERT_EQ(2u, table["rows"].items.size());
+    // By deadline, the one without a limit last.
+    EXPECT_EQ("1431/06/09", table["rows"][0]["deadline"].text);
+    EXPECT_FALSE(table["rows"][0]["onMap"].boolean);  // slot 450 lies outside the table
+    EXPECT_NE("", table["rows"][0]["offMap"].text);
+    EXPECT_EQ("Oststadt", table["rows"][1]["delivery"].text);
+    EXPECT_TRUE(table["rows"][1]["onMap"].boolean);
+
+    ASSERT_EQ(1, ridedov_game_map_svg(game.get(), number));
+    const std::string svg = output_of(game);
+    EXPECT_EQ(0u, svg.find("<?xml"));
+    EXPECT_EQ(1u, count_of(svg, "<g class=\"quest "));
+    EXPECT_EQ(std::string::npos, svg.find("<Ysolde>"));
+  }
+  // The folder's other save, then back: each answer is of the save it names.
+  ASSERT_EQ(0, ridedov_game_quest_table(game.get(), "5"));
+  EXPECT_NE(std::string::npos, output_of(game).find("RXSAVE5.SAV Brenna"));
+  ASSERT_EQ(2, ridedov_game_quest_table(game.get(), "4"));
+
+  // No save the program would report: usage text, a missing save, no item list.
+  for (const char* number : {"AB", "?", "7"}) {
+    EXPECT_EQ(-1, ridedov_game_quest_table(game.get(), number)) << number;
+    EXPECT_EQ(0, ridedov_game_map_svg(game.get(), number)) << number;
+    EXPECT_EQ("", output_of(game));
+  }
+  Game no_items(ridedov_game_new());
+  add(no_items, "SAVES/RXSAVE4.SAV", save.bytes());
+  EXPECT_EQ(-1, ridedov_game_quest_table(no_items.get(), ""));
 }
 
 }  // namespace

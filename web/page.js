@@ -13,6 +13,7 @@ const state = {
   selected: -1, // index into saves; -1 runs the program without a number
   report: null,
   reportName: '',
+  views: { key: null, svg: null, name: '' }, // the map and table shown, and for which save
 };
 
 function setStatus(text) {
@@ -65,6 +66,124 @@ function showReport() {
   shown.classList.toggle('failed', report.status !== 0);
   $('copy-status').textContent = '';
   $('report-section').hidden = false;
+  // The map and the table follow once the report is on screen.
+  const key = `${state.selected}`;
+  if (state.views.key !== key) {
+    state.views.key = key;
+    requestAnimationFrame(() => setTimeout(() => showViews(key), 0));
+  }
+}
+
+// The number the views of the selected save are asked by: the plain report's own.
+function viewNumber() {
+  const args = argumentsOf(state.selected, false);
+  return args.length ? args[0] : '';
+}
+
+// A map of more markers than this, or a table of more rows, waits for the player to ask:
+// a save can hold tens of thousands of quests, which take seconds to draw.
+const kMarkersAtOnce = 2000;
+const kRowsAtOnce = 500;
+
+// The map's SVG from the core, made once per save shown.
+function mapText() {
+  if (state.views.svg === null && state.game) state.views.svg = state.game.mapSvg(viewNumber());
+  return state.views.svg;
+}
+
+function drawMap() {
+  const figure = $('map');
+  figure.replaceChildren();
+  const svgText = mapText();
+  if (svgText === null) return;
+  // The core's SVG is parsed as an SVG document, never as HTML.
+  const doc = new DOMParser().parseFromString(svgText, 'image/svg+xml');
+  const svg = doc.documentElement;
+  if (svg.namespaceURI !== 'http://www.w3.org/2000/svg' || svg.localName !== 'svg') {
+    figure.textContent = 'The map could not be drawn.';
+    return;
+  }
+  figure.append(document.importNode(svg, true));
+}
+
+function offerMap(markers) {
+  const figure = $('map');
+  const button = document.createElement('button');
+  button.type = 'button';
+  button.id = 'draw-map';
+  button.textContent = `Draw the map (${markers} markers; this takes a while)`;
+  button.addEventListener('click', () => {
+    button.disabled = true;
+    button.textContent = 'Drawing the map…';
+    requestAnimationFrame(() => setTimeout(drawMap, 0));
+  });
+  figure.replaceChildren(button);
+}
+
+function cell(row, text, className) {
+  const td = document.createElement('td');
+  td.textContent = text;
+  if (className) td.className = className;
+  row.append(td);
+  return td;
+}
+
+function tableRow(quest) {
+  const tr = document.createElement('tr');
+  tr.title = quest.entry;
+  const number = cell(tr, String(quest.marker), 'number');
+  if (!quest.onMap) {
+    const note = document.createElement('span');
+    note.className = 'off-map';
+    note.textContent = `not on the map: ${quest.offMap}`;
+    number.append(note);
+  }
+  cell(tr, quest.kindName);
+  cell(tr, quest.giver);
+  cell(tr, quest.item);
+  cell(tr, quest.destination);
+  cell(tr, quest.delivery);
+  cell(tr, quest.start, 'date');
+  cell(tr, quest.deadline, 'date');
+  cell(tr, quest.timeLeft, /overdue/.test(quest.timeLeft) ? 'overdue' : '');
+  return tr;
+}
+
+function showTable(table) {
+  const body = $('quest-rows');
+  const shown = table.rows.length > kRowsAtOnce ? table.rows.slice(0, kRowsAtOnce) : table.rows;
+  body.replaceChildren(...shown.map(tableRow));
+  $('table-caption').textContent = `${table.header}: time left counted from the save's own date`;
+  $('no-quests').hidden = table.rows.length > 0;
+  const more = $('more-quests');
+  more.hidden = shown.length === table.rows.length;
+  more.textContent = `Show all ${table.rows.length} quests (${shown.length} shown)`;
+  more.onclick = () => {
+    more.hidden = true;
+    body.append(...table.rows.slice(shown.length).map(tableRow));
+  };
+}
+
+function showViews(key) {
+  if (!state.game || state.views.key !== key) return; // another save was chosen meanwhile
+  const table = state.game.questTable(viewNumber());
+  const save = state.selected >= 0 ? state.saves[state.selected] : null;
+  state.views.svg = null;
+  state.views.name = `${save ? save.name.replace(/\.[^.]*$/, '') : 'ridedov'}-map.svg`;
+  $('map-section').hidden = table === null;
+  $('table-section').hidden = table === null;
+  if (!table) return;
+  const markers = table.rows.filter((quest) => quest.onMap).length;
+  const offMap = table.rows.length - markers;
+  if (markers > kMarkersAtOnce) offerMap(markers);
+  else drawMap();
+  showTable(table);
+  const note = $('off-map');
+  note.hidden = offMap === 0;
+  note.textContent =
+    offMap === 1
+      ? 'One quest has no place on the map; the table says why.'
+      : `${offMap} quests have no place on the map; the table says why.`;
 }
 
 function showSaves() {
@@ -110,6 +229,9 @@ async function openFolder(picked) {
   setStatus('Reading the folder…');
   if (state.game) state.game.close();
   state.game = null;
+  state.views = { key: null, svg: null, name: '' };
+  $('map-section').hidden = true;
+  $('table-section').hidden = true;
   try {
     state.game = await state.core.openGame(picked.files, picked.folders);
   } catch (error) {
@@ -173,6 +295,10 @@ function wire() {
   $('copy').addEventListener('click', copyReport);
   $('download-report').addEventListener('click', () => {
     if (state.report) download(state.report.bytes, state.reportName, 'text/plain');
+  });
+  $('download-map').addEventListener('click', () => {
+    const svg = mapText();
+    if (svg !== null) download(svg, state.views.name, 'image/svg+xml');
   });
   // The whole page takes a drop, so the player need not aim.
   document.addEventListener('dragover', (event) => {

@@ -62,7 +62,6 @@ char32_t next_code_point(std::string_view text, std::size_t* at) {
 }  // namespace
 
 void xml_text(std::string_view utf8, std::string* out) {
-  out->reserve(out->size() + utf8.size());
   std::size_t at = 0;
   while (at < utf8.size()) {
     // Plain ASCII, the common case, is copied a run at a time.
@@ -119,7 +118,6 @@ std::string xml_text(std::string_view utf8) {
 }
 
 void json_string(std::string_view utf8, std::string* out) {
-  out->reserve(out->size() + utf8.size() + 2);
   *out += '"';
   std::size_t at = 0;
   char escape[8];

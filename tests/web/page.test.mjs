@@ -118,6 +118,34 @@ function expectSameAsProgram(actual, dir, args, what) {
   return native;
 }
 
+async function settle(page) {
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 20))));
+}
+
+// The map and the table of the save whose plain report the program printed: a row for every
+// entry of the listing, a marker for every one the map can place.
+async function checkViews(page, plain, what) {
+  const text = decode(plain.bytes);
+  if (plain.status !== 0 || !text.startsWith('Quests for ')) {
+    await settle(page);
+    assert.equal(await page.locator('#map-section').isHidden(), true, `${what}: no map`);
+    assert.equal(await page.locator('#table-section').isHidden(), true, `${what}: no table`);
+    return null;
+  }
+  const header = text.slice(0, text.indexOf('\n'));
+  await page.waitForFunction(
+    (h) => document.getElementById('table-caption').textContent.startsWith(`${h}:`),
+    header,
+  );
+  const entries = text.split('\n\n').length - 2; // after the header, every entry ends in "\n\n"
+  const rows = await page.locator('#quest-rows tr').count();
+  const offMap = await page.locator('#quest-rows .off-map').count();
+  const markers = await page.locator('#map svg #markers .quest').count();
+  assert.equal(rows, entries, `${what}: a table row per listed quest`);
+  assert.equal(markers, entries - offMap, `${what}: a marker per quest the map can place`);
+  return { entries, rows, markers, offMap };
+}
+
 // The entries of SAVES named like saves, as the test reads the folder itself.
 function savesOnDisk(dir) {
   const top = readdirSync(dir).sort();
@@ -146,6 +174,7 @@ async function checkFolder(dir, what) {
   );
   const first = await shown(page);
   const newest = expectSameAsProgram(first, dir, [], `${what}: newest`);
+  await checkViews(page, newest, `${what}: newest`);
   const header = decode(newest.bytes).match(/^Quests for RXSAVE(.*?)\.SAV /);
   const marked = listed.filter((s) => s.newest);
   assert.equal(marked.length, disk.some((s) => s.isFile) ? 1 : 0, `${what}: saves marked newest`);
@@ -156,7 +185,8 @@ async function checkFolder(dir, what) {
     await page.locator('#verbose').setChecked(false);
     const plain = save.isFile && listed.find((s) => s.name === save.name).newest ? [] : [number];
     await expectCommand(page, ['ridedov', ...plain].join(' '));
-    expectSameAsProgram(await shown(page), dir, plain, `${what}: ${save.name}`);
+    const report = expectSameAsProgram(await shown(page), dir, plain, `${what}: ${save.name}`);
+    await checkViews(page, report, `${what}: ${save.name}`);
     await page.locator('#verbose').setChecked(true);
     await expectCommand(page, `ridedov ${number} x`);
     const verbose = expectSameAsProgram(await shown(page), dir, [number, 'x'], `${what}: ${save.name} x`);
@@ -169,6 +199,14 @@ async function checkFolder(dir, what) {
 
 test('the demo game: every save, plain and verbose, and the newest chosen', async () => {
   const page = await checkFolder(demoGame, 'demo');
+  await chooseSave(page, 'RXSAVE1.SAV');
+  const counts = await checkViews(page, runProgram(demoGame, ['1']), 'demo: RXSAVE1.SAV');
+  assert.ok(counts.markers > 0 && counts.offMap === 0, 'demo: every quest on the map');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-map')]);
+  const svg = readFileSync(await download.path(), 'utf8');
+  assert.equal(download.suggestedFilename(), 'RXSAVE1-map.svg');
+  assert.ok(svg.startsWith('<?xml'), 'demo: the map downloads as an SVG file');
+  assert.equal(svg.split('<g class="quest ').length - 1, counts.markers, 'demo: the downloaded map');
   // The picture of the page for the README: the newest save's plain report.
   await chooseSave(page, 'RXSAVE1.SAV');
   await page.locator('#verbose').setChecked(false);
@@ -337,7 +375,9 @@ test('keyboard, a phone-sized window, nothing fetched and nothing kept', async (
     await page.keyboard.press('Tab');
     order.push(await page.evaluate(() => document.activeElement.name || document.activeElement.id));
   }
-  assert.deepEqual(order.slice(0, 6), ['folder', 'save', 'verbose', 'copy', 'download-report', 'report']);
+  assert.deepEqual(order, [
+    'folder', 'save', 'verbose', 'copy', 'download-report', 'report', 'download-map', 'quests-scroll',
+  ]);
   const outline = await page.evaluate(() => getComputedStyle(document.activeElement).outlineStyle);
   assert.notEqual(outline, 'none', 'the focused control shows it');
   // The arrow keys move between saves, and the report follows.
@@ -365,18 +405,45 @@ test('speed: the largest save, verbose', { skip: !statSafe(benchInputs) && 'benc
   execFileSync(benchInputs, [games]);
   const dir = join(games, 'largest');
   const page = await openPage();
-  let start = performance.now();
+  // When the report's text reaches the page and the frame that shows it, by the page's clock.
+  const watchReport = () =>
+    page.evaluate(() => {
+      const times = { start: performance.now() };
+      window.reportTimes = times;
+      const observer = new MutationObserver(() => {
+        observer.disconnect();
+        requestAnimationFrame(() => {
+          times.painted = performance.now();
+        });
+      });
+      observer.observe(document.getElementById('report'), { childList: true });
+    });
+  const reportMs = () => page.evaluate(() => window.reportTimes.painted - window.reportTimes.start);
+  await watchReport();
   await pickFolder(page, dir);
-  const plainMs = performance.now() - start;
-  start = performance.now();
+  await page.waitForFunction(() => window.reportTimes.painted !== undefined);
+  const plainMs = await reportMs();
+  await watchReport();
   await page.locator('#verbose').check();
   await expectCommand(page, 'ridedov 1 x');
-  const verboseMs = performance.now() - start;
+  await page.waitForFunction(() => window.reportTimes.painted !== undefined);
+  const verboseMs = await reportMs();
   const native = expectSameAsProgram(await shown(page), dir, ['1', 'x'], 'largest x');
+  // The table shows its first rows and offers the rest; the map waits to be asked for.
+  await page.locator('#more-quests:not([hidden])').waitFor();
+  assert.equal(await page.locator('#quest-rows tr').count(), 500);
+  assert.equal(await page.locator('#draw-map').count(), 1);
+  const start = performance.now();
+  await page.click('#more-quests');
+  await settle(page);
+  const tableMs = performance.now() - start;
+  assert.equal(await page.locator('#quest-rows tr').count(), 32767);
   const size = statSync(pagePath).size;
   console.log(
-    `# web speed: largest save (255 blocks, 32767 events): folder to plain report ${plainMs.toFixed(0)} ms, ` +
-      `verbose report ${verboseMs.toFixed(0)} ms (${(native.bytes.length / 1e6).toFixed(1)} MB); page ${Math.round(size / 1024)} KB`,
+    `# web speed: largest save (255 blocks, 32767 events) in headless Chromium: folder picked to report on screen ` +
+      `${plainMs.toFixed(0)} ms, switch to the verbose report ${verboseMs.toFixed(0)} ms ` +
+      `(${(native.bytes.length / 1e6).toFixed(1)} MB), all 32767 table rows ${tableMs.toFixed(0)} ms; ` +
+      `page ${Math.round(size / 1024)} KB`,
   );
   await page.close();
 });
