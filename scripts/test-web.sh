@@ -24,7 +24,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S "$root" -B "$build" -G Ninja -DWERROR="${WERROR:-OFF}" -DRIDEDOV_BENCH=ON >/dev/null
-cmake --build "$build" -j "${JOBS:-8}" --target ridedov ridedov-fixture demo-game bench-inputs
+cmake --build "$build" -j "${JOBS:-8}" --target ridedov ridedov-map ridedov-fixture demo-game bench-inputs
 WEB_BUILD=$web_build bash "$root/scripts/web.sh"
 
 cd "$root/tests/web"

@@ -22,6 +22,7 @@
 #include "driver/exit_codes.h"
 #include "driver/newest_save.h"
 #include "driver/run.h"
+#include "driver/save_choice.h"
 #include "geo/landmark.h"
 #include "map/escape.h"
 #include "map/quest_table.h"
@@ -146,16 +147,14 @@ const ridedov::report::SaveOverview* overview_for(RidedovGame& game, const char*
     choice = ridedov::driver::choose_newest_save(game.current_host());
   } else if (ridedov::driver::check_first_argument(text) ==
              ridedov::driver::ArgumentCheck::kAccepted) {
-    choice = {text, "RXSAVE" + text + ".SAV"};
+    choice = ridedov::driver::named_save(text);
   } else {
     return nullptr;
   }
   // The location table alone is 24 KB: keep it off the stack.
   auto save = std::make_unique<ridedov::data::LoadedSave>();
   std::string message;
-  if (!ridedov::data::load_save(game.current_host(), {"SAVES", choice.file_name},
-                                ".\\SAVES\\RXSAVE" + choice.number + ".SAV", save.get(),
-                                &message)) {
+  if (!ridedov::driver::load_chosen_save(game.current_host(), choice, save.get(), &message)) {
     return nullptr;
   }
   ridedov::data::RecordReaders readers(*save);

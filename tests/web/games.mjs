@@ -10,6 +10,7 @@ export const build = resolve(process.env.RIDEDOV_BUILD || join(root, 'build'));
 export const pagePath = resolve(process.env.RIDEDOV_PAGE || join(root, 'build-web/ridedov.html'));
 export const workDir = join(dirname(pagePath), 'test-games');
 const ridedov = join(build, 'ridedov');
+const ridedovMap = join(build, 'ridedov-map');
 const fixtureTool = join(build, 'tests/ridedov-fixture');
 export const demoGame = join(build, 'demo-game');
 export const benchInputs = join(build, 'bench/bench-inputs');
@@ -19,13 +20,24 @@ export const benchInputs = join(build, 'bench/bench-inputs');
 export const browserZone = 'Europe/Berlin';
 const programZone = 'CET-1CEST,M3.5.0,M10.5.0/3';
 
-for (const needed of [ridedov, fixtureTool, pagePath]) {
+for (const needed of [ridedov, ridedovMap, fixtureTool, pagePath]) {
   if (!existsSync(needed)) throw new Error(`missing ${needed}: run make test-web`);
 }
 
 /** Runs the native program in dir; its standard output as bytes and its exit status. */
 export function runProgram(dir, args) {
   const run = spawnSync(ridedov, args, {
+    cwd: dir,
+    env: { ...process.env, TZ: programZone },
+    maxBuffer: 1 << 30,
+  });
+  if (run.error) throw run.error;
+  return { status: run.status, bytes: run.stdout };
+}
+
+/** The map ridedov-map draws in dir for these arguments (a save number, or none). */
+export function runMap(dir, args) {
+  const run = spawnSync(ridedovMap, ['--format', 'svg', ...args], {
     cwd: dir,
     env: { ...process.env, TZ: programZone },
     maxBuffer: 1 << 30,

@@ -17,6 +17,7 @@ import {
   listedTime,
   pagePath,
   root,
+  runMap,
   runProgram,
   setTime,
   workDir,
@@ -124,7 +125,7 @@ async function settle(page) {
 
 // The map and the table of the save whose plain report the program printed: a row for every
 // entry of the listing, a marker for every one the map can place.
-async function checkViews(page, plain, what) {
+async function checkViews(page, dir, args, plain, what) {
   const text = decode(plain.bytes);
   if (plain.status !== 0 || !text.startsWith('Quests for ')) {
     await settle(page);
@@ -143,7 +144,13 @@ async function checkViews(page, plain, what) {
   const markers = await page.locator('#map svg #markers .quest').count();
   assert.equal(rows, entries, `${what}: a table row per listed quest`);
   assert.equal(markers, entries - offMap, `${what}: a marker per quest the map can place`);
-  return { entries, rows, markers, offMap };
+  // The map downloads as ridedov-map draws it for the same save.
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-map')]);
+  const svg = readFileSync(await download.path());
+  const map = runMap(dir, args);
+  assert.equal(map.status, 0, `${what}: ridedov-map draws the save`);
+  assert.ok(svg.equals(map.bytes), `${what}: the downloaded map is ridedov-map's, byte for byte`);
+  return { entries, rows, markers, offMap, name: download.suggestedFilename() };
 }
 
 // The entries of SAVES named like saves, as the test reads the folder itself.
@@ -174,7 +181,7 @@ async function checkFolder(dir, what) {
   );
   const first = await shown(page);
   const newest = expectSameAsProgram(first, dir, [], `${what}: newest`);
-  await checkViews(page, newest, `${what}: newest`);
+  await checkViews(page, dir, [], newest, `${what}: newest`);
   const header = decode(newest.bytes).match(/^Quests for RXSAVE(.*?)\.SAV /);
   const marked = listed.filter((s) => s.newest);
   assert.equal(marked.length, disk.some((s) => s.isFile) ? 1 : 0, `${what}: saves marked newest`);
@@ -186,7 +193,7 @@ async function checkFolder(dir, what) {
     const plain = save.isFile && listed.find((s) => s.name === save.name).newest ? [] : [number];
     await expectCommand(page, ['ridedov', ...plain].join(' '));
     const report = expectSameAsProgram(await shown(page), dir, plain, `${what}: ${save.name}`);
-    await checkViews(page, report, `${what}: ${save.name}`);
+    await checkViews(page, dir, plain, report, `${what}: ${save.name}`);
     await page.locator('#verbose').setChecked(true);
     await expectCommand(page, `ridedov ${number} x`);
     const verbose = expectSameAsProgram(await shown(page), dir, [number, 'x'], `${what}: ${save.name} x`);
@@ -200,13 +207,9 @@ async function checkFolder(dir, what) {
 test('the demo game: every save, plain and verbose, and the newest chosen', async () => {
   const page = await checkFolder(demoGame, 'demo');
   await chooseSave(page, 'RXSAVE1.SAV');
-  const counts = await checkViews(page, runProgram(demoGame, ['1']), 'demo: RXSAVE1.SAV');
+  const counts = await checkViews(page, demoGame, [], runProgram(demoGame, []), 'demo: RXSAVE1.SAV');
   assert.ok(counts.markers > 0 && counts.offMap === 0, 'demo: every quest on the map');
-  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download-map')]);
-  const svg = readFileSync(await download.path(), 'utf8');
-  assert.equal(download.suggestedFilename(), 'RXSAVE1-map.svg');
-  assert.ok(svg.startsWith('<?xml'), 'demo: the map downloads as an SVG file');
-  assert.equal(svg.split('<g class="quest ').length - 1, counts.markers, 'demo: the downloaded map');
+  assert.equal(counts.name, 'RXSAVE1-map.svg');
   // The picture of the page for the README: the newest save's plain report.
   await chooseSave(page, 'RXSAVE1.SAV');
   await page.locator('#verbose').setChecked(false);
