@@ -242,12 +242,12 @@ async function openFolder(picked) {
   const { hasSavesFolder, saves } = state.game.saves();
   state.saves = saves;
   state.selected = saves.findIndex((save) => save.newest);
-  const where = picked.label ? `“${picked.label}”` : 'the dropped files';
   const count = `${picked.files.length} file${picked.files.length === 1 ? '' : 's'}`;
+  const what = picked.label ? `Folder “${picked.label}”: ${count}` : `${count} given`;
   setStatus(
     hasSavesFolder
-      ? `Folder ${where}: ${count}.`
-      : `Folder ${where}: ${count}, but no SAVES folder. Choose the game's own folder, the one that holds SAVES.`,
+      ? `${what}.`
+      : `${what}, but no SAVES folder. Choose the game's own folder, the one that holds SAVES.`,
   );
   showSaves();
   $('save-section').hidden = false;
