@@ -20,13 +20,15 @@ export const benchInputs = join(build, 'bench/bench-inputs');
 export const browserZone = 'Europe/Berlin';
 const programZone = 'CET-1CEST,M3.5.0,M10.5.0/3';
 
-for (const needed of [ridedov, ridedovMap, fixtureTool, pagePath]) {
-  if (!existsSync(needed)) throw new Error(`missing ${needed}: run make test-web`);
+// Each program is looked for when first used, so a caller needs only what it runs.
+function needed(path) {
+  if (!existsSync(path)) throw new Error(`missing ${path}: run make test-web`);
+  return path;
 }
 
 /** Runs the native program in dir; its standard output as bytes and its exit status. */
 export function runProgram(dir, args) {
-  const run = spawnSync(ridedov, args, {
+  const run = spawnSync(needed(ridedov), args, {
     cwd: dir,
     env: { ...process.env, TZ: programZone },
     maxBuffer: 1 << 30,
@@ -37,7 +39,7 @@ export function runProgram(dir, args) {
 
 /** The map ridedov-map draws in dir for these arguments (a save number, or none). */
 export function runMap(dir, args) {
-  const run = spawnSync(ridedovMap, ['--format', 'svg', ...args], {
+  const run = spawnSync(needed(ridedovMap), ['--format', 'svg', ...args], {
     cwd: dir,
     env: { ...process.env, TZ: programZone },
     maxBuffer: 1 << 30,
@@ -53,7 +55,7 @@ export function writeGame(name, description) {
   mkdirSync(dir, { recursive: true });
   const file = `${dir}.fixture`;
   writeFileSync(file, description);
-  const run = spawnSync(fixtureTool, [file, dir], {
+  const run = spawnSync(needed(fixtureTool), [file, dir], {
     env: { ...process.env, TZ: programZone },
     encoding: 'utf8',
   });
