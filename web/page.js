@@ -8,7 +8,7 @@ const $ = (id) => document.getElementById(id);
 const state = {
   core: null,
   game: null,
-  label: '',
+  opening: 0, // counts the folders given, so only the last one given is shown
   saves: [],
   selected: -1, // index into saves; -1 runs the program without a number
   report: null,
@@ -232,13 +232,19 @@ async function openFolder(picked) {
   state.views = { key: null, svg: null, name: '' };
   $('map-section').hidden = true;
   $('table-section').hidden = true;
+  const ticket = ++state.opening;
+  let game;
   try {
-    state.game = await state.core.openGame(picked.files, picked.folders);
+    game = await state.core.openGame(picked.files, picked.folders);
   } catch (error) {
-    setStatus(`The folder could not be read: ${error.message}`);
+    if (ticket === state.opening) setStatus(`The folder could not be read: ${error.message}`);
     return;
   }
-  state.label = picked.label;
+  if (ticket !== state.opening) {
+    game.close(); // another folder was given meanwhile
+    return;
+  }
+  state.game = game;
   const { hasSavesFolder, saves } = state.game.saves();
   state.saves = saves;
   state.selected = saves.findIndex((save) => save.newest);
