@@ -32,22 +32,28 @@ function argumentsOf(selected, verbose) {
 // Lines per block of the report. The blocks off screen are not laid out (content-visibility),
 // so a report of a quarter of a million lines shows at once.
 const kBlockLines = 200;
+const kLineHeight = 1.35; // the report's line-height in style.css
 
 function fillReport(element, text) {
   const blocks = [];
   let start = 0;
   while (start < text.length) {
     let end = start;
-    for (let n = 0; n < kBlockLines && end < text.length; ++n) {
+    let lines = 0;
+    for (; lines < kBlockLines && end < text.length; ++lines) {
       const next = text.indexOf('\n', end);
       end = next < 0 ? text.length : next + 1;
     }
     const block = document.createElement('div');
     block.className = 'block';
+    // Its height before it is first laid out: its own lines, so the page does not jump.
+    block.style.containIntrinsicBlockSize = `auto ${(lines * kLineHeight).toFixed(2)}em`;
     block.textContent = text.slice(start, end);
     blocks.push(block);
     start = end;
   }
+  // A report of one block is laid out whole, like any text.
+  element.classList.toggle('blocks', blocks.length > 1);
   element.replaceChildren(...blocks);
 }
 
