@@ -15,12 +15,13 @@ runs=${BENCH_RUNS:-21}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DRIDEDOV_BENCH=ON >/dev/null
-if ! cmake --build "$build" --target ridedov bench-inputs bench-timer >/dev/null; then
+if ! cmake --build "$build" --target ridedov ridedov-map bench-inputs bench-timer >/dev/null; then
   echo "bench: the build failed; see:" \
-    "cmake --build $build --target ridedov bench-inputs bench-timer" >&2
+    "cmake --build $build --target ridedov ridedov-map bench-inputs bench-timer" >&2
   exit 1
 fi
 ridedov=$build/ridedov
+map=$build/ridedov-map
 timer=$build/bench/bench-timer
 
 # callgrind counts instructions whatever the machine's load; install it when it is missing.
@@ -118,3 +119,80 @@ if [ -n "${instructions[largest]}" ]; then
 fi
 echo "  largest peak memory at most the empty save's + 10% + the save's size" \
   "(${memory_limit} KB): ${peak[largest]} KB, $(met "${peak[largest]} <= $memory_limit")"
+
+# ridedov-map on the same saves, its JSON and its page, each timed in turn with ridedov's own
+# runs on the same save: the verbose report, which like the JSON shows every record, and the
+# plain one, the listing both views show. Instructions per event are above the empty save's.
+echo
+echo "ridedov-map, against ridedov on the same save:"
+echo
+declare -A map_wall map_peak map_out map_instructions
+map_kinds=(verbose plain json html)
+map_command() {
+  case $1 in
+    verbose) command=("$ridedov" 1 x) ;;
+    plain) command=("$ridedov" 1) ;;
+    *) command=("$map" --format "$1" 1) ;;
+  esac
+}
+for name in largest tenth empty; do
+  dir=$games/$name
+  {
+    read -r map_wall[$name.verbose] map_peak[$name.verbose]
+    read -r map_wall[$name.plain] map_peak[$name.plain]
+    read -r map_wall[$name.json] map_peak[$name.json]
+    read -r map_wall[$name.html] map_peak[$name.html]
+  } < <("$timer" "$runs" "$dir" "$ridedov" 1 x -- "$ridedov" 1 -- "$map" --format json 1 -- \
+    "$map" --format html 1)
+  for kind in "${map_kinds[@]}"; do
+    map_command "$kind"
+    (cd "$dir" && "${command[@]}" >"$games/$name.$kind.out")
+    map_out[$name.$kind]=$(stat -c %s "$games/$name.$kind.out")
+    map_instructions[$name.$kind]=
+    if [ "$have_valgrind" = yes ]; then
+      (cd "$dir" && valgrind --tool=callgrind --callgrind-out-file="$games/$name.$kind.callgrind" \
+        "${command[@]}" >/dev/null 2>"$games/$name.$kind.valgrind.log")
+      map_instructions[$name.$kind]=$(awk '/^summary:/ { print $2 }' "$games/$name.$kind.callgrind")
+    fi
+  done
+done
+
+printf '| %-8s | %6s | %-22s | %10s | %8s | %10s | %8s | %8s | %12s | %11s |\n' save events \
+  command "out bytes" "wall ms" "x verbose" "x plain" "peak KB" instructions "instr/event"
+printf '|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n' ---------- -------: ------------------------ \
+  -----------: ---------: -----------: ---------: ---------: -------------: ------------:
+for name in largest tenth empty; do
+  IFS='|' read -r _ _ events <<<"$(printf '%s\n' "${cases[@]}" | grep "^$name|")"
+  for kind in "${map_kinds[@]}"; do
+    case $kind in
+      verbose) label="ridedov 1 x" ;;
+      plain) label="ridedov 1" ;;
+      *) label="ridedov-map --format $kind" ;;
+    esac
+    total=${map_instructions[$name.$kind]:-n/a}
+    per_event=n/a
+    if [ -n "${map_instructions[$name.$kind]}" ] && [ "$events" -gt 0 ]; then
+      per_event=$(calc "%.0f" \
+        "(${map_instructions[$name.$kind]} - ${map_instructions[empty.$kind]}) / $events")
+    fi
+    printf '| %-8s | %6s | %-22s | %10s | %8s | %10s | %8s | %8s | %12s | %11s |\n' "$name" \
+      "$events" "$label" "${map_out[$name.$kind]}" \
+      "$(calc "%.2f" "${map_wall[$name.$kind]} / 1000")" \
+      "$(calc "%.2f" "${map_wall[$name.$kind]} / ${map_wall[$name.verbose]}")" \
+      "$(calc "%.2f" "${map_wall[$name.$kind]} / ${map_wall[$name.plain]}")" \
+      "${map_peak[$name.$kind]}" "$total" "$per_event"
+  done
+done
+echo
+echo "Targets for ridedov-map:"
+for kind in json html; do
+  ratio=$(calc "%.2f" "${map_wall[largest.$kind]} / ${map_wall[largest.verbose]}")
+  echo "  --format $kind on the largest save within 5x ridedov's verbose report of it:" \
+    "${ratio}x, $(met "$ratio <= 5")"
+  if [ -n "${map_instructions[largest.$kind]}" ]; then
+    growth_map=$(calc "%.2f" "(${map_instructions[largest.$kind]} - ${map_instructions[empty.$kind]}) / (${map_instructions[tenth.$kind]} - ${map_instructions[empty.$kind]})")
+    echo "    linear in the events: the largest save (10x the tenth's events) takes" \
+      "${growth_map}x the tenth's instructions above the empty save's," \
+      "$(met "$growth_map >= 9 && $growth_map <= 11")"
+  fi
+done

@@ -10,6 +10,22 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// Bytes that each format copies as they are: printable ASCII but for its own markup characters.
+struct PlainBytes {
+  bool xml[256] = {};
+  bool json[256] = {};
+  constexpr PlainBytes() {
+    for (int c = 0x20; c < 0x7F; ++c) {
+      xml[c] = c != '&' && c != '<' && c != '>' && c != '"' && c != '\'';
+      json[c] = c != '"' && c != '\\' && c != '<' && c != '>' && c != '&';
+    }
+  }
+};
+constexpr PlainBytes kPlain;
+
+bool plain_xml(char c) { return kPlain.xml[static_cast<unsigned char>(c)]; }
+bool plain_json(char c) { return kPlain.json[static_cast<unsigned char>(c)]; }
+
 // Decodes one UTF-8 character at text[*at] and moves past it. A byte that starts no
 // well-formed sequence (overlong forms, surrogates and values past U+10FFFF included) gives
 // U+FFFD and is passed over alone.
@@ -66,11 +82,7 @@ void xml_text(std::string_view utf8, std::string* out) {
   while (at < utf8.size()) {
     // Plain ASCII, the common case, is copied a run at a time.
     std::size_t end = at;
-    while (end < utf8.size()) {
-      const char c = utf8[end];
-      if (c < 0x20 || c >= 0x7F || c == '&' || c == '<' || c == '>' || c == '"' || c == '\'') break;
-      ++end;
-    }
+    while (end < utf8.size() && plain_xml(utf8[end])) ++end;
     out->append(utf8.data() + at, end - at);
     at = end;
     if (at == utf8.size()) break;
@@ -117,18 +129,16 @@ std::string xml_text(std::string_view utf8) {
   return out;
 }
 
-void json_string(std::string_view utf8, std::string* out) {
-  *out += '"';
+namespace {
+
+// The inside of a JSON string: its characters, escaped.
+void json_escape(std::string_view utf8, std::string* out) {
   std::size_t at = 0;
   char escape[8];
   while (at < utf8.size()) {
     // Plain ASCII that needs no escape is copied a run at a time.
     std::size_t end = at;
-    while (end < utf8.size()) {
-      const char c = utf8[end];
-      if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\' || c == '<' || c == '>' || c == '&') break;
-      ++end;
-    }
+    while (end < utf8.size() && plain_json(utf8[end])) ++end;
     out->append(utf8.data() + at, end - at);
     at = end;
     if (at == utf8.size()) break;
@@ -156,6 +166,13 @@ void json_string(std::string_view utf8, std::string* out) {
       text::append_utf8(cp, out);
     }
   }
+}
+
+}  // namespace
+
+void json_string(std::string_view utf8, std::string* out) {
+  *out += '"';
+  json_escape(utf8, out);
   *out += '"';
 }
 
@@ -168,6 +185,39 @@ std::string json_string(std::string_view utf8) {
 std::string game_text(std::string_view bytes) {
   const std::size_t nul = bytes.find('\0');
   return text::cp437_to_utf8(nul == std::string_view::npos ? bytes : bytes.substr(0, nul));
+}
+
+namespace {
+
+// Appends the glyphs of bytes up to the first NUL; printable ASCII goes through `ascii`, which
+// escapes what the format needs, every other byte as its glyph, which no format escapes (the
+// glyphs of the control bytes and of 0x7F to 0xFF are symbols and letters).
+template <typename Ascii>
+void append_game_text(std::string_view bytes, std::string* out, Ascii ascii) {
+  const std::size_t nul = bytes.find('\0');
+  if (nul != std::string_view::npos) bytes = bytes.substr(0, nul);
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = at;
+    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] < 0x7F) ++end;
+    if (end > at) ascii(bytes.substr(at, end - at), out);
+    if (end == bytes.size()) break;
+    text::append_utf8(text::cp437_glyph(static_cast<unsigned char>(bytes[end])), out);
+    at = end + 1;
+  }
+}
+
+}  // namespace
+
+void xml_game_text(std::string_view bytes, std::string* out) {
+  append_game_text(bytes, out, [](std::string_view ascii, std::string* o) { xml_text(ascii, o); });
+}
+
+void json_game_string(std::string_view bytes, std::string* out) {
+  *out += '"';
+  append_game_text(bytes, out,
+                   [](std::string_view ascii, std::string* o) { json_escape(ascii, o); });
+  *out += '"';
 }
 
 }  // namespace ridedov::map

@@ -23,6 +23,11 @@ std::string json_string(std::string_view utf8);
 /// The game's bytes up to the first NUL (or the whole view), as CP437 glyphs in UTF-8.
 std::string game_text(std::string_view bytes);
 
+/// xml_text(game_text(bytes)) and json_string(game_text(bytes)) in one pass, without the text
+/// in between: for the names the views write by the thousand.
+void xml_game_text(std::string_view bytes, std::string* out);
+void json_game_string(std::string_view bytes, std::string* out);
+
 }  // namespace ridedov::map
 
 #endif  // RIDEDOV_MAP_ESCAPE_H_

@@ -74,6 +74,12 @@ TEST(Escape, EveryByteAloneAndAsAGlyph) {
 
     // As a stored byte: its glyph, which no escaper changes except the five markup characters.
     const std::string glyph = game_text(raw);
+    std::string one_pass;
+    xml_game_text(raw + "<&x", &one_pass);
+    EXPECT_EQ(xml_text(game_text(raw + "<&x")), one_pass);
+    one_pass.clear();
+    json_game_string(raw + "\"<x", &one_pass);
+    EXPECT_EQ(json_string(game_text(raw + "\"<x")), one_pass);
     if (b == 0) {
       EXPECT_EQ("", glyph);
       continue;

@@ -53,6 +53,8 @@ void render_html(const report::SaveOverview& overview, std::string* out) {
   const std::vector<QuestTableRow> rows = quest_table(overview);
   const std::string title = header_line(overview.header);
   const int* v = overview.header.header_values;
+  // About what a quest (its marker and its row) and a place take, so the text is seldom moved.
+  out->reserve(out->size() + 16384 + rows.size() * 640 + overview.places.size() * 160);
 
   *out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
   *out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n<title>";

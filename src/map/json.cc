@@ -1,7 +1,9 @@
 // The JSON document: the save, its quests in queue order and its loaded places. The schema is
 // described in doc/ridedov-map-json.md; format_version changes whenever a field changes.
+#include <charconv>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "geo/landmark.h"
@@ -14,171 +16,138 @@ namespace {
 
 constexpr int kFormatVersion = 1;
 
-std::string text_of(const char* nul_ended) {
-  return game_text({nul_ended, std::strlen(nul_ended)});
-}
+// Appends to the document: literal pieces (keys and punctuation), numbers, texts.
+class Writer {
+ public:
+  explicit Writer(std::string* out) : out_(*out) {}
 
-void put_string(const char* key, const std::string& utf8, std::string* out) {
-  *out += '"';
-  *out += key;
-  *out += "\": ";
-  json_string(utf8, out);
-}
+  Writer& operator<<(const char* piece) {
+    out_.append(piece, std::strlen(piece));
+    return *this;
+  }
+  Writer& operator<<(long value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out_.append(digits, static_cast<std::size_t>(end - digits));
+    return *this;
+  }
+  Writer& operator<<(int value) { return *this << static_cast<long>(value); }
+  Writer& flag(bool value) { return *this << (value ? "true" : "false"); }
+  /// A UTF-8 text as a JSON string.
+  Writer& text(std::string_view utf8) {
+    json_string(utf8, &out_);
+    return *this;
+  }
+  /// A NUL-ended text of the game's bytes as a JSON string.
+  Writer& game(const char* nul_ended) {
+    json_game_string({nul_ended, std::strlen(nul_ended)}, &out_);
+    return *this;
+  }
 
-void put_int(const char* key, long value, std::string* out) {
-  *out += '"';
-  *out += key;
-  *out += "\": ";
-  *out += std::to_string(value);
-}
-
-void put_bool(const char* key, bool value, std::string* out) {
-  *out += '"';
-  *out += key;
-  *out += value ? "\": true" : "\": false";
-}
+ private:
+  std::string& out_;
+};
 
 // A date as the listing shows it: the month counted from 1.
-void put_date(const char* key, const report::StoredDate& date, std::string* out) {
-  *out += '"';
-  *out += key;
-  *out += "\": {\"year\": " + std::to_string(date.year) +
-          ", \"month\": " + std::to_string(date.month + 1) +
-          ", \"day\": " + std::to_string(date.day) + "}";
+void put_date(const report::StoredDate& date, Writer& w) {
+  w << "{\"year\": " << date.year << ", \"month\": " << date.month + 1 << ", \"day\": " << date.day
+    << "}";
 }
 
-void put_place_value(const report::PlaceRef& place, const report::SaveOverview& overview,
-                     std::string* out) {
-  *out += '{';
-  put_int("slot", place.slot, out);
-  *out += ", ";
-  put_string("name", text_of(place.name.data()), out);
-  *out += ", ";
-  put_bool("in_table", place.in_table, out);
-  *out += ", ";
-  put_bool("loaded", is_drawn(place, overview), out);
-  *out += ", ";
-  put_int("x", place.x, out);
-  *out += ", ";
-  put_int("y", place.y, out);
-  *out += '}';
-}
-
-void put_place(const char* key, const report::PlaceRef& place, const report::SaveOverview& overview,
-               std::string* out) {
-  *out += '"';
-  *out += key;
-  *out += "\": ";
-  put_place_value(place, overview, out);
+void put_place(const report::PlaceRef& place, const report::SaveOverview& overview, Writer& w) {
+  w << "{\"slot\": " << place.slot << ", \"name\": ";
+  w.game(place.name.data());
+  w << ", \"in_table\": ";
+  w.flag(place.in_table) << ", \"loaded\": ";
+  w.flag(is_drawn(place, overview)) << ", \"x\": " << place.x << ", \"y\": " << place.y << "}";
 }
 
 }  // namespace
 
 void render_json(const report::SaveOverview& overview, std::string* out) {
-  const std::vector<QuestTableRow> rows = quest_table(overview);
-  // The table's row of each quest, for its marker number and the texts worked out there.
-  std::vector<const QuestTableRow*> row_of(rows.size());
-  for (const QuestTableRow& row : rows) row_of[static_cast<std::size_t>(row.quest)] = &row;
+  // Each quest's marker number; its row of the table is made when the quest is written.
+  const std::vector<std::size_t> order = table_order(overview);
+  std::vector<int> marker_of(order.size());
+  for (std::size_t r = 0; r < order.size(); ++r) marker_of[order[r]] = static_cast<int>(r) + 1;
   const report::SaveHeader& header = overview.header;
+  // About what a quest and a place take, so that the text is seldom moved as it grows.
+  out->reserve(out->size() + 1024 + overview.quests.size() * 1024 + overview.places.size() * 96);
+  Writer w(out);
 
-  *out += "{\n";
-  *out += "  \"format_version\": " + std::to_string(kFormatVersion) + ",\n";
-  *out += "  \"save\": {";
-  put_string("number", header.number, out);
-  *out += ", ";
-  put_string("file", header.file_name(), out);
-  *out += ",\n    ";
-  put_string("first_text", text_of(header.first_text.data()), out);
-  *out += ", ";
-  put_string("second_text", text_of(header.second_text.data()), out);
-  *out += ",\n    \"header_values\": [";
+  w << "{\n  \"format_version\": " << kFormatVersion << ",\n";
+  w << "  \"save\": {\"number\": ";
+  w.text(header.number) << ", \"file\": ";
+  w.text(header.file_name()) << ",\n    \"first_text\": ";
+  w.game(header.first_text.data()) << ", \"second_text\": ";
+  w.game(header.second_text.data()) << ",\n    \"header_values\": [";
   for (int i = 0; i < 4; ++i) {
-    if (i > 0) *out += ", ";
-    *out += std::to_string(header.header_values[i]);
+    if (i > 0) w << ", ";
+    w << header.header_values[i];
   }
-  *out += "], ";
-  put_string("header_line", header_line(header), out);
-  *out += ",\n    ";
-  put_int("event_count", overview.event_count, out);
-  *out += "},\n";
+  w << "], \"header_line\": ";
+  w.text(header_line(header)) << ",\n    \"event_count\": " << overview.event_count << "},\n";
 
-  *out += "  \"quests\": [";
+  w << "  \"quests\": [";
   for (std::size_t i = 0; i < overview.quests.size(); ++i) {
     const report::QuestView& q = overview.quests[i];
-    const QuestTableRow& row = *row_of[i];
-    *out += i == 0 ? "\n    {" : ",\n    {";
-    put_int("index", q.index, out);
-    *out += ", ";
-    put_int("marker", row.marker, out);
-    *out += ", ";
-    put_string("kind", report::quest_kind_name(q.kind), out);
-    *out += ",\n     ";
-    put_int("giver", q.giver, out);
-    *out += ", ";
-    put_string("giver_name", q.giver_name.c_str(), out);
-    *out += ", ";
-    put_int("item_number", q.item_number, out);
-    *out += ", ";
-    put_string("item", text_of(q.item.data()), out);
-    *out += ",\n     ";
-    put_place("destination", q.destination, overview, out);
-    *out += ",\n     \"nearest_landmark\": ";
+    const QuestTableRow row = table_row(overview, i, marker_of[i]);
+    w << (i == 0 ? "\n    {" : ",\n    {");
+    w << "\"index\": " << q.index << ", \"marker\": " << row.marker << ", \"kind\": \""
+      << report::quest_kind_name(q.kind) << "\",\n     \"giver\": " << q.giver
+      << ", \"giver_name\": ";
+    w.text(q.giver_name.c_str()) << ", \"item_number\": " << q.item_number << ", \"item\": ";
+    w.game(q.item.data()) << ",\n     \"destination\": ";
+    put_place(q.destination, overview, w);
+    w << ",\n     \"nearest_landmark\": ";
     if (q.has_bearing) {
-      *out += "{";
-      put_int("slot", q.landmark_slot, out);
-      *out += ", ";
-      put_string("name", text_of(q.landmark_name.data()), out);
-      *out += ", ";
-      put_string("bearing", geo::direction_name(q.bearing), out);
-      *out += "}";
+      w << "{\"slot\": " << q.landmark_slot << ", \"name\": ";
+      w.game(q.landmark_name.data())
+          << ", \"bearing\": \"" << geo::direction_name(q.bearing) << "\"}";
     } else {
-      *out += "null";
+      w << "null";
     }
-    *out += ",\n     \"delivery\": ";
+    w << ",\n     \"delivery\": ";
     if (q.has_delivery) {
-      put_place_value(q.delivery, overview, out);
+      put_place(q.delivery, overview, w);
     } else {
-      *out += "null";
+      w << "null";
     }
-    *out += ",\n     ";
-    put_place("origin", q.origin, overview, out);
-    *out += ",\n     ";
-    put_date("start", q.start, out);
-    *out += ", ";
-    put_bool("no_limit", q.no_limit, out);
-    *out += ", ";
-    put_date("deadline", q.deadline, out);
-    *out += ",\n     ";
-    put_string("time_left", row.time_left, out);
-    *out += ", \"days_left\": ";
-    *out += row.has_days_left ? std::to_string(row.days_left) : std::string("null");
-    *out += ",\n     ";
-    put_bool("on_map", row.on_map, out);
-    *out += ", \"not_on_map\": ";
-    *out += row.on_map ? std::string("null") : json_string(row.off_map);
-    *out += ",\n     ";
-    put_string("entry", row.entry, out);
-    *out += '}';
+    w << ",\n     \"origin\": ";
+    put_place(q.origin, overview, w);
+    w << ",\n     \"start\": ";
+    put_date(q.start, w);
+    w << ", \"no_limit\": ";
+    w.flag(q.no_limit) << ", \"deadline\": ";
+    put_date(q.deadline, w);
+    w << ",\n     \"time_left\": ";
+    w.text(row.time_left) << ", \"days_left\": ";
+    if (row.has_days_left) {
+      w << row.days_left;
+    } else {
+      w << "null";
+    }
+    w << ",\n     \"on_map\": ";
+    w.flag(row.on_map) << ", \"not_on_map\": ";
+    if (row.on_map) {
+      w << "null";
+    } else {
+      w.text(row.off_map);
+    }
+    w << ",\n     \"entry\": ";
+    w.text(row.entry) << "}";
   }
-  *out += overview.quests.empty() ? "],\n" : "\n  ],\n";
+  w << (overview.quests.empty() ? "],\n" : "\n  ],\n");
 
-  *out += "  \"places\": [";
+  w << "  \"places\": [";
   for (std::size_t i = 0; i < overview.places.size(); ++i) {
     const report::MapPlace& p = overview.places[i];
-    *out += i == 0 ? "\n    {" : ",\n    {";
-    put_int("slot", p.slot, out);
-    *out += ", ";
-    put_string("name", text_of(p.name.data()), out);
-    *out += ", ";
-    put_int("x", p.x, out);
-    *out += ", ";
-    put_int("y", p.y, out);
-    *out += ", ";
-    put_bool("landmark", p.landmark, out);
-    *out += '}';
+    w << (i == 0 ? "\n    {" : ",\n    {");
+    w << "\"slot\": " << p.slot << ", \"name\": ";
+    w.game(p.name.data()) << ", \"x\": " << p.x << ", \"y\": " << p.y << ", \"landmark\": ";
+    w.flag(p.landmark) << "}";
   }
-  *out += overview.places.empty() ? "]\n" : "\n  ]\n";
-  *out += "}\n";
+  w << (overview.places.empty() ? "]\n" : "\n  ]\n");
+  w << "}\n";
 }
 
 }  // namespace ridedov::map

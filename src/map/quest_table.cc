@@ -129,9 +129,7 @@ std::string not_drawn_reason(const report::PlaceRef& place, const report::SaveOv
   return std::string();
 }
 
-std::vector<QuestTableRow> quest_table(const report::SaveOverview& overview) {
-  const int* v = overview.header.header_values;
-  // The order first, on the quests themselves; each row is then made once, in its place.
+std::vector<std::size_t> table_order(const report::SaveOverview& overview) {
   std::vector<std::size_t> order(overview.quests.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
@@ -145,49 +143,59 @@ std::vector<QuestTableRow> quest_table(const report::SaveOverview& overview) {
     if (da.month != db.month) return da.month < db.month;
     return da.day < db.day;
   });
+  return order;
+}
 
-  std::vector<QuestTableRow> rows(order.size());
+QuestTableRow table_row(const report::SaveOverview& overview, std::size_t quest_at, int marker) {
+  const int* v = overview.header.header_values;
+  const report::QuestView& quest = overview.quests[quest_at];
+  QuestTableRow row;
+  row.marker = marker;
+  row.quest = static_cast<int>(quest_at);
+  row.index = quest.index;
+  row.kind = quest.kind;
+  row.kind_name = kind_title(quest.kind);
+  row.giver = quest.giver_name.c_str();
+  row.item = game_text({quest.item.data(), std::strlen(quest.item.data())});
+  row.destination = place_cell(quest.destination);
+  if (quest.has_bearing) {
+    row.destination += " (";
+    row.destination += geo::direction_name(quest.bearing);
+    row.destination += " of ";
+    row.destination +=
+        game_text({quest.landmark_name.data(), std::strlen(quest.landmark_name.data())});
+    row.destination += ")";
+  }
+  if (quest.has_delivery) row.delivery = place_cell(quest.delivery);
+  row.start = date_text(quest.start);
+  if (quest.no_limit) {
+    row.deadline = "no limit";
+    row.time_left = "no limit";
+  } else {
+    row.deadline = date_text(quest.deadline);
+    row.has_days_left = days_between(v[2], v[1], v[0], quest.deadline.year,
+                                     quest.deadline.month + 1, quest.deadline.day, &row.days_left);
+    row.time_left = row.has_days_left ? time_left_text(row.days_left) : "unknown";
+  }
+  row.entry = entry_text(quest);
+  row.on_map = is_drawn(quest.destination, overview);
+  if (!row.on_map) row.off_map = "destination " + not_drawn_reason(quest.destination, overview);
+  if (quest.has_delivery) {
+    row.has_line = row.on_map && is_drawn(quest.delivery, overview);
+    if (!row.has_line) {
+      row.no_line =
+          row.on_map ? "delivery place " + not_drawn_reason(quest.delivery, overview) : row.off_map;
+    }
+  }
+  return row;
+}
+
+std::vector<QuestTableRow> quest_table(const report::SaveOverview& overview) {
+  const std::vector<std::size_t> order = table_order(overview);
+  std::vector<QuestTableRow> rows;
+  rows.reserve(order.size());
   for (std::size_t r = 0; r < order.size(); ++r) {
-    const report::QuestView& quest = overview.quests[order[r]];
-    QuestTableRow& row = rows[r];
-    row.marker = static_cast<int>(r) + 1;
-    row.quest = static_cast<int>(order[r]);
-    row.index = quest.index;
-    row.kind = quest.kind;
-    row.kind_name = kind_title(quest.kind);
-    row.giver = quest.giver_name.c_str();
-    row.item = game_text({quest.item.data(), std::strlen(quest.item.data())});
-    row.destination = place_cell(quest.destination);
-    if (quest.has_bearing) {
-      row.destination += " (";
-      row.destination += geo::direction_name(quest.bearing);
-      row.destination += " of ";
-      row.destination +=
-          game_text({quest.landmark_name.data(), std::strlen(quest.landmark_name.data())});
-      row.destination += ")";
-    }
-    if (quest.has_delivery) row.delivery = place_cell(quest.delivery);
-    row.start = date_text(quest.start);
-    if (quest.no_limit) {
-      row.deadline = "no limit";
-      row.time_left = "no limit";
-    } else {
-      row.deadline = date_text(quest.deadline);
-      row.has_days_left =
-          days_between(v[2], v[1], v[0], quest.deadline.year, quest.deadline.month + 1,
-                       quest.deadline.day, &row.days_left);
-      row.time_left = row.has_days_left ? time_left_text(row.days_left) : "unknown";
-    }
-    row.entry = entry_text(quest);
-    row.on_map = is_drawn(quest.destination, overview);
-    if (!row.on_map) row.off_map = "destination " + not_drawn_reason(quest.destination, overview);
-    if (quest.has_delivery) {
-      row.has_line = row.on_map && is_drawn(quest.delivery, overview);
-      if (!row.has_line) {
-        row.no_line = row.on_map ? "delivery place " + not_drawn_reason(quest.delivery, overview)
-                                 : row.off_map;
-      }
-    }
+    rows.push_back(table_row(overview, order[r], static_cast<int>(r) + 1));
   }
   return rows;
 }

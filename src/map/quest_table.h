@@ -39,6 +39,12 @@ struct QuestTableRow {
 /// as day, month and year, as the header line shows them.
 std::vector<QuestTableRow> quest_table(const report::SaveOverview& overview);
 
+/// The table's order: indices into SaveOverview::quests, by the rule of quest_table.
+std::vector<std::size_t> table_order(const report::SaveOverview& overview);
+
+/// The row of quest `quest` (an index into SaveOverview::quests) with this marker number.
+QuestTableRow table_row(const report::SaveOverview& overview, std::size_t quest, int marker);
+
 /// The listing's entry for one quest in UTF-8, its lines joined by "\n", no newline at the end.
 std::string entry_text(const report::QuestView& quest);
 

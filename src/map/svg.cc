@@ -3,6 +3,7 @@
 // a legend. All positions are worked out in integer tenths of a pixel, so the bytes never
 // depend on floating point.
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -36,15 +37,18 @@ constexpr const char* kRaubritterColour = "#c0392b";
 
 // Appends tenths of a pixel as a decimal: "12", "12.5", "-0.5".
 void put(Tenths v, std::string* out) {
+  char digits[32];
+  char* end = digits;
   if (v < 0) {
-    *out += '-';
+    *end++ = '-';
     v = -v;
   }
-  *out += std::to_string(v / 10);
+  end = std::to_chars(end, digits + sizeof digits - 2, v / 10).ptr;
   if (v % 10 != 0) {
-    *out += '.';
-    *out += static_cast<char>('0' + v % 10);
+    *end++ = '.';
+    *end++ = static_cast<char>('0' + v % 10);
   }
+  out->append(digits, static_cast<std::size_t>(end - digits));
 }
 
 struct Point {
@@ -456,8 +460,11 @@ void append_svg_element(const report::SaveOverview& overview,
 }
 
 void render_svg(const report::SaveOverview& overview, std::string* out) {
+  const std::vector<QuestTableRow> rows = quest_table(overview);
+  // About what a marker and a place take, so the text is seldom moved as it grows.
+  out->reserve(out->size() + 8192 + rows.size() * 320 + overview.places.size() * 160);
   *out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  append_svg_element(overview, quest_table(overview), out);
+  append_svg_element(overview, rows, out);
 }
 
 }  // namespace ridedov::map
