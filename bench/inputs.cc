@@ -5,6 +5,8 @@
 //            with a destination above 91 (two name reads, an item read, two landmark searches)
 //   tenth    the largest with a tenth of its events
 //   empty    no events and no locations, the baseline for peak memory
+//   places   the largest's 420 locations without any event: the baseline of the map's work per
+//            event, which also draws and labels every place
 // Everything is made from a fixed seed, so every run measures the same bytes.
 #include <cstdint>
 #include <cstdio>
@@ -140,6 +142,7 @@ int main(int argc, char** argv) {
     write_game(out + "/largest", largest_save(kLargestEvents));
     write_game(out + "/tenth", largest_save((kLargestEvents + 5) / 10));
     write_game(out + "/empty", SaveBuilder());
+    write_game(out + "/places", largest_save(0));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench-inputs: %s\n", error.what());
     return 1;

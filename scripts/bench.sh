@@ -122,7 +122,8 @@ echo "  largest peak memory at most the empty save's + 10% + the save's size" \
 
 # ridedov-map on the same saves, its JSON and its page, each timed in turn with ridedov's own
 # runs on the same save: the verbose report, which like the JSON shows every record, and the
-# plain one, the listing both views show. Instructions per event are above the empty save's.
+# plain one, the listing both views show. The map also draws and labels every place, so its
+# work per event is counted above the "places" save (the same places, no events).
 echo
 echo "ridedov-map, against ridedov on the same save:"
 echo
@@ -135,7 +136,7 @@ map_command() {
     *) command=("$map" --format "$1" 1) ;;
   esac
 }
-for name in largest tenth empty; do
+for name in largest tenth places; do
   dir=$games/$name
   {
     read -r map_wall[$name.verbose] map_peak[$name.verbose]
@@ -161,8 +162,9 @@ printf '| %-8s | %6s | %-22s | %10s | %8s | %10s | %8s | %8s | %12s | %11s |\n' 
   command "out bytes" "wall ms" "x verbose" "x plain" "peak KB" instructions "instr/event"
 printf '|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n' ---------- -------: ------------------------ \
   -----------: ---------: -----------: ---------: ---------: -------------: ------------:
-for name in largest tenth empty; do
-  IFS='|' read -r _ _ events <<<"$(printf '%s\n' "${cases[@]}" | grep "^$name|")"
+for name in largest tenth places; do
+  events=0
+  [ "$name" = places ] || IFS='|' read -r _ _ events <<<"$(printf '%s\n' "${cases[@]}" | grep "^$name|")"
   for kind in "${map_kinds[@]}"; do
     case $kind in
       verbose) label="ridedov 1 x" ;;
@@ -173,7 +175,7 @@ for name in largest tenth empty; do
     per_event=n/a
     if [ -n "${map_instructions[$name.$kind]}" ] && [ "$events" -gt 0 ]; then
       per_event=$(calc "%.0f" \
-        "(${map_instructions[$name.$kind]} - ${map_instructions[empty.$kind]}) / $events")
+        "(${map_instructions[$name.$kind]} - ${map_instructions[places.$kind]}) / $events")
     fi
     printf '| %-8s | %6s | %-22s | %10s | %8s | %10s | %8s | %8s | %12s | %11s |\n' "$name" \
       "$events" "$label" "${map_out[$name.$kind]}" \
@@ -190,9 +192,9 @@ for kind in json html; do
   echo "  --format $kind on the largest save within 5x ridedov's verbose report of it:" \
     "${ratio}x, $(met "$ratio <= 5")"
   if [ -n "${map_instructions[largest.$kind]}" ]; then
-    growth_map=$(calc "%.2f" "(${map_instructions[largest.$kind]} - ${map_instructions[empty.$kind]}) / (${map_instructions[tenth.$kind]} - ${map_instructions[empty.$kind]})")
+    growth_map=$(calc "%.2f" "(${map_instructions[largest.$kind]} - ${map_instructions[places.$kind]}) / (${map_instructions[tenth.$kind]} - ${map_instructions[places.$kind]})")
     echo "    linear in the events: the largest save (10x the tenth's events) takes" \
-      "${growth_map}x the tenth's instructions above the empty save's," \
+      "${growth_map}x the tenth's instructions above the places save's," \
       "$(met "$growth_map >= 9 && $growth_map <= 11")"
   fi
 done

@@ -83,21 +83,20 @@ bool write_stream(std::FILE* out, const std::string& text, std::string* error) {
   return false;
 }
 
-// The text to write for a loaded save.
-std::string render(const report::SaveOverview& overview, MapFormat format) {
-  std::string text;
+// Makes the chosen view, handing it to `drain` a piece at a time; *text is the rest.
+void render(const report::SaveOverview& overview, MapFormat format, std::string* text,
+            const map::Drain& drain) {
   switch (format) {
     case MapFormat::kHtml:
-      map::render_html(overview, &text);
+      map::render_html(overview, text, drain);
       break;
     case MapFormat::kSvg:
-      map::render_svg(overview, &text);
+      map::render_svg(overview, text, drain);
       break;
     case MapFormat::kJson:
-      map::render_json(overview, &text);
+      map::render_json(overview, text, drain);
       break;
   }
-  return text;
 }
 
 }  // namespace
@@ -218,15 +217,33 @@ int run_map(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
   geo::NearestLandmarks nearest(save->locations);
   const report::SaveOverview overview = report::overview_of(*save, choice.number, readers, nearest);
   save->close_files();
-  const std::string text = render(overview, options.format);
-
+  // The view goes out in pieces as it is made: to standard output, or into the file that
+  // replaces the one -o names once all of it is written.
+  std::string text;
   if (options.output.empty() || options.output == "-") {
-    if (!write_stream(out, text, &error)) {
+    bool written = true;
+    render(overview, options.format, &text, [&](std::string* piece) {
+      if (written) written = write_stream(out, *piece, &error);
+      piece->clear();
+    });
+    if (!written || !write_stream(out, text, &error)) {
       print_line(err, "cannot write to standard output: " + error);
       return kExitFailure;
     }
-  } else if (!platform::replace_file(options.output, text, &error)) {
+    return kExitOk;
+  }
+  const std::unique_ptr<platform::Replacement> file =
+      platform::begin_replacement(options.output, &error);
+  if (file == nullptr) {
     print_line(err, "cannot write '" + options.output + "': " + error);
+    return kExitFailure;
+  }
+  render(overview, options.format, &text, [&file](std::string* piece) {
+    file->write(piece->data(), piece->size());
+    piece->clear();
+  });
+  if (!file->write(text.data(), text.size()) || !file->commit()) {
+    print_line(err, "cannot write '" + options.output + "': " + file->error());
     return kExitFailure;
   }
   return kExitOk;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "support/json_value.h"
+#include "text/cp437.h"
 
 namespace ridedov::map {
 namespace {
@@ -113,6 +114,23 @@ TEST(Escape, JsonStringTable) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(c.out, json_string(c.in));
+  }
+}
+
+// The conversion takes printable ASCII eight bytes at a time: any other byte, at any place of
+// a long run, still becomes its glyph.
+TEST(Escape, GameTextFindsEveryOtherByteInALongRun) {
+  const std::string run = "Quellmarrow Guildhall";
+  for (int b = 1; b < 256; ++b) {
+    for (std::size_t at = 0; at < run.size(); ++at) {
+      std::string bytes = run;
+      bytes[at] = static_cast<char>(b);
+      std::string want;
+      for (const char c : bytes) {
+        text::append_utf8(text::cp437_glyph(static_cast<unsigned char>(c)), &want);
+      }
+      ASSERT_EQ(want, game_text(bytes)) << "byte " << b << " at " << at;
+    }
   }
 }
 

@@ -41,8 +41,13 @@ tr.overdue td.left { color: #a01010; font-weight: bold; }
 )";
 
 void cell(const char* css_class, const std::string& utf8, std::string* out) {
-  *out +=
-      css_class[0] == '\0' ? std::string("<td>") : std::string("<td class=\"") + css_class + "\">";
+  if (css_class[0] == '\0') {
+    *out += "<td>";
+  } else {
+    *out += "<td class=\"";
+    *out += css_class;
+    *out += "\">";
+  }
   xml_text(utf8, out);
   *out += "</td>";
 }
@@ -50,11 +55,18 @@ void cell(const char* css_class, const std::string& utf8, std::string* out) {
 }  // namespace
 
 void render_html(const report::SaveOverview& overview, std::string* out) {
+  render_html(overview, out, Drain());
+}
+
+void render_html(const report::SaveOverview& overview, std::string* out, const Drain& drain_to) {
+  const Drain* drain = drain_to ? &drain_to : nullptr;
   const std::vector<QuestTableRow> rows = quest_table(overview);
   const std::string title = header_line(overview.header);
   const int* v = overview.header.header_values;
   // About what a quest (its marker and its row) and a place take, so the text is seldom moved.
-  out->reserve(out->size() + 16384 + rows.size() * 640 + overview.places.size() * 160);
+  out->reserve(out->size() + (drain != nullptr
+                                  ? std::size_t{2} << 20
+                                  : 16384 + rows.size() * 640 + overview.places.size() * 160));
 
   *out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
   *out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n<title>";
@@ -64,7 +76,7 @@ void render_html(const report::SaveOverview& overview, std::string* out) {
   *out += "</style>\n</head>\n<body>\n<h1>";
   xml_text(title, out);
   *out += "</h1>\n<figure>\n";
-  append_svg_element(overview, rows, out);
+  append_svg_element(overview, rows, out, drain);
   *out += "</figure>\n";
 
   std::size_t off_map = 0;
@@ -123,6 +135,7 @@ void render_html(const report::SaveOverview& overview, std::string* out) {
         cell("off", "no: " + row.off_map, out);
       }
       *out += "</tr>\n";
+      drain_when_long(drain, out);
     }
     *out += "</tbody>\n</table>\n";
   }

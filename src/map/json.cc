@@ -65,13 +65,20 @@ void put_place(const report::PlaceRef& place, const report::SaveOverview& overvi
 }  // namespace
 
 void render_json(const report::SaveOverview& overview, std::string* out) {
+  render_json(overview, out, Drain());
+}
+
+void render_json(const report::SaveOverview& overview, std::string* out, const Drain& drain_to) {
+  const Drain* drain = drain_to ? &drain_to : nullptr;
   // Each quest's marker number; its row of the table is made when the quest is written.
   const std::vector<std::size_t> order = table_order(overview);
   std::vector<int> marker_of(order.size());
   for (std::size_t r = 0; r < order.size(); ++r) marker_of[order[r]] = static_cast<int>(r) + 1;
   const report::SaveHeader& header = overview.header;
   // About what a quest and a place take, so that the text is seldom moved as it grows.
-  out->reserve(out->size() + 1024 + overview.quests.size() * 1024 + overview.places.size() * 96);
+  out->reserve(out->size() + (drain != nullptr ? std::size_t{2} << 20
+                                               : 1024 + overview.quests.size() * 1024 +
+                                                     overview.places.size() * 96));
   Writer w(out);
 
   w << "{\n  \"format_version\": " << kFormatVersion << ",\n";
@@ -135,6 +142,7 @@ void render_json(const report::SaveOverview& overview, std::string* out) {
     }
     w << ",\n     \"entry\": ";
     w.text(row.entry) << "}";
+    drain_when_long(drain, out);
   }
   w << (overview.quests.empty() ? "],\n" : "\n  ],\n");
 

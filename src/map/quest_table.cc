@@ -1,6 +1,7 @@
 #include "map/quest_table.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -34,21 +35,24 @@ long days_from_civil(long y, long m, long d) {
   return era * 146097 + doe - 719468;
 }
 
-std::string date_text(const report::StoredDate& date) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%4d/%02d/%02d", date.year, date.month + 1, date.day);
-  return text;
+// Appends value as printf's %<width>d (blank-padded) or %0<width>d (zero-padded after the sign)
+// would: the dates of the table are written as the listing writes them.
+void append_padded(int value, int width, bool zeros, std::string* out) {
+  char digits[16];
+  const auto magnitude = static_cast<unsigned>(value < 0 ? -static_cast<long>(value) : value);
+  const char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  const auto length = static_cast<int>(end - digits) + (value < 0 ? 1 : 0);
+  const std::size_t pad = length < width ? static_cast<std::size_t>(width - length) : 0;
+  if (!zeros) out->append(pad, ' ');
+  if (value < 0) *out += '-';
+  if (zeros) out->append(pad, '0');
+  out->append(digits, static_cast<std::size_t>(end - digits));
 }
 
 std::string time_left_text(long days) {
-  char text[48];
   if (days == 0) return "due today";
-  if (days > 0) {
-    std::snprintf(text, sizeof text, "%ld %s", days, days == 1 ? "day" : "days");
-  } else {
-    std::snprintf(text, sizeof text, "%ld %s overdue", -days, days == -1 ? "day" : "days");
-  }
-  return text;
+  if (days > 0) return std::to_string(days) + (days == 1 ? " day" : " days");
+  return std::to_string(-days) + (days == -1 ? " day overdue" : " days overdue");
 }
 
 const char* kind_title(report::QuestKind kind) {
@@ -72,6 +76,16 @@ std::string place_cell(const report::PlaceRef& place) {
 
 }  // namespace
 
+std::string date_text(const report::StoredDate& date) {
+  std::string text;
+  append_padded(date.year, 4, false, &text);
+  text += '/';
+  append_padded(date.month + 1, 2, true, &text);
+  text += '/';
+  append_padded(date.day, 2, true, &text);
+  return text;
+}
+
 bool days_between(int year1, int month1, int day1, int year2, int month2, int day2, long* days) {
   if (!is_calendar_date(year1, month1, day1) || !is_calendar_date(year2, month2, day2)) {
     return false;
@@ -91,16 +105,18 @@ std::string entry_text(const report::QuestView& quest) {
   // breaks are found by position and every other byte is a glyph.
   std::size_t end = bytes.size() >= 2 ? bytes.size() - 2 : 0;
   std::string lines;
+  lines.reserve(bytes.size() + 16);
   if (quest.has_delivery) {
     const std::size_t tail = std::strlen("Deliver to ") + std::strlen(quest.giver_name.c_str()) +
                              std::strlen(" at ") + std::strlen(quest.delivery.name.data());
     const std::size_t split = end >= tail + 1 ? end - tail - 1 : 0;
-    lines = text::cp437_to_utf8(std::string_view(bytes).substr(0, split));
+    text::append_cp437_as_utf8(std::string_view(bytes).substr(0, split), &lines);
     lines += '\n';
-    lines += text::cp437_to_utf8(std::string_view(bytes).substr(split + 1, end - split - 1));
+    text::append_cp437_as_utf8(std::string_view(bytes).substr(split + 1, end - split - 1), &lines);
     return lines;
   }
-  return text::cp437_to_utf8(std::string_view(bytes).substr(0, end));
+  text::append_cp437_as_utf8(std::string_view(bytes).substr(0, end), &lines);
+  return lines;
 }
 
 std::string header_line(const report::SaveHeader& header) {

@@ -57,6 +57,9 @@ bool is_drawn(const report::PlaceRef& place, const report::SaveOverview& overvie
 /// Why the map cannot draw the place, e.g. "slot 450 lies outside the location table".
 std::string not_drawn_reason(const report::PlaceRef& place, const report::SaveOverview& overview);
 
+/// A stored date as the listing writes it: "%4d/%02d/%02d" of year, month + 1 and day.
+std::string date_text(const report::StoredDate& date);
+
 /// Days from the first date to the second, each as year, month 1 to 12 and day in the Gregorian
 /// calendar. False when either is no calendar date.
 bool days_between(int year1, int month1, int day1, int year2, int month2, int day2, long* days);

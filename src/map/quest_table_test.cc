@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,18 @@ TEST(QuestTable, TimeLeftWhenADateIsNoCalendarDate) {
     ASSERT_EQ(1u, rows.size());
     EXPECT_EQ(c.time_left, rows[0].time_left);
     EXPECT_EQ(std::string(c.time_left) != "unknown", rows[0].has_days_left);
+  }
+}
+
+TEST(QuestTable, DatesAreWrittenAsTheListingWritesThem) {
+  char want[64];
+  for (int v = -40000; v <= 40000; v += 7) {
+    for (const report::StoredDate date :
+         {report::StoredDate{v, v, v}, report::StoredDate{v % 40, 0, 1421},
+          report::StoredDate{1, v % 13, v % 10000}}) {
+      std::snprintf(want, sizeof want, "%4d/%02d/%02d", date.year, date.month + 1, date.day);
+      ASSERT_EQ(want, date_text(date)) << date.day << " " << date.month << " " << date.year;
+    }
   }
 }
 

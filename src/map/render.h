@@ -4,6 +4,7 @@
 #ifndef RIDEDOV_MAP_RENDER_H_
 #define RIDEDOV_MAP_RENDER_H_
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,11 @@
 #include "report/quest_view.h"
 
 namespace ridedov::map {
+
+/// Takes the text made so far while a long view is made, to write it out: it may clear the
+/// text, and whatever it leaves stays in front of the rest. A view of a large save then never
+/// has to be held whole.
+using Drain = std::function<void(std::string* text)>;
 
 /// A standalone SVG file: the XML declaration, then the map element.
 void render_svg(const report::SaveOverview& overview, std::string* out);
@@ -21,9 +27,19 @@ void render_html(const report::SaveOverview& overview, std::string* out);
 /// The JSON document (schema in doc/ridedov-map-json.md).
 void render_json(const report::SaveOverview& overview, std::string* out);
 
+/// The same views, handed to `drain` about a megabyte at a time as they are made; what is left
+/// in *out at the end is the rest.
+void render_svg(const report::SaveOverview& overview, std::string* out, const Drain& drain);
+void render_html(const report::SaveOverview& overview, std::string* out, const Drain& drain);
+void render_json(const report::SaveOverview& overview, std::string* out, const Drain& drain);
+
 /// The <svg> element alone, for a page that embeds it; `rows` is quest_table(overview).
 void append_svg_element(const report::SaveOverview& overview,
-                        const std::vector<QuestTableRow>& rows, std::string* out);
+                        const std::vector<QuestTableRow>& rows, std::string* out,
+                        const Drain* drain = nullptr);
+
+/// Calls *drain with out once the text is a megabyte or longer; nothing when drain is null.
+void drain_when_long(const Drain* drain, std::string* out);
 
 }  // namespace ridedov::map
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,63 @@ void put(Tenths v, std::string* out) {
   }
   out->append(digits, static_cast<std::size_t>(end - digits));
 }
+
+// A short piece of markup made in place and appended to the text at once: the markers and
+// lines come by the thousand.
+class Piece {
+ public:
+  explicit Piece(std::string* out) : out_(*out) {}
+  Piece(const Piece&) = delete;
+  Piece& operator=(const Piece&) = delete;
+  ~Piece() { flush(); }
+
+  Piece& operator<<(std::string_view text) {
+    if (used_ + text.size() > sizeof buffer_) flush();
+    if (text.size() > sizeof buffer_) {
+      out_.append(text.data(), text.size());
+    } else {
+      std::memcpy(buffer_ + used_, text.data(), text.size());
+      used_ += text.size();
+    }
+    return *this;
+  }
+  Piece& operator<<(char c) {
+    if (used_ == sizeof buffer_) flush();
+    buffer_[used_++] = c;
+    return *this;
+  }
+  /// Tenths of a pixel as a decimal, as put() writes them.
+  Piece& tenths(Tenths v) {
+    if (used_ + 32 > sizeof buffer_) flush();
+    char* at = buffer_ + used_;
+    if (v < 0) {
+      *at++ = '-';
+      v = -v;
+    }
+    at = std::to_chars(at, buffer_ + sizeof buffer_, v / 10).ptr;
+    if (v % 10 != 0) {
+      *at++ = '.';
+      *at++ = static_cast<char>('0' + v % 10);
+    }
+    used_ = static_cast<std::size_t>(at - buffer_);
+    return *this;
+  }
+  Piece& number(long v) {
+    if (used_ + 24 > sizeof buffer_) flush();
+    used_ = static_cast<std::size_t>(
+        std::to_chars(buffer_ + used_, buffer_ + sizeof buffer_, v).ptr - buffer_);
+    return *this;
+  }
+  void flush() {
+    out_.append(buffer_, used_);
+    used_ = 0;
+  }
+
+ private:
+  std::string& out_;
+  char buffer_[512];
+  std::size_t used_ = 0;
+};
 
 struct Point {
   Tenths x = 0;
@@ -123,51 +181,36 @@ const char* colour_of(report::QuestKind kind) {
 // A marker's shape centred on c: a circle for Get, a square for Return, a diamond for
 // Raubritter.
 void put_shape(report::QuestKind kind, Point c, Tenths r, std::string* out) {
-  const char* colour = colour_of(kind);
+  Piece piece(out);
   switch (kind) {
     case report::QuestKind::kGet:
-      *out += "<circle cx=\"";
-      put(c.x, out);
-      *out += "\" cy=\"";
-      put(c.y, out);
-      *out += "\" r=\"";
-      put(r, out);
+      piece << "<circle cx=\"";
+      piece.tenths(c.x) << "\" cy=\"";
+      piece.tenths(c.y) << "\" r=\"";
+      piece.tenths(r);
       break;
     case report::QuestKind::kReturn:
-      *out += "<rect x=\"";
-      put(c.x - r * 9 / 10, out);
-      *out += "\" y=\"";
-      put(c.y - r * 9 / 10, out);
-      *out += "\" width=\"";
-      put(r * 18 / 10, out);
-      *out += "\" height=\"";
-      put(r * 18 / 10, out);
+      piece << "<rect x=\"";
+      piece.tenths(c.x - r * 9 / 10) << "\" y=\"";
+      piece.tenths(c.y - r * 9 / 10) << "\" width=\"";
+      piece.tenths(r * 18 / 10) << "\" height=\"";
+      piece.tenths(r * 18 / 10);
       break;
     case report::QuestKind::kRaubritter: {
       const Tenths d = r * 12 / 10;
-      *out += "<path d=\"M";
-      put(c.x, out);
-      *out += ',';
-      put(c.y - d, out);
-      *out += 'L';
-      put(c.x + d, out);
-      *out += ',';
-      put(c.y, out);
-      *out += 'L';
-      put(c.x, out);
-      *out += ',';
-      put(c.y + d, out);
-      *out += 'L';
-      put(c.x - d, out);
-      *out += ',';
-      put(c.y, out);
-      *out += 'Z';
+      piece << "<path d=\"M";
+      piece.tenths(c.x) << ',';
+      piece.tenths(c.y - d) << 'L';
+      piece.tenths(c.x + d) << ',';
+      piece.tenths(c.y) << 'L';
+      piece.tenths(c.x) << ',';
+      piece.tenths(c.y + d) << 'L';
+      piece.tenths(c.x - d) << ',';
+      piece.tenths(c.y) << 'Z';
       break;
     }
   }
-  *out += "\" fill=\"";
-  *out += colour;
-  *out += "\" stroke=\"#ffffff\" stroke-width=\"1.2\"/>";
+  piece << "\" fill=\"" << colour_of(kind) << "\" stroke=\"#ffffff\" stroke-width=\"1.2\"/>";
 }
 
 void put_text(Point at, const char* anchor, Tenths size, const std::string& utf8, const char* extra,
@@ -202,11 +245,66 @@ struct Label {
   Tenths clearance;  // half the size of the markers on the dot, 0 when it has none
 };
 
+// The boxes a label should not cover, filed by the cells of a coarse grid over the picture,
+// so that a label is measured against its neighbours only.
+class Obstacles {
+ public:
+  Obstacles(Tenths width, Tenths height)
+      : columns_(cells_for(width)),
+        lines_(cells_for(height)),
+        cells_(static_cast<std::size_t>(columns_ * lines_)) {}
+
+  void add(const Box& box) {
+    const auto index = static_cast<unsigned>(boxes_.size());
+    boxes_.push_back(box);
+    seen_.push_back(0);
+    for_cells(box, [&](std::vector<unsigned>& cell) { cell.push_back(index); });
+  }
+
+  /// The area of box that the boxes added so far cover, each counted once.
+  Tenths covered(const Box& box) {
+    ++pass_;
+    Tenths sum = 0;
+    for_cells(box, [&](const std::vector<unsigned>& cell) {
+      for (const unsigned i : cell) {
+        if (seen_[i] == pass_) continue;
+        seen_[i] = pass_;
+        sum += overlap(box, boxes_[i]);
+      }
+    });
+    return sum;
+  }
+
+ private:
+  static constexpr Tenths kCell = 800;
+  static Tenths cells_for(Tenths size) { return std::max<Tenths>(1, size / kCell + 1); }
+  Tenths clamp_cell(Tenths v, Tenths count) const {
+    return std::clamp<Tenths>(v / kCell, 0, count - 1);
+  }
+  template <typename Visit>
+  void for_cells(const Box& box, Visit visit) {
+    const Tenths x0 = clamp_cell(box.x0, columns_), x1 = clamp_cell(box.x1, columns_);
+    const Tenths y0 = clamp_cell(box.y0, lines_), y1 = clamp_cell(box.y1, lines_);
+    for (Tenths y = y0; y <= y1; ++y) {
+      for (Tenths x = x0; x <= x1; ++x) visit(cells_[static_cast<std::size_t>(y * columns_ + x)]);
+    }
+  }
+
+  Tenths columns_;
+  Tenths lines_;
+  std::vector<std::vector<unsigned>> cells_;
+  std::vector<Box> boxes_;
+  std::vector<unsigned> seen_;
+  unsigned pass_ = 0;
+};
+
 // Places each label beside its dot where it covers the least of the markers, the labels
 // placed before it and the space outside the picture: right, left, above or below.
-void put_labels(const std::vector<Label>& labels, std::vector<Box> obstacles, Tenths width,
+void put_labels(const std::vector<Label>& labels, const std::vector<Box>& markers, Tenths width,
                 Tenths height, std::string* out) {
   const Box inside{0, 0, width, height};
+  Obstacles obstacles(width, height);
+  for (const Box& box : markers) obstacles.add(box);
   for (const Label& label : labels) {
     const Tenths w = static_cast<Tenths>(code_points(label.text)) * kCharWidth;
     const Tenths ascent = kLabelFont * 8 / 10;
@@ -240,14 +338,14 @@ void put_labels(const std::vector<Label>& labels, std::vector<Box> obstacles, Te
       const Box& b = candidates[c].box;
       const Tenths area = (b.x1 - b.x0) * (b.y1 - b.y0);
       Tenths cost = (area - overlap(b, inside)) * 4;  // outside the picture weighs most
-      for (const Box& o : obstacles) cost += overlap(b, o);
+      cost += obstacles.covered(b);
       if (best_cost < 0 || cost < best_cost) {
         best = c;
         best_cost = cost;
       }
       if (cost == 0) break;
     }
-    obstacles.push_back(candidates[best].box);
+    obstacles.add(candidates[best].box);
     put_text(candidates[best].at, candidates[best].anchor, kLabelFont, label.text,
              label.landmark ? " class=\"landmark\"" : " class=\"place\" fill=\"#555555\"", out);
     *out += '\n';
@@ -318,8 +416,14 @@ void put_legend(const Projection& view, const std::vector<QuestTableRow>& rows, 
 
 }  // namespace
 
+void drain_when_long(const Drain* drain, std::string* out) {
+  constexpr std::size_t kLong = 1 << 20;
+  if (drain != nullptr && out->size() >= kLong) (*drain)(out);
+}
+
 void append_svg_element(const report::SaveOverview& overview,
-                        const std::vector<QuestTableRow>& rows, std::string* out) {
+                        const std::vector<QuestTableRow>& rows, std::string* out,
+                        const Drain* drain) {
   const Projection view(overview.places);
   const std::string title = header_line(overview.header);
 
@@ -351,8 +455,10 @@ void append_svg_element(const report::SaveOverview& overview,
   }
 
   // Where each place is drawn, by slot; the places come in ascending slot order.
-  std::map<int, Point> dot_of;
-  for (const report::MapPlace& p : overview.places) dot_of[p.slot] = view.at(p.x, p.y);
+  std::vector<Point> dot_of(static_cast<std::size_t>(data::kLocationSlots));
+  for (const report::MapPlace& p : overview.places) {
+    dot_of[static_cast<std::size_t>(p.slot)] = view.at(p.x, p.y);
+  }
 
   // Markers sharing a spot are laid out in a small grid centred on it, in the table's order.
   std::map<Point, std::vector<const QuestTableRow*>> spots;
@@ -360,11 +466,11 @@ void append_svg_element(const report::SaveOverview& overview,
   for (const QuestTableRow& row : rows) {
     if (!row.on_map) continue;
     const report::QuestView& quest = overview.quests[static_cast<std::size_t>(row.quest)];
-    spots[dot_of[quest.destination.slot]].push_back(&row);
+    spots[dot_of[static_cast<std::size_t>(quest.destination.slot)]].push_back(&row);
     ++drawn;
   }
-  std::vector<Marker> markers;
-  markers.reserve(drawn);
+  // Each drawn quest's marker, in the table's order, at its row's place.
+  std::vector<Marker> markers(rows.size(), Marker{nullptr, {}});
   std::vector<Box> obstacles;
   std::map<Point, Tenths> clearance;
   for (const auto& [spot, group] : spots) {
@@ -375,16 +481,15 @@ void append_svg_element(const report::SaveOverview& overview,
     const Tenths left = spot.x - (columns - 1) * kMarkerStep / 2;
     const Tenths top = spot.y - (lines - 1) * kMarkerStep / 2;
     for (Tenths i = 0; i < count; ++i) {
-      markers.push_back({group[static_cast<std::size_t>(i)],
-                         {left + i % columns * kMarkerStep, top + i / columns * kMarkerStep}});
+      const QuestTableRow* row = group[static_cast<std::size_t>(i)];
+      markers[static_cast<std::size_t>(row - rows.data())] = {
+          row, {left + i % columns * kMarkerStep, top + i / columns * kMarkerStep}};
     }
     clearance[spot] = (std::max(columns, lines) - 1) * kMarkerStep / 2 + kMarkerRadius;
     obstacles.push_back({left - kMarkerRadius, top - kMarkerRadius,
                          left + (columns - 1) * kMarkerStep + kMarkerRadius,
                          top + (lines - 1) * kMarkerStep + kMarkerRadius});
   }
-  std::sort(markers.begin(), markers.end(),
-            [](const Marker& a, const Marker& b) { return a.row->marker < b.row->marker; });
 
   // Lines first, under everything: from the item's place to the delivery place.
   *out += "<g id=\"lines\" stroke=\"";
@@ -393,17 +498,17 @@ void append_svg_element(const report::SaveOverview& overview,
   for (const QuestTableRow& row : rows) {
     if (!row.has_line) continue;
     const report::QuestView& quest = overview.quests[static_cast<std::size_t>(row.quest)];
-    const Point from = dot_of[quest.destination.slot];
-    const Point to = dot_of[quest.delivery.slot];
-    *out += "<line x1=\"";
-    put(from.x, out);
-    *out += "\" y1=\"";
-    put(from.y, out);
-    *out += "\" x2=\"";
-    put(to.x, out);
-    *out += "\" y2=\"";
-    put(to.y, out);
-    *out += "\"/>\n";
+    const Point from = dot_of[static_cast<std::size_t>(quest.destination.slot)];
+    const Point to = dot_of[static_cast<std::size_t>(quest.delivery.slot)];
+    {
+      Piece piece(out);
+      piece << "<line x1=\"";
+      piece.tenths(from.x) << "\" y1=\"";
+      piece.tenths(from.y) << "\" x2=\"";
+      piece.tenths(to.x) << "\" y2=\"";
+      piece.tenths(to.y) << "\"/>\n";
+    }
+    drain_when_long(drain, out);
   }
   *out += "</g>\n";
 
@@ -418,7 +523,7 @@ void append_svg_element(const report::SaveOverview& overview,
   std::vector<Label> labels;
   *out += "<g id=\"places\">\n";
   for (const report::MapPlace& p : overview.places) {
-    const Point dot = dot_of[p.slot];
+    const Point dot = dot_of[static_cast<std::size_t>(p.slot)];
     const std::string name = game_text({p.name.data(), std::strlen(p.name.data())});
     *out += "<circle cx=\"";
     put(dot.x, out);
@@ -434,24 +539,28 @@ void append_svg_element(const report::SaveOverview& overview,
     }
   }
   *out += "</g>\n<g id=\"labels\" fill=\"#222222\">\n";
-  put_labels(labels, std::move(obstacles), view.width(), view.map_bottom(), out);
+  put_labels(labels, obstacles, view.width(), view.map_bottom(), out);
   *out += "</g>\n";
 
   *out +=
       "<g id=\"markers\" font-size=\"10\" font-weight=\"bold\" fill=\"#ffffff\" "
       "text-anchor=\"middle\">\n";
   for (const Marker& m : markers) {
+    if (m.row == nullptr) continue;  // not on the map
     *out += "<g class=\"quest ";
     *out += report::quest_kind_name(m.row->kind);
     *out += "\"><title>";
     xml_text(m.row->entry, out);
     *out += "</title>";
     put_shape(m.row->kind, m.at, kMarkerRadius, out);
-    *out += "<text x=\"";
-    put(m.at.x, out);
-    *out += "\" y=\"";
-    put(m.at.y + 35, out);
-    *out += "\">" + std::to_string(m.row->marker) + "</text></g>\n";
+    {
+      Piece piece(out);
+      piece << "<text x=\"";
+      piece.tenths(m.at.x) << "\" y=\"";
+      piece.tenths(m.at.y + 35) << "\">";
+      piece.number(m.row->marker) << "</text></g>\n";
+    }
+    drain_when_long(drain, out);
   }
   *out += "</g>\n";
 
@@ -460,11 +569,18 @@ void append_svg_element(const report::SaveOverview& overview,
 }
 
 void render_svg(const report::SaveOverview& overview, std::string* out) {
+  render_svg(overview, out, Drain());
+}
+
+void render_svg(const report::SaveOverview& overview, std::string* out, const Drain& drain_to) {
+  const Drain* drain = drain_to ? &drain_to : nullptr;
   const std::vector<QuestTableRow> rows = quest_table(overview);
   // About what a marker and a place take, so the text is seldom moved as it grows.
-  out->reserve(out->size() + 8192 + rows.size() * 320 + overview.places.size() * 160);
+  out->reserve(out->size() + (drain != nullptr
+                                  ? std::size_t{2} << 20
+                                  : 8192 + rows.size() * 320 + overview.places.size() * 160));
   *out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  append_svg_element(overview, rows, out);
+  append_svg_element(overview, rows, out, drain);
 }
 
 }  // namespace ridedov::map

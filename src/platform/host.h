@@ -80,10 +80,27 @@ std::unique_ptr<Host> make_system_host();
 /// folder that can be opened, with *error set to the reason ("No such file or directory").
 std::unique_ptr<Host> make_system_host_at(const std::string& dir, std::string* error);
 
-/// Writes `bytes` as the whole new content of the file at `path` (a path as the system takes
-/// it): first into a new file beside it, which then replaces the target in one rename, so the
-/// target is never left half written. False when any step fails, with *error set to the
-/// reason; the new file is then removed and the target is as it was.
+/// A file written in pieces that replaces the file at its path whole once committed: the
+/// pieces go into a new file beside the target, which the commit renames over it, so the target
+/// is never left half written. A device or pipe (/dev/null, NUL) is written as it is instead.
+/// Dropped without a commit, the new file is removed and the target is as it was.
+class Replacement {
+ public:
+  virtual ~Replacement() = default;
+  /// Appends bytes; false when the write failed (every later call fails too).
+  virtual bool write(const char* data, std::size_t size) = 0;
+  /// Puts the new file in the target's place; false when that or an earlier write failed.
+  virtual bool commit() = 0;
+  /// The reason of the first failure ("No space left on device"), empty when none failed.
+  virtual const std::string& error() const = 0;
+};
+
+/// Starts replacing the file at `path` (a path as the system takes it). Null when the new file
+/// cannot be made, with *error set to the reason ("Is a directory", "Not a directory").
+std::unique_ptr<Replacement> begin_replacement(const std::string& path, std::string* error);
+
+/// Writes `bytes` as the whole new content of the file at `path` through a Replacement. False
+/// with *error set to the reason when any step fails.
 bool replace_file(const std::string& path, const std::string& bytes, std::string* error);
 
 /// Makes the stream write bytes exactly as given: no line-end translation on hosts that

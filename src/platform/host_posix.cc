@@ -246,11 +246,11 @@ class PosixHost final : public Host {
   Descriptor root_;  // AT_FDCWD: the current directory
 };
 
-// Writes all of bytes to fd; false with errno set on a failed write.
-bool write_all(int fd, const std::string& bytes) {
+// Writes all of data to fd; false with errno set on a failed write.
+bool write_all(int fd, const char* data, std::size_t size) {
   std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+  while (done < size) {
+    const ssize_t wrote = ::write(fd, data + done, size - done);
     if (wrote < 0 && errno == EINTR) continue;
     if (wrote < 0) return false;
     done += static_cast<std::size_t>(wrote);
@@ -271,22 +271,67 @@ std::unique_ptr<Host> make_system_host_at(const std::string& dir, std::string* e
   return std::make_unique<PosixHost>(std::move(root));
 }
 
-bool replace_file(const std::string& target, const std::string& bytes, std::string* error) {
+namespace {
+
+class PosixReplacement final : public Replacement {
+ public:
+  /// Writes into fd; on commit renames temp to target, unless temp is empty (a device).
+  PosixReplacement(Descriptor fd, std::string temp, std::string target)
+      : fd_(std::move(fd)), temp_(std::move(temp)), target_(std::move(target)) {}
+  PosixReplacement(const PosixReplacement&) = delete;
+  PosixReplacement& operator=(const PosixReplacement&) = delete;
+  ~PosixReplacement() override {
+    fd_ = Descriptor();
+    if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
+  }
+
+  bool write(const char* data, std::size_t size) override {
+    if (code_ == 0 && !write_all(fd_.get(), data, size)) code_ = errno;
+    return code_ == 0;
+  }
+
+  bool commit() override {
+    if (fd_.get() >= 0 && ::close(fd_.release()) != 0 && code_ == 0) code_ = errno;
+    if (code_ == 0 && !temp_.empty() && ::rename(temp_.c_str(), target_.c_str()) != 0) {
+      code_ = errno;
+    }
+    committed_ = code_ == 0;
+    return committed_;
+  }
+
+  const std::string& error() const override {
+    if (code_ != 0) set_error(&error_, code_);
+    return error_;
+  }
+
+ private:
+  Descriptor fd_;
+  std::string temp_;
+  std::string target_;
+  int code_ = 0;
+  bool committed_ = false;
+  mutable std::string error_;
+};
+
+}  // namespace
+
+std::unique_ptr<Replacement> begin_replacement(const std::string& target, std::string* error) {
   std::string path = target;
   struct stat existing;
   if (::stat(path.c_str(), &existing) == 0) {
     if (S_ISDIR(existing.st_mode)) {
       set_error(error, EISDIR);
-      return false;
+      return nullptr;
     }
     if (!S_ISREG(existing.st_mode)) {
       // A device or a pipe (/dev/null, /dev/stdout) is written as it is: a file put in its
       // place would break it for everyone.
       Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
-      int code = fd.get() < 0 || !write_all(fd.get(), bytes) ? errno : 0;
-      if (fd.get() >= 0 && ::close(fd.release()) != 0 && code == 0) code = errno;
-      if (code != 0) set_error(error, code);
-      return code == 0;
+      if (fd.get() < 0) {
+        set_error(error, errno);
+        return nullptr;
+      }
+      return std::make_unique<PosixReplacement>(std::move(fd), std::string(), path);
     }
     // Through a symbolic link: the file it leads to is replaced, and the link stays.
     struct stat link;
@@ -311,7 +356,7 @@ bool replace_file(const std::string& target, const std::string& bytes, std::stri
     fd = Descriptor(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
     if (fd.get() < 0 && (errno != EEXIST || attempt == 99)) {
       set_error(error, errno);
-      return false;
+      return nullptr;
     }
   }
   // A file that is replaced keeps its permissions.
@@ -319,16 +364,7 @@ bool replace_file(const std::string& target, const std::string& bytes, std::stri
   if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
     static_cast<void>(::fchmod(fd.get(), old.st_mode & 07777));
   }
-  int code = 0;
-  if (!write_all(fd.get(), bytes)) code = errno;
-  if (::close(fd.release()) != 0 && code == 0) code = errno;
-  if (code == 0 && ::rename(temp.c_str(), path.c_str()) != 0) code = errno;
-  if (code != 0) {
-    ::unlink(temp.c_str());
-    set_error(error, code);
-    return false;
-  }
-  return true;
+  return std::make_unique<PosixReplacement>(std::move(fd), std::move(temp), std::move(path));
 }
 
 void write_bytes_unchanged(std::FILE*) {}

@@ -436,28 +436,78 @@ std::unique_ptr<Host> make_system_host_at(const std::string& dir, std::string* e
   return std::make_unique<Win32Host>(std::move(root));
 }
 
-bool replace_file(const std::string& path, const std::string& bytes, std::string* error) {
+namespace {
+
+class Win32Replacement final : public Replacement {
+ public:
+  /// Writes into handle; on commit moves temp over target, unless temp is empty (a device).
+  Win32Replacement(Handle handle, std::wstring temp, std::wstring target)
+      : handle_(std::move(handle)), temp_(std::move(temp)), target_(std::move(target)) {}
+  ~Win32Replacement() override {
+    handle_ = Handle();
+    if (!committed_ && !temp_.empty()) ::DeleteFileW(temp_.c_str());
+  }
+
+  bool write(const char* data, std::size_t size) override {
+    std::size_t done = 0;
+    while (code_ == 0 && done < size) {
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size - done, 1u << 30));
+      DWORD wrote = 0;
+      if (!::WriteFile(handle_.get(), data + done, want, &wrote, nullptr) || wrote == 0) {
+        code_ = errno_of(::GetLastError());
+      }
+      done += wrote;
+    }
+    return code_ == 0;
+  }
+
+  bool commit() override {
+    handle_ = Handle();
+    if (code_ == 0 && !temp_.empty() &&
+        !::MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+      // Moving onto a folder fails as access denied; say what it is instead.
+      const DWORD attributes = ::GetFileAttributesW(target_.c_str());
+      const bool folder_in_the_way =
+          attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      code_ = folder_in_the_way ? EISDIR : errno_of(::GetLastError());
+    }
+    committed_ = code_ == 0;
+    return committed_;
+  }
+
+  const std::string& error() const override {
+    if (code_ != 0) set_error(&error_, code_);
+    return error_;
+  }
+
+ private:
+  Handle handle_;
+  std::wstring temp_;
+  std::wstring target_;
+  int code_ = 0;
+  bool committed_ = false;
+  mutable std::string error_;
+};
+
+}  // namespace
+
+std::unique_ptr<Replacement> begin_replacement(const std::string& path, std::string* error) {
   std::wstring target;
   if (path.empty() || !wide_path(path, &target)) {
     set_error(error, ENOENT);
-    return false;
+    return nullptr;
+  }
+  const DWORD existing = ::GetFileAttributesW(target.c_str());
+  if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    set_error(error, EISDIR);
+    return nullptr;
   }
   {
     // A device (NUL, CON) is written as it is: no file can take its place.
     Handle device(::CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (device.valid() && ::GetFileType(device.get()) != FILE_TYPE_DISK) {
-      std::size_t done = 0;
-      while (done < bytes.size()) {
-        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-        DWORD wrote = 0;
-        if (!::WriteFile(device.get(), bytes.data() + done, want, &wrote, nullptr) || wrote == 0) {
-          set_error(error, errno_of(::GetLastError()));
-          return false;
-        }
-        done += wrote;
-      }
-      return true;
+      return std::make_unique<Win32Replacement>(std::move(device), std::wstring(), target);
     }
   }
   // The new file goes beside the target, so that the move replaces it in one step.
@@ -482,34 +532,10 @@ bool replace_file(const std::string& path, const std::string& bytes, std::string
                                    above != INVALID_FILE_ATTRIBUTES &&
                                    (above & FILE_ATTRIBUTE_DIRECTORY) == 0;
       set_error(error, file_in_the_way ? ENOTDIR : errno_of(failure));
-      return false;
+      return nullptr;
     }
   }
-  DWORD failure = ERROR_SUCCESS;
-  std::size_t done = 0;
-  while (done < bytes.size() && failure == ERROR_SUCCESS) {
-    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-    DWORD wrote = 0;
-    if (!::WriteFile(handle.get(), bytes.data() + done, want, &wrote, nullptr)) {
-      failure = ::GetLastError();
-    }
-    done += wrote;
-  }
-  handle = Handle();
-  if (failure == ERROR_SUCCESS &&
-      !::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
-    failure = ::GetLastError();
-  }
-  if (failure != ERROR_SUCCESS) {
-    ::DeleteFileW(temp.c_str());
-    // Moving onto a folder fails as access denied; say what it is instead.
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
-    const bool folder_in_the_way =
-        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    set_error(error, folder_in_the_way ? EISDIR : errno_of(failure));
-    return false;
-  }
-  return true;
+  return std::make_unique<Win32Replacement>(std::move(handle), std::move(temp), std::move(target));
 }
 
 void write_bytes_unchanged(std::FILE* stream) { ::_setmode(::_fileno(stream), _O_BINARY); }

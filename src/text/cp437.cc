@@ -1,5 +1,8 @@
 #include "text/cp437.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace ridedov::text {
 
 namespace {
@@ -56,18 +59,33 @@ void append_utf8(char32_t code_point, std::string* out) {
 
 std::string cp437_to_utf8(std::string_view bytes) {
   std::string out;
-  out.reserve(bytes.size());
+  append_cp437_as_utf8(bytes, &out);
+  return out;
+}
+
+void append_cp437_as_utf8(std::string_view bytes, std::string* out) {
+  out->reserve(out->size() + bytes.size());
   std::size_t at = 0;
   while (at < bytes.size()) {
-    // Printable ASCII is its own glyph: copied a run at a time.
+    // Printable ASCII is its own glyph: copied a run at a time, found eight bytes at a time.
     std::size_t end = at;
+    while (end + 8 <= bytes.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + end, 8);
+      constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+      constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+      // A byte below 0x20, or from 0x7F on, sets its high bit in one of these.
+      const std::uint64_t below = (word - kOnes * 0x20) & ~word;
+      const std::uint64_t above = (word + kOnes * (0x80 - 0x7F)) | word;
+      if (((below | above) & kHighs) != 0) break;
+      end += 8;
+    }
     while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] < 0x7F) ++end;
-    out.append(bytes.data() + at, end - at);
+    out->append(bytes.data() + at, end - at);
     if (end == bytes.size()) break;
-    append_utf8(cp437_glyph(static_cast<unsigned char>(bytes[end])), &out);
+    append_utf8(cp437_glyph(static_cast<unsigned char>(bytes[end])), out);
     at = end + 1;
   }
-  return out;
 }
 
 }  // namespace ridedov::text

@@ -18,6 +18,8 @@ void append_utf8(char32_t code_point, std::string* out);
 
 /// Every byte as its glyph in UTF-8; byte 0 gives a NUL, so callers pass texts cut at their NUL.
 std::string cp437_to_utf8(std::string_view bytes);
+/// The same, appended to *out.
+void append_cp437_as_utf8(std::string_view bytes, std::string* out);
 
 }  // namespace ridedov::text
 
