@@ -158,9 +158,9 @@ for name in largest tenth places; do
   done
 done
 
-printf '| %-8s | %6s | %-22s | %10s | %8s | %10s | %8s | %8s | %12s | %11s |\n' save events \
+printf '| %-8s | %6s | %-25s | %10s | %8s | %10s | %8s | %8s | %12s | %11s |\n' save events \
   command "out bytes" "wall ms" "x verbose" "x plain" "peak KB" instructions "instr/event"
-printf '|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n' ---------- -------: ------------------------ \
+printf '|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n' ---------- -------: --------------------------- \
   -----------: ---------: -----------: ---------: ---------: -------------: ------------:
 for name in largest tenth places; do
   events=0
@@ -177,7 +177,7 @@ for name in largest tenth places; do
       per_event=$(calc "%.0f" \
         "(${map_instructions[$name.$kind]} - ${map_instructions[places.$kind]}) / $events")
     fi
-    printf '| %-8s | %6s | %-22s | %10s | %8s | %10s | %8s | %8s | %12s | %11s |\n' "$name" \
+    printf '| %-8s | %6s | %-25s | %10s | %8s | %10s | %8s | %8s | %12s | %11s |\n' "$name" \
       "$events" "$label" "${map_out[$name.$kind]}" \
       "$(calc "%.2f" "${map_wall[$name.$kind]} / 1000")" \
       "$(calc "%.2f" "${map_wall[$name.$kind]} / ${map_wall[$name.verbose]}")" \

@@ -194,7 +194,7 @@ TEST_F(MapTest, GameDirectoryFromTheCommandLine) {
   write_game(outer / "game", save);
   const RunResult here = run_map(outer / "game", {"--format", "json"});
   ASSERT_EQ(kExitOk, here.status) << here.err;
-  // Absolute, relative to the current directory, and with the names in another letter case.
+  // Absolute, relative to the current directory, and ending in a separator.
   for (const std::string& dir : {outer / "game", std::string("game"), std::string("./game/")}) {
     SCOPED_TRACE(dir);
     const RunResult there = run_map(outer.path(), {"-C", dir, "--format", "json"});
