@@ -59,12 +59,14 @@ void append_utf8(char32_t code_point, std::string* out) {
 
 std::string cp437_to_utf8(std::string_view bytes) {
   std::string out;
+  out.reserve(bytes.size());
   append_cp437_as_utf8(bytes, &out);
   return out;
 }
 
 void append_cp437_as_utf8(std::string_view bytes, std::string* out) {
-  out->reserve(out->size() + bytes.size());
+  // No reserve here: some C++ libraries reserve exactly, and appends in a row would copy the
+  // text over and over; appending alone grows it geometrically.
   std::size_t at = 0;
   while (at < bytes.size()) {
     // Printable ASCII is its own glyph: copied a run at a time, found eight bytes at a time.
