@@ -2,7 +2,8 @@
 # The page's browser suite (`make test-web`): builds the native program, the fixture builder,
 # the demo game and the benchmark's inputs (the references and the folders the page is given),
 # then the page, installs the suite's one npm package from its lock file, and runs the suite
-# in headless Chromium. Needs: emscripten, node-acorn, chromium, nodejs and npm.
+# in headless Chromium, and in headless Firefox when one is installed. Needs: emscripten,
+# node-acorn, chromium, nodejs and npm (and firefox-esr for the Firefox case).
 #
 # Environment: BUILD (native build folder, default build), WEB_BUILD (default build-web),
 # WERROR (ON to fail on warnings), JOBS.
@@ -30,4 +31,8 @@ WEB_BUILD=$web_build bash "$root/scripts/web.sh"
 cd "$root/tests/web"
 # No browser download: the suite drives the chromium on PATH.
 PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
-RIDEDOV_BUILD=$build RIDEDOV_PAGE=$web_build/ridedov.html node --test --test-concurrency=1 page.test.mjs
+# node 20 offers WebSocket, which the Firefox case speaks, only behind a flag.
+flags=()
+if node --experimental-websocket -e 0 2>/dev/null; then flags+=(--experimental-websocket); fi
+RIDEDOV_BUILD=$build RIDEDOV_PAGE=$web_build/ridedov.html \
+  node "${flags[@]}" --test --test-concurrency=1 page.test.mjs

@@ -4,10 +4,11 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
+import { Firefox, firefoxPath } from './firefox.mjs';
 import {
   benchInputs,
   browserZone,
@@ -449,6 +450,35 @@ test('speed: the largest save, verbose', { skip: !statSafe(benchInputs) && 'benc
       `page ${Math.round(size / 1024)} KB`,
   );
   await page.close();
+});
+
+const firefox = firefoxPath();
+const firefoxSkip = !firefox
+  ? 'no Firefox on PATH (apt-get install firefox-esr)'
+  : typeof WebSocket === 'undefined' && 'this node has no WebSocket (run it with --experimental-websocket)';
+
+test('Firefox: the page starts from disk and runs the program', { skip: firefoxSkip }, async () => {
+  const dir = writeGame('firefox', `save 1\nfirst_text "K\\x94nig"\nitems\nitem 1 "Copper kettle"\n`);
+  // Firefox's driver hands an input files, not a folder: they land at the top of the game
+  // folder, as the same files dropped on the page do.
+  const flat = join(workDir, 'firefox-flat');
+  rmSync(flat, { recursive: true, force: true });
+  mkdirSync(flat);
+  copyFileSync(join(dir, 'tessmere.lst'), join(flat, 'tessmere.lst'));
+  copyFileSync(join(dir, 'SAVES/RXSAVE1.SAV'), join(flat, 'RXSAVE1.SAV'));
+  const browser = await Firefox.launch(firefox);
+  try {
+    await browser.open(pathToFileURL(pagePath).href);
+    await browser.waitFor("!document.getElementById('folder').disabled");
+    await browser.setFiles('#folder', [join(flat, 'tessmere.lst'), join(flat, 'RXSAVE1.SAV')]);
+    await browser.waitFor("!document.getElementById('report-section').hidden");
+    const page = await browser.evaluate(
+      "({ command: document.getElementById('command').textContent, text: document.getElementById('report').textContent })",
+    );
+    expectSameAsProgram(page, flat, [], 'Firefox');
+  } finally {
+    await browser.close();
+  }
 });
 
 function statSafe(path) {
