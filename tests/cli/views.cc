@@ -80,6 +80,12 @@ void expect_views_match_report(const std::string& dir, const std::vector<std::st
     listing += quest["entry"].text + "\n\n";
     if (quest["on_map"].boolean) ++on_map;
   }
+  // A stored byte 0x0A is a line break in the report and its glyph (U+25D9) in the views.
+  const std::string kLineFeedGlyph = "\xE2\x97\x99";
+  for (std::size_t at = listing.find(kLineFeedGlyph); at != std::string::npos;
+       at = listing.find(kLineFeedGlyph, at)) {
+    listing.replace(at, kLineFeedGlyph.size(), "\n");
+  }
   EXPECT_EQ(report_in_utf8(report), listing);
 
   std::vector<std::string> page_args = {"--format", "html"};

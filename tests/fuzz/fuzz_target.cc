@@ -14,6 +14,9 @@
 //     byte of a name as its glyph, in a single-byte locale every control (C1 too) as '?', byte
 //     for byte in place of the stored one (one of the two for each input, for outputs under
 //     64 KB).
+//   - ridedov-map's views of a reported save agree with the report: their header line and
+//     entries are the report's lines in UTF-8, the JSON parses with one quest per entry, and the
+//     page is UTF-8 with no control character, a marker per quest on the map and a row per quest.
 // A violated property prints what failed and aborts.
 #include <stdio.h>
 
@@ -22,15 +25,26 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "data/records.h"
+#include "data/save_file.h"
 #include "driver/arguments.h"
 #include "driver/exit_codes.h"
 #include "driver/run.h"
+#include "driver/save_choice.h"
 #include "fuzz/fuzz_input.h"
+#include "geo/landmark.h"
+#include "map/quest_table.h"
+#include "map/render.h"
 #include "platform/memory_host.h"
 #include "platform/text_output.h"
+#include "report/quest_view.h"
+#include "support/json_value.h"
+#include "text/cp437.h"
 
 namespace ridedov::fuzz {
 
@@ -148,6 +162,99 @@ void check_refused(const FuzzInput& in, driver::ArgumentCheck check, const RunRe
           "the files or a second argument changed what a refused save number prints", run);
 }
 
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+// The glyph of the byte 0x0A, U+25D9, in UTF-8.
+constexpr const char* kLineFeedGlyph = "\xE2\x97\x99";
+
+// The report as the views show it: every line in UTF-8.
+std::string report_in_utf8(const std::string& report) {
+  std::string text;
+  std::size_t at = 0;
+  while (at < report.size()) {
+    const std::size_t end = std::min(report.find('\n', at), report.size());
+    text::append_cp437_as_utf8(std::string_view(report).substr(at, end - at), &text);
+    if (end < report.size()) text += '\n';
+    at = end + 1;
+  }
+  return text;
+}
+
+// True for well-formed UTF-8 without control characters other than tab and line feed.
+bool clean_utf8(const std::string& text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c < 0x80) {
+      if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) return false;
+      ++at;
+      continue;
+    }
+    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+    if (length == 0 || c > 0xF4 || at + length > text.size()) return false;
+    for (std::size_t i = 1; i < length; ++i) {
+      if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return false;
+    }
+    at += length;
+  }
+  return true;
+}
+
+void check_views(const FuzzInput& in, platform::Host& host, const RunResult& plain) {
+  auto save = std::make_unique<data::LoadedSave>();
+  std::string message;
+  require(driver::load_chosen_save(host, driver::named_save(in.save_number), save.get(), &message),
+          "the views could not load the save the report read", plain);
+  data::RecordReaders readers(*save);
+  geo::NearestLandmarks nearest(save->locations);
+  const report::SaveOverview overview =
+      report::overview_of(*save, in.save_number, readers, nearest);
+
+  std::string listing = map::header_line(overview.header) + "\n\n";
+  for (const report::QuestView& quest : overview.quests) {
+    listing += map::entry_text(quest) + "\n\n";
+  }
+  // A stored byte 0x0A is a line break in the report and its glyph in the views.
+  for (std::size_t at = listing.find(kLineFeedGlyph); at != std::string::npos;
+       at = listing.find(kLineFeedGlyph, at)) {
+    listing.replace(at, std::strlen(kLineFeedGlyph), "\n");
+  }
+  const std::string report_text = report_in_utf8(plain.out);
+  if (listing != report_text) {
+    std::size_t at = 0;
+    while (at < listing.size() && at < report_text.size() && listing[at] == report_text[at]) ++at;
+    std::fprintf(stderr, "views and report differ from byte %zu:\nviews:  %.80s\nreport: %.80s\n",
+                 at, listing.c_str() + at, report_text.c_str() + at);
+    fail("the views' entries are not the report's", plain);
+  }
+
+  std::string json;
+  map::render_json(overview, &json);
+  fixture::JsonValue doc;
+  std::string error;
+  require(fixture::parse_json(json, &doc, &error), "the JSON does not parse", plain);
+  require(doc["quests"].items.size() == overview.quests.size(),
+          "the JSON does not hold one quest per entry", plain);
+
+  std::string page;
+  map::render_html(overview, &page);
+  require(clean_utf8(page), "the page is not clean UTF-8", plain);
+  std::size_t on_map = 0;
+  for (const map::QuestTableRow& row : map::quest_table(overview)) on_map += row.on_map ? 1 : 0;
+  require(count_of(page, "<g class=\"quest ") == on_map, "not one marker per quest on the map",
+          plain);
+  require(count_of(page, "<tr><td class=\"num\">") +
+                  count_of(page, "<tr class=\"overdue\"><td class=\"num\">") ==
+              overview.quests.size(),
+          "not one table row per quest", plain);
+}
+
 void check_report(const FuzzInput& in, const RunResult& run, platform::Host& host) {
   require(run.status == driver::kExitOk, "a report did not exit with status 0", run);
   const RunResult plain = in.verbose ? run_once({in.save_number}, host) : run;
@@ -155,6 +262,7 @@ void check_report(const FuzzInput& in, const RunResult& run, platform::Host& hos
   require(starts_with(plain.out, "Quests for RXSAVE" + in.save_number + ".SAV "),
           "the report does not start with its header line", plain);
   require(ends_with(plain.out, "\n\n"), "the report does not end with an empty line", plain);
+  check_views(in, host, plain);
   if (!in.verbose) return;
   // Names in the dump may hold any text, the header's included, so the dump is told apart by
   // length: whatever precedes the plain report's exact text.
