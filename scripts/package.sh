@@ -3,7 +3,7 @@
 #
 #   ridedov_<version>_amd64.deb             CPack, from the native release build
 #   ridedov-<version>-linux-x86_64.tar.gz   CPack, the same files under one top folder
-#   ridedov-<version>-win64.zip             the Windows programs, README, license and page
+#   ridedov-<version>-win64.zip             the Windows programs, the documents and the page
 #   ridedov-<version>.html                  the offline page alone
 #   SHA256SUMS                              over all of them
 #
@@ -86,10 +86,16 @@ for program in "${programs[@]}"; do
   [ -f "$exe" ] || { echo "package.sh: scripts/windows.sh built no $exe" >&2; exit 1; }
   "$TRIPLE-strip" -o "$win/$program.exe" "$exe"
 done
-# Texts as Notepad shows them: CR LF line ends, a .txt name.
+# The documents the Linux packages carry (but the Debian copyright and changelog), and the
+# changelog, as Notepad shows them: CR LF line ends, a .txt name.
 crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
-crlf README.md "$win/README.txt"
-crlf LICENSE "$win/LICENSE.txt"
+mkdir -p "$OUT/stage/linux"
+tar -xzf "$OUT/$tarball" -C "$OUT/stage/linux"
+for doc in "$OUT/stage/linux/${tarball%.tar.gz}/share/doc/ridedov/"*; do
+  name=$(basename "$doc")
+  case "$name" in copyright | *.gz) continue ;; esac
+  crlf "$doc" "$win/${name%.md}.txt"
+done
 crlf CHANGELOG.md "$win/CHANGELOG.txt"
 [ -z "$page" ] || cp "$page" "$win/ridedov.html"
 # Entries in byte order, one time for all, no owners or extra time fields.

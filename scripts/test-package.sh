@@ -228,7 +228,7 @@ test_zip() {
   local root="$work/zip/${zipfile%.zip}"
   [ -d "$root" ] || { fail "$zipfile has no top folder ${zipfile%.zip}"; return; }
   local text
-  for text in README.txt LICENSE.txt CHANGELOG.txt; do
+  for text in README.txt LICENSE.txt CHANGELOG.txt $(cd "$root" && ls -- *.txt); do
     if [ ! -s "$root/$text" ]; then
       fail "$zipfile has no $text"
     elif [ "$(grep -c $'\r$' "$root/$text")" != "$(wc -l <"$root/$text")" ]; then
