@@ -1,5 +1,5 @@
-// The JSON document: the save, its quests in queue order and its loaded places. The schema is
-// described in doc/ridedov-map-json.md; format_version changes whenever a field changes.
+// The JSON document: the save, its quests in queue order and its loaded places.
+// format_version changes whenever a field is removed or changes its meaning.
 #include <charconv>
 #include <cstring>
 #include <string>
