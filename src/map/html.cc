@@ -13,7 +13,7 @@ namespace {
 
 constexpr const char* kStyle = R"(
 body { font-family: sans-serif; margin: 1.5em; color: #1a1a1a; background: #ffffff; }
-h1 { font-size: 1.25em; margin: 0 0 0.8em 0; }
+h1 { font-size: 1.25em; margin: 0 0 0.8em 0; white-space: pre-wrap; }
 h2 { font-size: 1.05em; margin: 1.2em 0 0.5em 0; }
 figure { margin: 0; }
 figure svg { max-width: 100%; height: auto; border: 1px solid #c8c2b0; }

@@ -446,7 +446,9 @@ void append_svg_element(const report::SaveOverview& overview,
   *out += kGetColour;
   *out += "\"/></marker></defs>\n";
   *out += "<rect width=\"100%\" height=\"100%\" fill=\"#fbf8ef\"/>\n";
-  put_text({kMargin, 250}, "start", 140, title, " font-weight=\"bold\"", out);
+  // The header line keeps its two blanks before the fourth value, as the report prints them.
+  put_text({kMargin, 250}, "start", 140, title, " font-weight=\"bold\" xml:space=\"preserve\"",
+           out);
   *out += '\n';
   if (overview.places.empty()) {
     put_text({view.width() / 2, kCaption + kMargin}, "middle", 140,
