@@ -1,5 +1,6 @@
 # Run by CPack on each package's staging folder before packing it (CPACK_PRE_BUILD_SCRIPTS):
-# compresses the man pages, adds the Debian copyright file and changelog beside the README, and
+# strips the programs' compiler notes, compresses the man pages, adds the Debian copyright file
+# and changelog beside the README (and, in the .deb only, compresses the long documents), and
 # gives every entry the same time, so that the packages do not depend on when they were built.
 set(stage "${CPACK_TEMPORARY_DIRECTORY}")
 set(src "${CPACK_RIDEDOV_SOURCE_DIR}")
