@@ -1,6 +1,7 @@
 # Thin wrapper over CMake. `make demo` builds and prints the demo report, `make test` builds and
-# runs every test (plain, then under AddressSanitizer and UBSan); `make web` builds the page,
-# `make test-web` tests it in headless Chromium.
+# runs every test: plain, then under AddressSanitizer and UBSan, then the suites that need more
+# than the compiler (the page in Chromium, Windows under Wine, the release packages) where the
+# machine has what they need. `make web` builds the page, `make package` the release files.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
@@ -30,6 +31,7 @@ test-sanitize:
 	ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS)
 
 test: test-plain test-sanitize
+	@MAKE="$(MAKE)" bash scripts/test-optional.sh
 
 windows:
 	bash scripts/windows.sh build
