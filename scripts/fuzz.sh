@@ -5,7 +5,7 @@
 # Exits non-zero on any finding; the input that caused it is left in the build folder's
 # fuzz-artifacts/ (keep it, small, in tests/fuzz/corpus/). Prints the inputs run a second.
 #
-#   bash scripts/fuzz.sh [SECONDS]   FUZZ_JOBS=N runs N processes at once (libFuzzer -fork),
+#   bash scripts/fuzz.sh [SECONDS]   FUZZ_JOBS=N runs N processes at once (libFuzzer -jobs),
 #                                    default 1; build folder $FUZZ_BUILD_DIR, default build-fuzz
 #   bash scripts/fuzz.sh --merge     merges the last run's corpus into tests/fuzz/corpus, keeping
 #                                    only inputs that reach new edges (libFuzzer -merge=1)
@@ -77,28 +77,37 @@ if [ -d "$committed" ]; then
   cp "$committed"/* "$corpus"/ 2>/dev/null || true
 fi
 
-parallel=()
-[ "$jobs" -gt 1 ] && parallel=(-fork="$jobs")
 log="$build/fuzz.log"
 status=0
 started=$SECONDS
-# Long event queues cost most of the time and add little: favour quick inputs.
-"$fuzzer" "$corpus" "${parallel[@]}" "${limits[@]}" \
-  -seed=1 -max_total_time="$seconds" \
-  -dict="$root/tests/fuzz/ridedov.dict" -artifact_prefix="$artifacts/" \
-  -entropic_scale_per_exec_time=1 \
-  -print_final_stats=1 2>&1 | tee "$log" || status=$?
+options=("${limits[@]}" -max_total_time="$seconds" -dict="$root/tests/fuzz/ridedov.dict"
+  -artifact_prefix="$artifacts/" -entropic_scale_per_exec_time=1 -print_final_stats=1)
+# Long event queues cost most of the time and add little: favour quick inputs (the last two).
+if [ "$jobs" -gt 1 ]; then
+  # Independent processes over one corpus folder, each with a seed of its own: -fork restarts
+  # its jobs so often that it runs fewer inputs on all cores than one process on one. Each
+  # process writes its log, fuzz-N.log, in the folder it starts in.
+  rm -f "$build"/fuzz-*.log
+  (cd "$build" && "$fuzzer" "$corpus" -jobs="$jobs" -workers="$jobs" "${options[@]}") \
+    >"$log" 2>&1 || status=$?
+else
+  "$fuzzer" "$corpus" -seed=1 "${options[@]}" 2>&1 | tee "$log" || status=$?
+fi
 elapsed=$((SECONDS - started))
 
 if [ "$status" -ne 0 ] || [ -n "$(ls -A "$artifacts")" ]; then
+  # With several processes the finding is told in the log of the one that made it.
+  for worker_log in "$build"/fuzz-*.log; do
+    [ -f "$worker_log" ] && grep -q 'ERROR\|deadly signal\|Test unit written' "$worker_log" &&
+      tail -n 80 "$worker_log" >&2
+  done
   echo "fuzz.sh: finding (libFuzzer exit status $status); inputs in $artifacts:" >&2
   ls -l "$artifacts" >&2
   exit 1
 fi
-# The inputs run: the final count of one process, or the last status line of a -fork run.
-runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-[ -n "$runs" ] || runs=$(sed -n 's/^#\([0-9][0-9]*\): cov:.*/\1/p' "$log" | tail -1)
-runs=${runs:-0}
+# The inputs run: the final counts of every process.
+runs=$(cat "$log" $(find "$build" -maxdepth 1 -name 'fuzz-*.log') |
+  sed -n 's/^stat::number_of_executed_units: *//p' | awk '{ n += $1 } END { print n + 0 }')
 [ "$elapsed" -gt 0 ] || elapsed=1
 echo "fuzz.sh: no finding in $seconds s; corpus of $(find "$corpus" -type f | wc -l) inputs in $corpus"
 echo "fuzz.sh: $runs inputs in $elapsed s on $jobs core(s): $((runs / elapsed)) a second," \

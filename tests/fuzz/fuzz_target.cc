@@ -206,6 +206,9 @@ bool clean_utf8(const std::string& text) {
   return true;
 }
 
+void check_json(const report::SaveOverview& overview, const RunResult& plain);
+void check_page(const report::SaveOverview& overview, const RunResult& plain);
+
 void check_views(const FuzzInput& in, platform::Host& host, const RunResult& plain) {
   auto save = std::make_unique<data::LoadedSave>();
   std::string message;
@@ -234,6 +237,16 @@ void check_views(const FuzzInput& in, platform::Host& host, const RunResult& pla
     fail("the views' entries are not the report's", plain);
   }
 
+  // One of the two documents per input, so that the check costs one rendering: which one is
+  // taken from the save's length (its lowest bit already picks the terminal mode).
+  if (in.save.size() / 2 % 2 == 0) {
+    check_json(overview, plain);
+  } else {
+    check_page(overview, plain);
+  }
+}
+
+void check_json(const report::SaveOverview& overview, const RunResult& plain) {
   std::string json;
   map::render_json(overview, &json);
   fixture::JsonValue doc;
@@ -241,7 +254,9 @@ void check_views(const FuzzInput& in, platform::Host& host, const RunResult& pla
   require(fixture::parse_json(json, &doc, &error), "the JSON does not parse", plain);
   require(doc["quests"].items.size() == overview.quests.size(),
           "the JSON does not hold one quest per entry", plain);
+}
 
+void check_page(const report::SaveOverview& overview, const RunResult& plain) {
   std::string page;
   map::render_html(overview, &page);
   require(clean_utf8(page), "the page is not clean UTF-8", plain);
@@ -315,15 +330,17 @@ void check_run(const FuzzInput& in) {
   if (in.verbose) args.push_back("v");
 
   const RunResult run = run_once(args, host);
-  // A verbose run is compared with the plain one below; its own second run is left out when
-  // the dump is long, where it would cost most of the time.
-  if (!in.verbose || run.out.size() < kRepeatVerboseBelow) {
-    require(run_once(args, host) == run, "two runs over the same bytes differ", run);
-  }
   require(run.err.empty(), "text on standard error while standard output was writable", run);
   require(run.out.find('\0') == std::string::npos, "a NUL byte in the output", run);
-  if (run.out.size() < kRepeatVerboseBelow) {
-    check_terminal_mode(args, host, in.save.size() % 2 == 0, run);
+  // A second run is compared with the first: in the single-byte terminal mode, byte for byte
+  // but for controls shown as '?', otherwise exactly. Both are left out when a verbose dump is
+  // long, where they would cost most of the time (the plain run below is compared with it).
+  if (run.out.size() < kRepeatVerboseBelow || !in.verbose) {
+    const bool utf8 = in.save.size() % 2 == 0;
+    if (utf8 || run.out.size() >= kRepeatVerboseBelow) {
+      require(run_once(args, host) == run, "two runs over the same bytes differ", run);
+    }
+    if (run.out.size() < kRepeatVerboseBelow) check_terminal_mode(args, host, utf8, run);
   }
 
   const driver::ArgumentCheck check = driver::check_first_argument(in.save_number);
