@@ -130,19 +130,49 @@ std::vector<std::string> environment_with(const std::vector<std::string>* overri
   return entries;
 }
 
+// The words and environment of one exec, as the NUL-ended pointer arrays execvp and environ
+// take; the pointers stay valid while the object lives (it is neither copied nor moved).
+class ExecLine {
+ public:
+  ExecLine(Program program, const std::vector<std::string>& args,
+           const std::vector<std::string>* env)
+      : words_(command_line(program, args)), env_(environment_with(env)) {
+    for (const std::string& word : words_) argv_.push_back(const_cast<char*>(word.c_str()));
+    argv_.push_back(nullptr);
+    for (const std::string& entry : env_) envp_.push_back(const_cast<char*>(entry.c_str()));
+    envp_.push_back(nullptr);
+  }
+  ExecLine(const ExecLine&) = delete;
+  ExecLine& operator=(const ExecLine&) = delete;
+
+  // In the child: standard error to err_fd, standard input from /dev/null.
+  static void redirect_error_and_input(int err_fd) {
+    if (dup2(err_fd, STDERR_FILENO) < 0) _exit(127);
+    const int in = open("/dev/null", O_RDONLY);
+    if (in < 0 || dup2(in, STDIN_FILENO) < 0) child_fail("ridedov cli test: /dev/null: ");
+  }
+
+  // In the child: changes to dir and runs the program; returns only by failing.
+  [[noreturn]] void exec_in(const std::string& dir) {
+    if (chdir(dir.c_str()) != 0) child_fail("ridedov cli test: chdir: ");
+    environ = envp_.data();
+    execvp(argv_[0], argv_.data());
+    child_fail("ridedov cli test: exec: ");
+  }
+
+ private:
+  const std::vector<std::string> words_;
+  const std::vector<std::string> env_;
+  std::vector<char*> argv_;
+  std::vector<char*> envp_;
+};
+
 // Standard output goes to stdout_path when given, to a pipe nobody reads when closed_pipe is
 // set, and otherwise into a captured temporary file.
 RunResult run(const std::string& dir, const std::vector<std::string>& args,
               const std::string* stdout_path, const std::vector<std::string>* env = nullptr,
               bool closed_pipe = false, Program program = Program::kRidedov) {
-  const std::vector<std::string> words = command_line(program, args);
-  std::vector<char*> argv;
-  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  const std::vector<std::string> env_entries = environment_with(env);
-  std::vector<char*> envp;
-  for (const std::string& entry : env_entries) envp.push_back(const_cast<char*>(entry.c_str()));
-  envp.push_back(nullptr);
+  ExecLine line(program, args, env);
 
   TempFile out_capture = make_temp_file();
   TempFile err_capture = make_temp_file();
@@ -162,19 +192,14 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   if (child == 0) {
-    if (dup2(err_fd, STDERR_FILENO) < 0) _exit(127);
-    const int in = open("/dev/null", O_RDONLY);
-    if (in < 0 || dup2(in, STDIN_FILENO) < 0) child_fail("ridedov cli test: /dev/null: ");
+    ExecLine::redirect_error_and_input(err_fd);
     int out = closed_pipe ? pipe_fds[1] : out_fd;
     if (out_path != nullptr) {
       out = open(out_path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out < 0) child_fail("ridedov cli test: cannot open standard output file: ");
     }
     if (dup2(out, STDOUT_FILENO) < 0) child_fail("ridedov cli test: dup2: ");
-    if (chdir(dir.c_str()) != 0) child_fail("ridedov cli test: chdir: ");
-    environ = envp.data();
-    execvp(argv[0], argv.data());
-    child_fail("ridedov cli test: exec: ");
+    line.exec_in(dir);
   }
 
   if (closed_pipe) close(pipe_fds[1]);
@@ -201,14 +226,7 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
 // parent_in while it runs, until the writing end is gone (end of file, or EIO for a terminal).
 RunResult run_reading(const std::string& dir, const std::vector<std::string>& args,
                       const std::vector<std::string>& env, int child_out, int parent_in) {
-  const std::vector<std::string> words = command_line(Program::kRidedov, args);
-  std::vector<char*> argv;
-  for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-  argv.push_back(nullptr);
-  const std::vector<std::string> env_entries = environment_with(&env);
-  std::vector<char*> envp;
-  for (const std::string& entry : env_entries) envp.push_back(const_cast<char*>(entry.c_str()));
-  envp.push_back(nullptr);
+  ExecLine line(Program::kRidedov, args, &env);
   TempFile err_capture = make_temp_file();
   const int err_fd = fileno(err_capture.get());
 
@@ -216,16 +234,11 @@ RunResult run_reading(const std::string& dir, const std::vector<std::string>& ar
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
   if (child == 0) {
-    if (dup2(err_fd, STDERR_FILENO) < 0) _exit(127);
-    const int in = open("/dev/null", O_RDONLY);
-    if (in < 0 || dup2(in, STDIN_FILENO) < 0) child_fail("ridedov cli test: /dev/null: ");
+    ExecLine::redirect_error_and_input(err_fd);
     if (dup2(child_out, STDOUT_FILENO) < 0) child_fail("ridedov cli test: dup2: ");
     close(child_out);
     close(parent_in);
-    if (chdir(dir.c_str()) != 0) child_fail("ridedov cli test: chdir: ");
-    environ = envp.data();
-    execvp(argv[0], argv.data());
-    child_fail("ridedov cli test: exec: ");
+    line.exec_in(dir);
   }
   close(child_out);
   RunResult result;
