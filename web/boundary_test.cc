@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "driver/run.h"
 #include "platform/dos_stamp.h"
 #include "platform/memory_host.h"
+#include "support/fixture_text.h"
 #include "support/json_value.h"
 #include "support/save_builder.h"
 
@@ -142,15 +142,9 @@ TEST(Boundary, RefusesPathsThatNameNoFile) {
 
 // Milliseconds since 1970 of a local calendar time.
 double local_ms(int year, int month, int day, int hour, int minute, int second) {
-  std::tm local{};
-  local.tm_year = year - 1900;
-  local.tm_mon = month - 1;
-  local.tm_mday = day;
-  local.tm_hour = hour;
-  local.tm_min = minute;
-  local.tm_sec = second;
-  local.tm_isdst = -1;
-  return static_cast<double>(std::mktime(&local)) * 1000.0;
+  return static_cast<double>(
+             ridedov::fixture::local_time(year, month, day, hour, minute, second).value()) *
+         1000.0;
 }
 
 TEST(Boundary, ListsTheSavesWithTheirLocalTimesAndTheNewest) {
