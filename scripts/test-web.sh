@@ -35,4 +35,4 @@ PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
 flags=()
 if node --experimental-websocket -e 0 2>/dev/null; then flags+=(--experimental-websocket); fi
 RIDEDOV_BUILD=$build RIDEDOV_PAGE=$web_build/ridedov.html \
-  node "${flags[@]}" --test --test-concurrency=1 page.test.mjs
+  node "${flags[@]}" --test --test-concurrency=1 ./*.test.mjs
