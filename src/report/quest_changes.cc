@@ -1,0 +1,70 @@
+#include "report/quest_changes.h"
+
+#include <deque>
+#include <map>
+#include <tuple>
+
+namespace ridedov::report {
+
+namespace {
+
+using QuestKey = std::tuple<int, int, int, int, int, int, int>;
+
+QuestKey key_of(const QuestView& q) {
+  return {static_cast<int>(q.kind),
+          q.giver,
+          q.item_number,
+          q.destination.slot,
+          q.start.year,
+          q.start.month,
+          q.start.day};
+}
+
+bool same_deadline(const QuestView& a, const QuestView& b) {
+  if (a.no_limit != b.no_limit) return false;
+  // Without a time limit the stored deadline is no date the player keeps.
+  if (a.no_limit) return true;
+  return a.deadline.year == b.deadline.year && a.deadline.month == b.deadline.month &&
+         a.deadline.day == b.deadline.day;
+}
+
+bool same_delivery(const QuestView& a, const QuestView& b) {
+  if (a.has_delivery != b.has_delivery) return false;
+  return !a.has_delivery || a.delivery.slot == b.delivery.slot;
+}
+
+}  // namespace
+
+bool same_quest(const QuestView& a, const QuestView& b) { return key_of(a) == key_of(b); }
+
+QuestChanges compare_quests(const std::vector<QuestView>& before,
+                            const std::vector<QuestView>& after) {
+  // The earlier save's quests of each key, in queue order, waiting for a partner.
+  std::map<QuestKey, std::deque<std::size_t>> waiting;
+  for (std::size_t i = 0; i < before.size(); ++i) waiting[key_of(before[i])].push_back(i);
+
+  QuestChanges changes;
+  std::vector<bool> paired(before.size(), false);
+  for (std::size_t j = 0; j < after.size(); ++j) {
+    auto found = waiting.find(key_of(after[j]));
+    if (found == waiting.end() || found->second.empty()) {
+      changes.added.push_back(j);
+      continue;
+    }
+    const std::size_t i = found->second.front();
+    found->second.pop_front();
+    paired[i] = true;
+    ChangedQuest change;
+    change.before = i;
+    change.after = j;
+    change.deadline = !same_deadline(before[i], after[j]);
+    change.delivery = !same_delivery(before[i], after[j]);
+    if (change.deadline || change.delivery) changes.changed.push_back(change);
+  }
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    if (!paired[i]) changes.gone.push_back(i);
+  }
+  return changes;
+}
+
+}  // namespace ridedov::report
