@@ -9,6 +9,7 @@
 #include "geo/landmark.h"
 #include "map/escape.h"
 #include "map/render.h"
+#include "report/quest_changes.h"
 
 namespace ridedov::map {
 
@@ -62,6 +63,93 @@ void put_place(const report::PlaceRef& place, const report::SaveOverview& overvi
   w.flag(is_drawn(place, overview)) << ", \"x\": " << place.x << ", \"y\": " << place.y << "}";
 }
 
+// One quest of the overview, with its marker number, as an object.
+void put_quest(const report::SaveOverview& overview, std::size_t i, int marker, Writer& w) {
+  const report::QuestView& q = overview.quests[i];
+  const QuestTableRow row = table_row(overview, i, marker);
+  w << "{\"index\": " << q.index << ", \"marker\": " << row.marker << ", \"kind\": \""
+    << report::quest_kind_name(q.kind) << "\",\n     \"giver\": " << q.giver
+    << ", \"giver_name\": ";
+  w.text(q.giver_name.c_str()) << ", \"item_number\": " << q.item_number << ", \"item\": ";
+  w.game(q.item.data()) << ",\n     \"destination\": ";
+  put_place(q.destination, overview, w);
+  w << ",\n     \"nearest_landmark\": ";
+  if (q.has_bearing) {
+    w << "{\"slot\": " << q.landmark_slot << ", \"name\": ";
+    w.game(q.landmark_name.data())
+        << ", \"bearing\": \"" << geo::direction_name(q.bearing) << "\"}";
+  } else {
+    w << "null";
+  }
+  w << ",\n     \"delivery\": ";
+  if (q.has_delivery) {
+    put_place(q.delivery, overview, w);
+  } else {
+    w << "null";
+  }
+  w << ",\n     \"origin\": ";
+  put_place(q.origin, overview, w);
+  w << ",\n     \"start\": ";
+  put_date(q.start, w);
+  w << ", \"no_limit\": ";
+  w.flag(q.no_limit) << ", \"deadline\": ";
+  put_date(q.deadline, w);
+  w << ",\n     \"time_left\": ";
+  w.text(row.time_left) << ", \"days_left\": ";
+  if (row.has_days_left) {
+    w << row.days_left;
+  } else {
+    w << "null";
+  }
+  w << ",\n     \"on_map\": ";
+  w.flag(row.on_map) << ", \"not_on_map\": ";
+  if (row.on_map) {
+    w << "null";
+  } else {
+    w.text(row.off_map);
+  }
+  w << ",\n     \"entry\": ";
+  w.text(row.entry) << "}";
+}
+
+// Each quest's marker number, by its position in the overview.
+std::vector<int> markers_of(const report::SaveOverview& overview) {
+  const std::vector<std::size_t> order = table_order(overview);
+  std::vector<int> marker_of(order.size());
+  for (std::size_t r = 0; r < order.size(); ++r) marker_of[order[r]] = static_cast<int>(r) + 1;
+  return marker_of;
+}
+
+// What changed since the save compared with: its number and file, this save's new quests by
+// index, the gone quests as the other save held them, and the quests whose terms changed.
+void put_changes(const report::SaveOverview& overview, Writer& w) {
+  const report::SaveComparison& c = *overview.comparison;
+  const report::SaveHeader& other = c.earlier.header;
+  w << "  \"changes\": {\"compared_with\": {\"number\": ";
+  w.game(other.number.c_str()) << ", \"file\": ";
+  w.game(other.file_name().c_str()) << "},\n    \"new\": [";
+  for (std::size_t n = 0; n < c.changes.added.size(); ++n) {
+    w << (n == 0 ? "" : ", ") << overview.quests[c.changes.added[n]].index;
+  }
+  w << "],\n    \"gone\": [";
+  const std::vector<int> other_markers = markers_of(c.earlier);
+  for (std::size_t n = 0; n < c.changes.gone.size(); ++n) {
+    w << (n == 0 ? "\n      " : ",\n      ");
+    const std::size_t g = c.changes.gone[n];
+    put_quest(c.earlier, g, other_markers[g], w);
+  }
+  w << (c.changes.gone.empty() ? "],\n" : "\n    ],\n");
+  w << "    \"changed\": [";
+  for (std::size_t n = 0; n < c.changes.changed.size(); ++n) {
+    const report::ChangedQuest& m = c.changes.changed[n];
+    w << (n == 0 ? "\n      " : ",\n      ") << "{\"index\": " << overview.quests[m.after].index
+      << ", \"compared_index\": " << c.earlier.quests[m.before].index << ", \"deadline_changed\": ";
+    w.flag(m.deadline) << ", \"delivery_changed\": ";
+    w.flag(m.delivery) << "}";
+  }
+  w << (c.changes.changed.empty() ? "]}\n" : "\n    ]}\n");
+}
+
 }  // namespace
 
 void render_json(const report::SaveOverview& overview, std::string* out) {
@@ -71,9 +159,7 @@ void render_json(const report::SaveOverview& overview, std::string* out) {
 void render_json(const report::SaveOverview& overview, std::string* out, const Drain& drain_to) {
   const Drain* drain = drain_to ? &drain_to : nullptr;
   // Each quest's marker number; its row of the table is made when the quest is written.
-  const std::vector<std::size_t> order = table_order(overview);
-  std::vector<int> marker_of(order.size());
-  for (std::size_t r = 0; r < order.size(); ++r) marker_of[order[r]] = static_cast<int>(r) + 1;
+  const std::vector<int> marker_of = markers_of(overview);
   const report::SaveHeader& header = overview.header;
   // About what a quest and a place take, so that the text is seldom moved as it grows.
   out->reserve(out->size() + (drain != nullptr ? std::size_t{2} << 20
@@ -96,52 +182,8 @@ void render_json(const report::SaveOverview& overview, std::string* out, const D
 
   w << "  \"quests\": [";
   for (std::size_t i = 0; i < overview.quests.size(); ++i) {
-    const report::QuestView& q = overview.quests[i];
-    const QuestTableRow row = table_row(overview, i, marker_of[i]);
-    w << (i == 0 ? "\n    {" : ",\n    {");
-    w << "\"index\": " << q.index << ", \"marker\": " << row.marker << ", \"kind\": \""
-      << report::quest_kind_name(q.kind) << "\",\n     \"giver\": " << q.giver
-      << ", \"giver_name\": ";
-    w.text(q.giver_name.c_str()) << ", \"item_number\": " << q.item_number << ", \"item\": ";
-    w.game(q.item.data()) << ",\n     \"destination\": ";
-    put_place(q.destination, overview, w);
-    w << ",\n     \"nearest_landmark\": ";
-    if (q.has_bearing) {
-      w << "{\"slot\": " << q.landmark_slot << ", \"name\": ";
-      w.game(q.landmark_name.data())
-          << ", \"bearing\": \"" << geo::direction_name(q.bearing) << "\"}";
-    } else {
-      w << "null";
-    }
-    w << ",\n     \"delivery\": ";
-    if (q.has_delivery) {
-      put_place(q.delivery, overview, w);
-    } else {
-      w << "null";
-    }
-    w << ",\n     \"origin\": ";
-    put_place(q.origin, overview, w);
-    w << ",\n     \"start\": ";
-    put_date(q.start, w);
-    w << ", \"no_limit\": ";
-    w.flag(q.no_limit) << ", \"deadline\": ";
-    put_date(q.deadline, w);
-    w << ",\n     \"time_left\": ";
-    w.text(row.time_left) << ", \"days_left\": ";
-    if (row.has_days_left) {
-      w << row.days_left;
-    } else {
-      w << "null";
-    }
-    w << ",\n     \"on_map\": ";
-    w.flag(row.on_map) << ", \"not_on_map\": ";
-    if (row.on_map) {
-      w << "null";
-    } else {
-      w.text(row.off_map);
-    }
-    w << ",\n     \"entry\": ";
-    w.text(row.entry) << "}";
+    w << (i == 0 ? "\n    " : ",\n    ");
+    put_quest(overview, i, marker_of[i], w);
     drain_when_long(drain, out);
   }
   w << (overview.quests.empty() ? "],\n" : "\n  ],\n");
@@ -154,7 +196,13 @@ void render_json(const report::SaveOverview& overview, std::string* out, const D
     w.game(p.name.data()) << ", \"x\": " << p.x << ", \"y\": " << p.y << ", \"landmark\": ";
     w.flag(p.landmark) << "}";
   }
-  w << (overview.places.empty() ? "]\n" : "\n  ]\n");
+  w << (overview.places.empty() ? "]" : "\n  ]");
+  if (overview.comparison != nullptr) {
+    w << ",\n";
+    put_changes(overview, w);
+  } else {
+    w << "\n";
+  }
   w << "}\n";
 }
 

@@ -2,7 +2,9 @@
 
 #include <deque>
 #include <map>
+#include <memory>
 #include <tuple>
+#include <utility>
 
 namespace ridedov::report {
 
@@ -65,6 +67,13 @@ QuestChanges compare_quests(const std::vector<QuestView>& before,
     if (!paired[i]) changes.gone.push_back(i);
   }
   return changes;
+}
+
+void compare_saves(SaveOverview earlier, SaveOverview* later) {
+  auto comparison = std::make_shared<SaveComparison>();
+  comparison->changes = compare_quests(earlier.quests, later->quests);
+  comparison->earlier = std::move(earlier);
+  later->comparison = std::move(comparison);
 }
 
 }  // namespace ridedov::report

@@ -26,6 +26,12 @@ struct QuestChanges {
   bool empty() const { return added.empty() && gone.empty() && changed.empty(); }
 };
 
+/// Another save of the game and what changed since it.
+struct SaveComparison {
+  SaveOverview earlier;
+  QuestChanges changes;
+};
+
 /// True when both views are the same quest: kind, giver, item, destination and start date equal.
 bool same_quest(const QuestView& a, const QuestView& b);
 
@@ -33,6 +39,9 @@ bool same_quest(const QuestView& a, const QuestView& b);
 /// same quest pair up; several of one key pair in queue order, the first with the first.
 QuestChanges compare_quests(const std::vector<QuestView>& before,
                             const std::vector<QuestView>& after);
+
+/// Sets later.comparison to what changed from `earlier` to `later`.
+void compare_saves(SaveOverview earlier, SaveOverview* later);
 
 }  // namespace ridedov::report
 

@@ -6,6 +6,7 @@
 #define RIDEDOV_REPORT_QUEST_VIEW_H_
 
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -121,12 +122,16 @@ struct MapPlace {
 /// The slots of the location table that hold anything: an all-zero slot was not loaded.
 std::vector<MapPlace> loaded_places(const data::LoadedSave& save);
 
+struct SaveComparison;
+
 /// Everything the views of one save show: its header, its quests in queue order, its places.
 struct SaveOverview {
   SaveHeader header;
   int event_count = 0;  ///< as stored
   std::vector<QuestView> quests;
   std::vector<MapPlace> places;
+  /// What changed since another save, when the views are asked to show it; else null.
+  std::shared_ptr<const SaveComparison> comparison;
 };
 
 /// The overview of a loaded save (both files open), read through the run's readers and memo.
