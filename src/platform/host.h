@@ -47,6 +47,10 @@ struct FolderEntry {
   bool plain_file = false;
   std::uint16_t dos_date = 0;  ///< last write, local time, packed as DOS directory entries do
   std::uint16_t dos_time = 0;
+  /// Size and last write as finely as the host keeps them (nanoseconds since 1970 on POSIX,
+  /// 100 ns steps since 1601 on Windows), for telling that a file changed; 0 when unknown.
+  std::int64_t size = 0;
+  std::int64_t modified = 0;
 };
 
 /// A relative path as a list of names from the current directory, e.g. {"SAVES", "RXSAVE5.SAV"}.

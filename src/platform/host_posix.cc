@@ -174,6 +174,16 @@ bool open_folder(int base, const RelativePath& path, std::size_t count, Descript
   return true;
 }
 
+// The last write in nanoseconds since 1970, as finely as the file system keeps it.
+std::int64_t modified_ns(const struct stat& info) {
+#ifdef __APPLE__
+  const struct timespec& t = info.st_mtimespec;
+#else
+  const struct timespec& t = info.st_mtim;
+#endif
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + static_cast<std::int64_t>(t.tv_nsec);
+}
+
 class PosixHost final : public Host {
  public:
   PosixHost() = default;
@@ -235,6 +245,8 @@ class PosixHost final : public Host {
         const DosStamp stamp = local_dos_stamp(info.st_mtime);
         entry.dos_date = stamp.date;
         entry.dos_time = stamp.time;
+        entry.size = static_cast<std::int64_t>(info.st_size);
+        entry.modified = modified_ns(info);
       }
       entry.name = std::move(name);
       entries->push_back(std::move(entry));

@@ -101,6 +101,8 @@ bool MemoryHost::list_folder(const RelativePath& path, std::vector<FolderEntry>*
     entry.plain_file = !node->folder;
     entry.dos_date = node->dos_date;
     entry.dos_time = node->dos_time;
+    entry.size = static_cast<std::int64_t>(node->bytes.size());
+    entry.modified = (std::int64_t{node->dos_date} << 16) | node->dos_time;
     entries->push_back(entry);
   }
   return true;
