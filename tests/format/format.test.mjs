@@ -96,7 +96,6 @@ const d2 = (v) => (v < 0 ? `-${-v}` : String(v).padStart(2, '0'));
 const dn = (v, n) => String(v).padStart(n, ' ');
 const hex = (v) => (v & 0xffff).toString(16).toUpperCase().padStart(2, '0');
 const dateText = (d) => `${dn(d.year, 4)}/${d2(d.month)}/${d2(d.day)}`;
-const escape = (s) => s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 const words13to23 = (e) => [e.giver, e.destination, e.deliveryPlace, e.word16, e.word17, e.word18,
   e.word19, e.word20, e.word21, e.origin, e.item];
 // Item 0 is no item; a number before or past the file's records has an empty name.
