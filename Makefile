@@ -9,7 +9,7 @@ CMAKE_FLAGS ?=
 CONFIGURE = -G Ninja -DWERROR=$(WERROR) $(CMAKE_FLAGS)
 
 .PHONY: all build demo test test-plain test-sanitize windows test-windows web test-web fuzz bench \
-  install package test-package clean
+  install package test-package test-format clean
 
 all: build
 
@@ -44,6 +44,9 @@ web:
 
 test-web:
 	BUILD=$(BUILD) WERROR=$(WERROR) JOBS=$(JOBS) bash scripts/test-web.sh
+
+test-format:
+	BUILD=$(BUILD) WERROR=$(WERROR) JOBS=$(JOBS) bash scripts/test-format.sh
 
 fuzz:
 	bash scripts/fuzz.sh $(FUZZ_SECONDS)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The suites of `make test` that need more than the compiler: the page in a browser, the Windows
-# build under Wine, and the release packages as a player installs them. Each runs when what it
-# needs is on the machine; otherwise one line says what it would need, and the run goes on.
+# build under Wine, the save format's descriptions, and the release packages as a player
+# installs them. Each runs when what it needs is on the machine; otherwise one line says what it
+# would need, and the run goes on.
 # A suite that runs and fails fails the whole run.
 #
 # Environment: MAKE (the make that called it); RIDEDOV_TEST_ALL=1 makes a skipped suite a
@@ -22,6 +23,13 @@ missing_for_web() {
   have node || m+=(nodejs)
   have npm || m+=(npm)
   have chromium || have chromium-browser || [ -n "${CHROMIUM:-}" ] || m+=(chromium)
+  echo "${m[*]}"
+}
+
+missing_for_format() {
+  local m=()
+  have node || m+=(nodejs)
+  have npm || m+=(npm)
   echo "${m[*]}"
 }
 
@@ -63,6 +71,7 @@ suite() {
 
 suite "the page in headless Chromium" "$(missing_for_web)" test-web
 suite "the Windows build under Wine" "$(missing_for_windows)" test-windows
+suite "the save format's Kaitai Struct descriptions" "$(missing_for_format)" test-format
 if [ "$(id -u)" = 0 ]; then
   suite "the release packages" "$(missing_for_packages)" package test-package
 else
