@@ -89,6 +89,34 @@ build_native_tests() {
   cmake --build "$NATIVE" -j "$JOBS" --target cli_tests windows_cli_tests
 }
 
+# As root, the permission cases run the program as an unprivileged user: "nobody", or uid and
+# gid 65534 where there is no such account (as the tests choose it). A Wine prefix serves only
+# its owner, so that user gets one of its own, with a server of its own.
+UNPRIVILEGED=()
+make_unprivileged_prefix() {
+  need setpriv util-linux
+  local uid gid
+  uid=$(id -u nobody 2>/dev/null) || uid=65534
+  gid=$(id -g nobody 2>/dev/null) || gid=65534
+  UNPRIVILEGED=(setpriv "--reuid=$uid" "--regid=$gid" --clear-groups env "HOME=$WINEPREFIX-unprivileged"
+    "WINEPREFIX=$WINEPREFIX-unprivileged")
+  rm -rf "$WINEPREFIX-unprivileged"
+  mkdir -p "$WINEPREFIX-unprivileged"
+  chown "$uid:$gid" "$WINEPREFIX-unprivileged"
+  "${UNPRIVILEGED[@]}" "$WINESERVER" -p
+  "${UNPRIVILEGED[@]}" "$WINE" wineboot --init >/dev/null 2>&1
+  export RIDEDOV_UNPRIVILEGED_WINEPREFIX="$WINEPREFIX-unprivileged"
+  echo "Wine prefix $RIDEDOV_UNPRIVILEGED_WINEPREFIX made for uid $uid"
+}
+
+# At the end: the servers started here. One that has gone already is no failure.
+stop_wine_servers() {
+  "$WINESERVER" -k 2>/dev/null || true
+  if [ ${#UNPRIVILEGED[@]} -gt 0 ]; then
+    "${UNPRIVILEGED[@]}" "$WINESERVER" -k 2>/dev/null || true
+  fi
+}
+
 run_tests() {
   need "$WINE" wine64
   local started=$SECONDS
@@ -107,11 +135,15 @@ run_tests() {
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   # One Wine server for the whole run, so that each program start does not start one anew.
+  # Killing it at the end fails only when it has gone already.
   "$WINESERVER" -p
-  trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
+  trap 'stop_wine_servers' EXIT
   local booted=$SECONDS
   "$WINE" wineboot --init >/dev/null 2>&1
   echo "Wine prefix $WINEPREFIX made in $((SECONDS - booted)) s"
+  if [ "$(id -u)" = 0 ]; then
+    make_unprivileged_prefix
+  fi
 
   export RIDEDOV_RUNNER="$WINE"
   RIDEDOV_EXE="$(realpath "$EXE")"

@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "support/fixture_text.h"
+#include "support/unprivileged.h"
 
 namespace ridedov::cli {
 namespace {
@@ -168,11 +169,18 @@ class ExecLine {
 };
 
 // Standard output goes to stdout_path when given, to a pipe nobody reads when closed_pipe is
-// set, and otherwise into a captured temporary file.
+// set, and otherwise into a captured temporary file. With unprivileged set the program runs as
+// a user that file permissions bind.
 RunResult run(const std::string& dir, const std::vector<std::string>& args,
               const std::string* stdout_path, const std::vector<std::string>* env = nullptr,
-              bool closed_pipe = false, Program program = Program::kRidedov) {
-  ExecLine line(program, args, env);
+              bool closed_pipe = false, Program program = Program::kRidedov,
+              bool unprivileged = false) {
+  // A Wine prefix serves only its owner: the unprivileged user has one of its own.
+  std::vector<std::string> overrides = env == nullptr ? std::vector<std::string>() : *env;
+  const std::string own_prefix = env_or_empty("RIDEDOV_UNPRIVILEGED_WINEPREFIX");
+  if (unprivileged && !own_prefix.empty()) overrides.push_back("WINEPREFIX=" + own_prefix);
+  ExecLine line(program, args, &overrides);
+  const fixture::Identity who = fixture::unprivileged_identity();
 
   TempFile out_capture = make_temp_file();
   TempFile err_capture = make_temp_file();
@@ -199,6 +207,7 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
       if (out < 0) child_fail("ridedov cli test: cannot open standard output file: ");
     }
     if (dup2(out, STDOUT_FILENO) < 0) child_fail("ridedov cli test: dup2: ");
+    if (unprivileged && !fixture::become(who)) child_fail("ridedov cli test: giving up root: ");
     line.exec_in(dir);
   }
 
@@ -290,6 +299,10 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
 RunResult run_program_env(const std::string& dir, const std::vector<std::string>& args,
                           const std::vector<std::string>& env) {
   return run(dir, args, nullptr, &env);
+}
+
+RunResult run_program_unprivileged(const std::string& dir, const std::vector<std::string>& args) {
+  return run(dir, args, nullptr, nullptr, false, Program::kRidedov, /*unprivileged=*/true);
 }
 
 RunResult run_program_to_closed_pipe(const std::string& dir, const std::vector<std::string>& args) {
