@@ -7,7 +7,9 @@
 #   scripts/windows.sh test    builds it, checks it needs no MinGW DLL, builds the native test
 #                              programs in $BUILD (the folder `make test` uses, so after it
 #                              nothing is built twice) and runs them against the exe under
-#                              Wine, in a fresh Wine prefix $BUILD-windows/wine-prefix
+#                              Wine, in a fresh Wine prefix $BUILD-windows/wine-prefix (as
+#                              root also $BUILD-windows/wine-prefix-unprivileged, for the
+#                              permission cases, which run as nobody)
 #
 # Environment: BUILD (default "build", as in the Makefile), WERROR=ON for warnings as errors,
 # JOBS (default: the number of cores).
