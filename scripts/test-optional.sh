@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Every suite of `make test`, in order: the native suites plainly and under AddressSanitizer and
-# UBSan (each with the fuzz corpus replay), then those that need more than the compiler: the page
-# in a browser, the Windows build under Wine, and the release packages as a player installs
-# them. Each of the latter runs when what it needs is on the machine; otherwise a line says what
-# it would need, and the run goes on. The last lines name every suite, ran or skipped; a suite
-# that fails ends the run there, with a line that says so.
+# The suites of `make test` that need more than the compiler: the page in a browser, the Windows
+# build under Wine, and the release packages as a player installs them. Each runs when what it
+# needs is on the machine; otherwise one line says what it would need, and the run goes on.
+# A suite that runs and fails fails the whole run.
+#
+# Before them come the native suites, plainly and under AddressSanitizer and UBSan, each with
+# the fuzz corpus replay. The last lines name every suite, ran or skipped; a suite that fails
+# ends the run there, after the lines of those before it and one that names it.
 #
 # Environment: MAKE (the make that called it); RIDEDOV_TEST_ALL=1 makes a skipped suite or a
 # skipped check a failure (CI, which installs everything first); WERROR, JOBS, BUILD reach the
