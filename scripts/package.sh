@@ -115,7 +115,7 @@ if command -v lintian >/dev/null; then
   sed '/^running with root privileges/d' <<<"$report"
   [ "$status" = 0 ] || { echo "package.sh: lintian found errors or warnings" >&2; exit 1; }
 elif [ "${RIDEDOV_TEST_ALL:-0}" = 1 ]; then
-  echo "package.sh: lintian not found; install lintian (RIDEDOV_TEST_ALL=1: the .deb is checked)" >&2
+  echo "package.sh: lintian not found; install lintian (RIDEDOV_TEST_ALL=1 checks the .deb)" >&2
   exit 1
 else
   echo "package.sh: lintian not installed; the .deb is not checked (install lintian)" >&2
