@@ -30,7 +30,8 @@ test-sanitize:
 	cmake --build $(BUILD)-sanitize -j $(JOBS)
 	ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS)
 
-test: test-plain test-sanitize
+# Every suite in turn (the native ones first), with a closing line for each it ran or skipped.
+test:
 	@MAKE="$(MAKE)" bash scripts/test-optional.sh
 
 windows:

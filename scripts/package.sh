@@ -12,7 +12,8 @@
 # times come from SOURCE_DATE_EPOCH (default: the last commit's time), so two runs on the same
 # tree give the same bytes. The folders the builds use stay under $PACKAGE_DIR.
 #
-# Environment: PACKAGE_DIR, JOBS, WERROR=ON for warnings as errors, SOURCE_DATE_EPOCH.
+# Environment: PACKAGE_DIR, JOBS, WERROR=ON for warnings as errors, SOURCE_DATE_EPOCH;
+# RIDEDOV_TEST_ALL=1 makes a missing lintian a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -111,10 +112,13 @@ if command -v lintian >/dev/null; then
   # Errors and warnings fail the build; the informational tags are shown.
   status=0
   report=$(lintian --info --display-info --fail-on error,warning "$OUT/$deb" 2>&1) || status=$?
-  grep -v '^running with root privileges' <<<"$report" || true
+  sed '/^running with root privileges/d' <<<"$report"
   [ "$status" = 0 ] || { echo "package.sh: lintian found errors or warnings" >&2; exit 1; }
+elif [ "${RIDEDOV_TEST_ALL:-0}" = 1 ]; then
+  echo "package.sh: lintian not found; install lintian (RIDEDOV_TEST_ALL=1 checks the .deb)" >&2
+  exit 1
 else
-  echo "package.sh: lintian not installed; the .deb is not checked" >&2
+  echo "package.sh: lintian not installed; the .deb is not checked (install lintian)" >&2
 fi
 
 echo

@@ -5,8 +5,13 @@
 # would need, and the run goes on.
 # A suite that runs and fails fails the whole run.
 #
-# Environment: MAKE (the make that called it); RIDEDOV_TEST_ALL=1 makes a skipped suite a
-# failure (CI, which installs everything first); WERROR, JOBS, BUILD reach the suites.
+# Before them come the native suites, plainly and under AddressSanitizer and UBSan, each with
+# the fuzz corpus replay. The last lines name every suite, ran or skipped; a suite that fails
+# ends the run there, after the lines of those before it and one that names it.
+#
+# Environment: MAKE (the make that called it); RIDEDOV_TEST_ALL=1 makes a skipped suite or a
+# skipped check a failure (CI, which installs everything first); WERROR, JOBS, BUILD reach the
+# suites.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -54,6 +59,20 @@ missing_for_packages() {
   echo "${m[*]}"
 }
 
+summary() {
+  echo
+  local name
+  for name in ${ran[@]+"${ran[@]}"}; do echo "test: ran $name"; done
+  for name in ${skipped[@]+"${skipped[@]}"}; do echo "test: skipped $name"; done
+}
+
+# Ends the run after a suite failed, with the lines of those before it.
+failed() {
+  summary
+  echo "test: FAILED $1" >&2
+  exit 1
+}
+
 # name, what is missing, then the make targets to run
 suite() {
   local name=$1 missing=$2
@@ -64,25 +83,61 @@ suite() {
   fi
   local target
   for target in "$@"; do
-    "$make_cmd" --no-print-directory "$target"
+    "$make_cmd" --no-print-directory "$target" || failed "$name (make $target)"
   done
   ran+=("$name")
 }
 
+# The native suites, built as `how` says: the make target runs CTest, whose output tells how
+# many tests ran and were skipped, and whether the fuzz corpus replay was among them.
+native_suites() {
+  local how=$1 target=$2 log
+  log=$(mktemp)
+  if ! "$make_cmd" --no-print-directory "$target" 2>&1 | tee "$log"; then
+    rm -f "$log"
+    failed "the unit and end-to-end tests$how (make $target)"
+  fi
+  local total not_run replay
+  total=$(sed -n 's/^.*tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$log" | tail -1)
+  # grep -c prints 0 and exits 1 when nothing matches.
+  not_run=$(grep -cE '^[[:space:]]*[0-9]+ - .*\((Skipped|Not Run|Disabled)\)$' "$log" || [ $? = 1 ])
+  replay=$(sed -nE 's/^.*Test +#[0-9]+: fuzz_replay [ .]*Passed +([0-9.]+) sec$/\1/p' "$log")
+  rm -f "$log"
+  [ -n "$total" ] || failed "the unit and end-to-end tests$how (no CTest summary)"
+  local tests=$((total - not_run))
+  [ -z "$replay" ] || tests=$((tests - 1))
+  ran+=("the unit and end-to-end tests$how: $tests tests")
+  [ "$not_run" = 0 ] ||
+    skipped+=("$not_run of the unit and end-to-end tests$how (see the CTest output above)")
+  if [ -n "$replay" ]; then
+    ran+=("the fuzz corpus replay$how: $replay s")
+  else
+    skipped+=("the fuzz corpus replay$how (no fuzz_replay test passed)")
+  fi
+}
+
+# A check inside a suite that runs only where its tool is installed.
+check_tool() {
+  local what=$1 command=$2 package=$3
+  have "$command" || skipped+=("$what (needs: apt-get install $package)")
+}
+
+native_suites ", plain" test-plain
+native_suites " under AddressSanitizer and UBSan" test-sanitize
+check_tool "the XML checks of the map's pages and SVG" xmllint libxml2-utils
 suite "the page in headless Chromium" "$(missing_for_web)" test-web
 suite "the Windows build under Wine" "$(missing_for_windows)" test-windows
 suite "the save format's Kaitai Struct descriptions" "$(missing_for_format)" test-format
 if [ "$(id -u)" = 0 ]; then
   suite "the release packages" "$(missing_for_packages)" package test-package
+  [ -n "$(missing_for_packages)" ] || check_tool "lintian's check of the .deb" lintian lintian
 else
   # It installs the .deb with dpkg and removes it again.
   skipped+=("the release packages (needs root: it installs and removes the .deb)")
 fi
 
-echo
-for name in "${ran[@]}"; do echo "test: ran $name"; done
-for name in "${skipped[@]}"; do echo "test: skipped $name"; done
+summary
 if [ "${RIDEDOV_TEST_ALL:-0}" = 1 ] && [ ${#skipped[@]} -gt 0 ]; then
-  echo "test: RIDEDOV_TEST_ALL=1, and ${#skipped[@]} suite(s) could not run" >&2
+  echo "test: RIDEDOV_TEST_ALL=1, and ${#skipped[@]} suite(s) or check(s) were skipped" >&2
   exit 1
 fi

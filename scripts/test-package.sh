@@ -76,14 +76,30 @@ run_cases() {
   done
 }
 
-# compare NAME [FILTER]: the outputs of NAME against the build tree's, byte for byte after FILTER.
+# as_built PROGRAM: what the build tree's program wrote is what a package's must write.
+as_built() { cat; }
+# as_on_windows PROGRAM: ridedov.exe writes through a text-mode stream, so each LF comes out as
+# CR LF; ridedov-map.exe writes its views as bytes.
+as_on_windows() {
+  if [ "$1" = ridedov ]; then
+    sed 's/$/\r/'  # every output of the cases ends in a line feed
+  else
+    cat
+  fi
+}
+
+# compare NAME [EXPECT]: the outputs of NAME against the build tree's, byte for byte, as EXPECT
+# (a function given the program's name) turns the build tree's into what NAME's must be.
 compare() {
-  local name=$1 filter=${2:-cat} n=0 entry bad=0
+  local name=$1 expect=${2:-as_built} n=0 entry bad=0
   for entry in "${cases[@]}"; do
-    if ! cmp -s <($filter <"$work/$name/$n.out") "$work/expected/$n.out" ||
+    "$expect" "${entry%%|*}" <"$work/expected/$n.out" >"$work/$name/$n.expected"
+    if ! cmp -s "$work/$name/$n.out" "$work/$name/$n.expected" ||
       ! cmp -s "$work/$name/$n.status" "$work/expected/$n.status"; then
       fail "$name: ${entry%%|*} ${entry#*|}: output or exit status differs from the build tree's"
-      diff <($filter <"$work/$name/$n.out") "$work/expected/$n.out" | head -5 >&2 || true
+      # diff exits 1 for files that differ, which is known here; 2 is a failure of its own.
+      diff "$work/$name/$n.out" "$work/$name/$n.expected" >"$work/$name/$n.diff" || [ $? = 1 ]
+      head -5 "$work/$name/$n.diff" >&2
       bad=1
     fi
     n=$((n + 1))
@@ -105,12 +121,16 @@ done
 # --- The .deb, installed and removed with dpkg ---------------------------------------------
 installed_by_us=0
 cleanup() {
-  if [ "$installed_by_us" = 1 ]; then
-    dpkg -r ridedov >/dev/null 2>&1 || true
+  local status=$?
+  if [ "$installed_by_us" = 1 ] && ! dpkg -r ridedov >"$work/dpkg-cleanup.log" 2>&1; then
+    cat "$work/dpkg-cleanup.log" >&2
+    echo "FAIL: dpkg -r ridedov after the run failed; the package is still installed" >&2
+    status=1
   fi
   if [ -n "${WINEPREFIX:-}" ]; then
-    "$WINESERVER" -k 2>/dev/null || true
+    "$WINESERVER" -k 2>/dev/null || true  # it may have ended on its own
   fi
+  exit "$status"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
@@ -251,8 +271,8 @@ test_zip() {
   "$WINE" wineboot --init >/dev/null 2>&1
   from_zip() { "$WINE" "$root/$1.exe" "${@:2}"; }
   run_cases zip from_zip
-  # Windows line ends are the one difference.
-  compare zip "sed s/\r$//"
+  # Windows line ends are the one difference, where the program writes them.
+  compare zip as_on_windows
 }
 
 # --- The page, opened from the zip and alone, in headless Chromium -----------------------------

@@ -7,7 +7,9 @@
 #   scripts/windows.sh test    builds it, checks it needs no MinGW DLL, builds the native test
 #                              programs in $BUILD (the folder `make test` uses, so after it
 #                              nothing is built twice) and runs them against the exe under
-#                              Wine, in a fresh Wine prefix $BUILD-windows/wine-prefix
+#                              Wine, in a fresh Wine prefix $BUILD-windows/wine-prefix (as
+#                              root also one for nobody in the temporary folder, for the
+#                              permission cases, which run as that user)
 #
 # Environment: BUILD (default "build", as in the Makefile), WERROR=ON for warnings as errors,
 # JOBS (default: the number of cores).
@@ -89,6 +91,49 @@ build_native_tests() {
   cmake --build "$NATIVE" -j "$JOBS" --target cli_tests windows_cli_tests
 }
 
+# As root, the permission cases run the program as an unprivileged user: "nobody", or uid and
+# gid 65534 where there is no such account (as the tests choose it). A Wine prefix serves only
+# its owner, so that user gets one of its own, with a server of its own, in the temporary
+# folder: the build tree may lie where only root may enter.
+UNPRIVILEGED=()
+UNPRIVILEGED_PREFIX=""
+make_unprivileged_prefix() {
+  need setpriv util-linux
+  local uid gid
+  uid=$(id -u nobody 2>/dev/null) || uid=65534
+  gid=$(id -g nobody 2>/dev/null) || gid=65534
+  UNPRIVILEGED_PREFIX=$(mktemp -d "${TMPDIR:-/tmp}/ridedov-wine-XXXXXX")
+  chown "$uid:$gid" "$UNPRIVILEGED_PREFIX"
+  UNPRIVILEGED=(setpriv "--reuid=$uid" "--regid=$gid" --clear-groups
+    env "HOME=$UNPRIVILEGED_PREFIX" "WINEPREFIX=$UNPRIVILEGED_PREFIX")
+  "${UNPRIVILEGED[@]}" "$WINESERVER" -p
+  wine_boot "uid $uid" "${UNPRIVILEGED[@]}"
+  export RIDEDOV_UNPRIVILEGED_WINEPREFIX="$UNPRIVILEGED_PREFIX"
+  echo "Wine prefix $UNPRIVILEGED_PREFIX made for uid $uid"
+}
+
+# wine_boot WHO [LAUNCHER...]: makes the prefix; its output goes to a log, shown on a failure.
+wine_boot() {
+  local who=$1
+  shift
+  if ! "$@" "$WINE" wineboot --init >"$OUT/wineboot.log" 2>&1; then
+    cat "$OUT/wineboot.log" >&2
+    echo "windows.sh: wineboot for $who failed" >&2
+    exit 1
+  fi
+}
+
+# At the end: the servers started here, and the unprivileged user's prefix. A server that has
+# gone already is no failure.
+stop_wine_servers() {
+  "$WINESERVER" -k 2>/dev/null || true
+  if [ ${#UNPRIVILEGED[@]} -gt 0 ]; then
+    "${UNPRIVILEGED[@]}" "$WINESERVER" -k 2>/dev/null || true
+    "${UNPRIVILEGED[@]}" "$WINESERVER" -w
+    rm -rf "$UNPRIVILEGED_PREFIX"
+  fi
+}
+
 run_tests() {
   need "$WINE" wine64
   local started=$SECONDS
@@ -107,11 +152,15 @@ run_tests() {
   rm -rf "$WINEPREFIX"
   mkdir -p "$WINEPREFIX"
   # One Wine server for the whole run, so that each program start does not start one anew.
+  # Killing it at the end fails only when it has gone already.
   "$WINESERVER" -p
-  trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
+  trap 'stop_wine_servers' EXIT
   local booted=$SECONDS
-  "$WINE" wineboot --init >/dev/null 2>&1
+  wine_boot "$(id -un)"
   echo "Wine prefix $WINEPREFIX made in $((SECONDS - booted)) s"
+  if [ "$(id -u)" = 0 ]; then
+    make_unprivileged_prefix
+  fi
 
   export RIDEDOV_RUNNER="$WINE"
   RIDEDOV_EXE="$(realpath "$EXE")"

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "support/fixture_text.h"
+#include "support/unprivileged.h"
 
 namespace ridedov::platform {
 namespace {
@@ -275,19 +276,27 @@ TEST_F(SystemHostTest, OnlyRegularFilesOpen) {
 }
 
 TEST_F(SystemHostTest, UnreadableFileOrFolderGivesPermissionDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   write("locked", "secret");
-  fs::permissions("locked", fs::perms::none);
-  EXPECT_EQ("error: Permission denied", content({"locked"}));
-
-  // A folder that cannot be listed cannot be searched for a name in any case.
   fs::create_directory("SAVES");
   write("SAVES/RXSAVE1.SAV", "one");
+  fixture::hand_over(root_.string());
+  fs::permissions("locked", fs::perms::none);
+  // A folder that cannot be listed cannot be searched for a name in any case.
   fs::permissions("SAVES", fs::perms::owner_write | fs::perms::owner_exec);
-  EXPECT_EQ("error: Permission denied", content({"SAVES", "RXSAVE1.SAV"}));
-  EXPECT_EQ("error: Permission denied", content({"saves", "rxsave1.sav"}));
-  std::vector<FolderEntry> entries;
-  EXPECT_FALSE(host_->list_folder({"SAVES"}, &entries));
+  // Run as a user that permissions bind: root would read every file.
+  const std::string seen = fixture::in_unprivileged_child([this] {
+    std::vector<FolderEntry> entries;
+    return "locked: " + content({"locked"}) +
+           "\nSAVES/RXSAVE1.SAV: " + content({"SAVES", "RXSAVE1.SAV"}) +
+           "\nsaves/rxsave1.sav: " + content({"saves", "rxsave1.sav"}) +
+           "\nlisting SAVES: " + (host_->list_folder({"SAVES"}, &entries) ? "listed" : "failed");
+  });
+  EXPECT_EQ(
+      "locked: error: Permission denied\n"
+      "SAVES/RXSAVE1.SAV: error: Permission denied\n"
+      "saves/rxsave1.sav: error: Permission denied\n"
+      "listing SAVES: failed",
+      seen);
 }
 
 TEST_F(SystemHostTest, FileReadsFollowTheModelAtAbsoluteOffsets) {

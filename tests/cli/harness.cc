@@ -20,6 +20,7 @@
 #include <system_error>
 
 #include "support/fixture_text.h"
+#include "support/unprivileged.h"
 
 namespace ridedov::cli {
 namespace {
@@ -48,7 +49,9 @@ std::string program_path(Program program) {
   return exe.empty() ? std::string(RIDEDOV_EXE_DEFAULT) : exe;
 }
 
-std::vector<std::string> command_line(Program program, const std::vector<std::string>& args) {
+// The words of the exec: the runner's, the program (`path`, else the one of `program`), args.
+std::vector<std::string> command_line(Program program, const std::vector<std::string>& args,
+                                      const std::string& path_given) {
   std::vector<std::string> words;
   const std::string runner = env_or_empty("RIDEDOV_RUNNER");
   std::size_t at = 0;
@@ -60,7 +63,7 @@ std::vector<std::string> command_line(Program program, const std::vector<std::st
     at = end;
   }
   if (!words.empty()) words[0] = absolute_if_path(words[0]);
-  const std::string path = program_path(program);
+  const std::string path = path_given.empty() ? program_path(program) : path_given;
   if (path.empty()) throw std::runtime_error("no ridedov-map to run: set RIDEDOV_MAP_EXE");
   words.push_back(std::filesystem::absolute(path).string());
   words.insert(words.end(), args.begin(), args.end());
@@ -135,8 +138,8 @@ std::vector<std::string> environment_with(const std::vector<std::string>* overri
 class ExecLine {
  public:
   ExecLine(Program program, const std::vector<std::string>& args,
-           const std::vector<std::string>* env)
-      : words_(command_line(program, args)), env_(environment_with(env)) {
+           const std::vector<std::string>* env, const std::string& path = std::string())
+      : words_(command_line(program, args, path)), env_(environment_with(env)) {
     for (const std::string& word : words_) argv_.push_back(const_cast<char*>(word.c_str()));
     argv_.push_back(nullptr);
     for (const std::string& entry : env_) envp_.push_back(const_cast<char*>(entry.c_str()));
@@ -168,11 +171,28 @@ class ExecLine {
 };
 
 // Standard output goes to stdout_path when given, to a pipe nobody reads when closed_pipe is
-// set, and otherwise into a captured temporary file.
+// set, and otherwise into a captured temporary file. With unprivileged set the program runs as
+// a user that file permissions bind.
 RunResult run(const std::string& dir, const std::vector<std::string>& args,
               const std::string* stdout_path, const std::vector<std::string>* env = nullptr,
-              bool closed_pipe = false, Program program = Program::kRidedov) {
-  ExecLine line(program, args, env);
+              bool closed_pipe = false, Program program = Program::kRidedov,
+              bool unprivileged = false) {
+  // A Wine prefix serves only its owner: the unprivileged user has one of its own.
+  std::vector<std::string> overrides = env == nullptr ? std::vector<std::string>() : *env;
+  const std::string own_prefix = env_or_empty("RIDEDOV_UNPRIVILEGED_WINEPREFIX");
+  if (unprivileged && !own_prefix.empty()) overrides.push_back("WINEPREFIX=" + own_prefix);
+  const fixture::Identity who = fixture::unprivileged_identity();
+  // The build tree may lie in a folder only root may enter: then the unprivileged user runs a
+  // copy of the program from a folder open to all.
+  std::unique_ptr<TempDir> copy_folder;
+  std::string copy;
+  if (unprivileged && who.drops && !program_path(program).empty()) {
+    copy_folder = std::make_unique<TempDir>();
+    copy = *copy_folder / std::filesystem::path(program_path(program)).filename().string();
+    std::filesystem::copy_file(program_path(program), copy);
+    std::filesystem::permissions(copy_folder->path(), std::filesystem::perms(0755));
+  }
+  ExecLine line(program, args, &overrides, copy);
 
   TempFile out_capture = make_temp_file();
   TempFile err_capture = make_temp_file();
@@ -199,6 +219,7 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
       if (out < 0) child_fail("ridedov cli test: cannot open standard output file: ");
     }
     if (dup2(out, STDOUT_FILENO) < 0) child_fail("ridedov cli test: dup2: ");
+    if (unprivileged && !fixture::become(who)) child_fail("ridedov cli test: giving up root: ");
     line.exec_in(dir);
   }
 
@@ -290,6 +311,10 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
 RunResult run_program_env(const std::string& dir, const std::vector<std::string>& args,
                           const std::vector<std::string>& env) {
   return run(dir, args, nullptr, &env);
+}
+
+RunResult run_program_unprivileged(const std::string& dir, const std::vector<std::string>& args) {
+  return run(dir, args, nullptr, nullptr, false, Program::kRidedov, /*unprivileged=*/true);
 }
 
 RunResult run_program_to_closed_pipe(const std::string& dir, const std::vector<std::string>& args) {

@@ -3,8 +3,9 @@
 // The program is the one the build made, unless the environment variable RIDEDOV_EXE names
 // another; ridedov-map likewise, or RIDEDOV_MAP_EXE. RIDEDOV_RUNNER, when set, is a program (and
 // its arguments, split at blanks) to run it under, such as a loader for another host's executable.
-// With RIDEDOV_CRLF=1 every CRLF in the captured standard output and standard error is turned
-// into LF before the comparison.
+// A run as an unprivileged user (run_program_unprivileged) gets RIDEDOV_UNPRIVILEGED_WINEPREFIX,
+// when set, as its WINEPREFIX. With RIDEDOV_CRLF=1 every CRLF in the captured standard output and
+// standard error is turned into LF before the comparison.
 #ifndef RIDEDOV_TESTS_CLI_HARNESS_H_
 #define RIDEDOV_TESTS_CLI_HARNESS_H_
 
@@ -45,6 +46,10 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
 /// entry replaces a variable of the same name).
 RunResult run_program_env(const std::string& dir, const std::vector<std::string>& args,
                           const std::vector<std::string>& env);
+
+/// As run_program, as a user that file permissions bind: as root the unprivileged identity of
+/// support/unprivileged.h, to whom the folder must be handed over first.
+RunResult run_program_unprivileged(const std::string& dir, const std::vector<std::string>& args);
 
 /// As run_program, but standard output goes to the file at `stdout_path`, opened for writing
 /// (created or emptied when it is a regular file; /dev/full works too).

@@ -14,6 +14,7 @@
 
 #include "harness.h"
 #include "support/fixture_text.h"
+#include "support/unprivileged.h"
 #include "text/cp437.h"
 #include "views.h"
 #include "world.h"
@@ -48,7 +49,7 @@ std::size_t count_of(const std::string& text, const std::string& what) {
 class MapTest : public testing::Test {
  protected:
   void SetUp() override {
-    if (!map_program_known()) GTEST_SKIP() << "no ridedov-map to run (RIDEDOV_MAP_EXE)";
+    if (!map_program_known()) RIDEDOV_SKIP("no ridedov-map to run (RIDEDOV_MAP_EXE)");
   }
 };
 
@@ -341,7 +342,7 @@ TEST_F(MapTest, HostileNamesRoundTrip) {
   EXPECT_EQ("]]></title><script>x</script>", doc["quests"][0]["item"].text);
   EXPECT_EQ(glyphs(high.substr(20, 46)), doc["quests"][1]["item"].text);
 
-  if (!have_xmllint()) GTEST_SKIP() << "xmllint (libxml2-utils) is not installed";
+  if (!have_xmllint()) RIDEDOV_SKIP("xmllint (libxml2-utils) is not installed");
   for (const char* format : {"svg", "html"}) {
     SCOPED_TRACE(format);
     const RunResult view = run_map(dir.path(), {"--format", format});

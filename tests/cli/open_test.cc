@@ -1,7 +1,5 @@
 // Opening the save file and the item list file: failure messages and how names are found.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -87,15 +85,6 @@ TEST(OpenFailure, DirectoriesAreNotFiles) {
     expect_run(dir.path(), {"5"}, std::string("tessmere.lst: Is a directory\n") + kNoFile,
                kExitNoFile);
   }
-}
-
-TEST(OpenFailure, UnreadableSaveGivesThePlatformReason) {
-  if (geteuid() == 0) GTEST_SKIP() << "file permissions do not bind the superuser";
-  TempDir dir;
-  write_game(dir.path(), marked_save("Aldo"));
-  ASSERT_EQ(0, chmod((dir / "SAVES/RXSAVE5.SAV").c_str(), 0));
-  expect_run(dir.path(), {"5"}, std::string(".\\SAVES\\RXSAVE5.SAV: Permission denied\n") + kNoFile,
-             kExitNoFile);
 }
 
 TEST(OpenFailure, PercentSignsInTheNumberArePrintedAsTyped) {

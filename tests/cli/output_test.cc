@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/unprivileged.h"
 #include "world.h"
 
 namespace ridedov::cli {
@@ -40,7 +41,7 @@ TEST(Output, ReportWrittenToAFile) {
 }
 
 TEST(Output, UnwritableStandardOutputFailsWithOneLineOnStandardError) {
-  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
+  if (access("/dev/full", W_OK) != 0) RIDEDOV_SKIP("no /dev/full here");
   TempDir dir;
   write_game(dir.path(), one_quest_save());
   const std::vector<std::vector<std::string>> kRuns = {{"5"},   {"5", "v"}, {"?"},

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "harness.h"
+#include "support/unprivileged.h"
 #include "text/cp437.h"
 
 namespace ridedov::cli {
@@ -25,6 +26,10 @@ std::size_t count_of(const std::string& text, const std::string& what) {
 
 bool have_xmllint() {
   static const bool found = std::system("xmllint --version >/dev/null 2>&1") == 0;
+  if (!found && fixture::every_case_must_run()) {
+    ADD_FAILURE() << "xmllint not found: install libxml2-utils (RIDEDOV_TEST_ALL=1: every check "
+                     "must run)";
+  }
   return found;
 }
 

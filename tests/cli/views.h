@@ -10,7 +10,8 @@
 
 namespace ridedov::cli {
 
-/// True when xmllint (libxml2-utils) can be run.
+/// True when xmllint (libxml2-utils) can be run. When it cannot and RIDEDOV_TEST_ALL=1 asks for
+/// every check, the calling test fails, naming the package to install.
 bool have_xmllint();
 
 /// Parses text as XML with xmllint (no network); false with *error set to what it reports.

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/unprivileged.h"
 #include "world.h"
 
 namespace ridedov::cli {
@@ -145,7 +146,7 @@ class WindowsProgram : public testing::Test {
   void SetUp() override {
     if (env_or_empty("RIDEDOV_RUNNER").empty() || env_or_empty("RIDEDOV_EXE").empty() ||
         env_or_empty("RIDEDOV_SET_ATTRIBUTES").empty()) {
-      GTEST_SKIP() << "needs RIDEDOV_EXE, RIDEDOV_RUNNER and RIDEDOV_SET_ATTRIBUTES";
+      RIDEDOV_SKIP("needs RIDEDOV_EXE, RIDEDOV_RUNNER and RIDEDOV_SET_ATTRIBUTES");
     }
   }
 };
@@ -192,7 +193,7 @@ TEST_F(WindowsProgram, HiddenAndSystemFilesStillOpenByName) {
 
 TEST_F(WindowsProgram, StampIsTheLocalTimeThatHeldAtTheWrite) {
   if (access("/usr/share/zoneinfo/Europe/Berlin", R_OK) != 0) {
-    GTEST_SKIP() << "no time zone data for Europe/Berlin";
+    RIDEDOV_SKIP("no time zone data for Europe/Berlin (install tzdata)");
   }
   const ScopedTimeZone berlin("Europe/Berlin");
   TempDir dir;
