@@ -7,7 +7,7 @@
  * @typedef {object} GameFile
  * @property {string} path  names from the game folder down, joined by "/", e.g. "SAVES/RXSAVE1.SAV"
  * @property {Blob} blob    its bytes (a File from the picker or a drop)
- * @property {number} lastModified  milliseconds since 1970, UTC
+ * @property {number} [lastModified]  milliseconds since 1970, UTC; the File's own when left out
  */
 
 /**
@@ -53,7 +53,7 @@ function readFailure(error) {
  * @example
  * const core = await loadCore();
  * const game = await core.openGame(
- *   [{ path: 'SAVES/RXSAVE1.SAV', blob: file, lastModified: file.lastModified }], []);
+ *   [{ path: 'SAVES/RXSAVE1.SAV', blob: file }], []);
  * const { hasSavesFolder, saves } = game.saves();
  * const report = await game.report(saves[0].number, false); // what `ridedov 1` prints
  * console.log(report.status, report.text);
@@ -73,7 +73,9 @@ export class Core {
       gameNew: c('ridedov_game_new', 'number', []),
       gameFree: c('ridedov_game_free', null, ['number']),
       // Every string goes in as cString's bytes ('array'), never as cwrap's own 'string'.
-      addFile: c('ridedov_game_add_file', 'number', ['number', 'array', 'number', 'number']),
+      addFile: c('ridedov_game_add_file', 'number', ['number', 'array']),
+      filesToDate: c('ridedov_game_files_to_date', 'number', ['number']),
+      setFileTime: c('ridedov_game_set_file_time', 'number', ['number', 'array', 'number']),
       addFolder: c('ridedov_game_add_folder', 'number', ['number', 'array']),
       filesToRead: c('ridedov_game_files_to_read', 'number', ['number', 'array']),
       setFileBytes: c('ridedov_game_set_file_bytes', 'number', ['number', 'array', 'number', 'number']),
@@ -91,8 +93,10 @@ export class Core {
   }
 
   /**
-   * Builds a game folder from the picked files and folders: their names, times and sizes as
-   * the file list gives them. No file is read here; each run reads what it needs.
+   * Builds a game folder from the picked files and folders: their names, and the times of the
+   * saves the program compares, as the file list gives them (a browser asks the system for a
+   * file's time, so no other file's is asked for). No file is read here; each run reads what
+   * it needs.
    * @param {GameFile[]} files
    * @param {string[]} folders  paths of folders, needed only for empty ones
    * @returns {Promise<Game>}
@@ -102,12 +106,19 @@ export class Core {
   async openGame(files, folders) {
     const game = new Game(this, this.fn.gameNew());
     try {
+      const byPath = new Map();
       for (const file of files) {
-        if (this.fn.addFile(game.handle, cString(file.path), file.lastModified, file.blob.size)) {
-          game.blobs.set(decoder.decode(encoder.encode(file.path)), file.blob); // as the core has it
-        }
+        // Keyed as the core has it, a lone surrogate as U+FFFD.
+        const path = decoder.decode(encoder.encode(file.path));
+        if (this.fn.addFile(game.handle, cString(path))) byPath.set(path, file);
       }
       for (const folder of folders) this.fn.addFolder(game.handle, cString(folder));
+      const count = this.fn.filesToDate(game.handle);
+      for (const path of game.outputFields().slice(0, count)) {
+        const file = byPath.get(path);
+        this.fn.setFileTime(game.handle, cString(path), file.lastModified ?? file.blob.lastModified ?? 0);
+      }
+      for (const [path, file] of byPath) game.blobs.set(path, file.blob);
     } catch (error) {
       game.close();
       throw error;

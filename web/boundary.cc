@@ -111,14 +111,13 @@ namespace {
 class PickedFolder final : public ridedov::platform::Host {
  public:
   struct File {
-    double size = 0;  // as the file list gives it
     bool given = false;
     std::vector<std::uint8_t> bytes;
     std::string error;  // why its bytes could not be read, when they could not
   };
   struct Asked {
-    RelativePath path;  // as added
-    double count = 0;   // the bytes a read can reach: min(size, reach)
+    RelativePath path;       // as added
+    std::int64_t reach = 0;  // no read goes past this many bytes
   };
 
   ridedov::platform::MemoryHost names;
@@ -131,17 +130,17 @@ class PickedFolder final : public ridedov::platform::Host {
     // The name host's own answer for what is no file: the reasons of the other hosts.
     if (names.open_file(path, 0, error) == nullptr || !names.resolve(path, &stored)) return nullptr;
     File& file = files.at(stored);
-    const double reachable = reach <= 0 ? 0 : static_cast<double>(reach);
+    const std::int64_t reachable = std::max<std::int64_t>(reach, 0);
     if (asked != nullptr) {
-      asked->push_back({stored, std::min(file.size, reachable)});
+      asked->push_back({stored, reachable});
       return std::make_unique<ridedov::platform::MemoryFile>(std::vector<std::uint8_t>());
     }
     if (!file.error.empty()) {
       *error = file.error;
       return nullptr;
     }
-    const auto kept =
-        static_cast<std::size_t>(std::min(static_cast<double>(file.bytes.size()), reachable));
+    const auto kept = static_cast<std::size_t>(
+        std::min<std::uint64_t>(file.bytes.size(), static_cast<std::uint64_t>(reachable)));
     return std::make_unique<ridedov::platform::MemoryFile>(file.bytes.data(), kept);
   }
 
@@ -256,14 +255,40 @@ RidedovGame* ridedov_game_new(void) { return new RidedovGame; }
 
 void ridedov_game_free(RidedovGame* game) { delete game; }
 
-int ridedov_game_add_file(RidedovGame* game, const char* path, double last_modified_ms,
-                          double size) {
+int ridedov_game_add_file(RidedovGame* game, const char* path) {
   RelativePath names;
-  if (!split_path(path, &names)) return 0;
+  if (!split_path(path, &names) || !game->host.names.add_file(names, {})) return 0;
+  game->host.files[names];
+  return 1;
+}
+
+int ridedov_game_files_to_date(RidedovGame* game) {
+  game->output.clear();
+  std::vector<ridedov::platform::FolderEntry> top;
+  if (!game->host.list_folder({}, &top)) return 0;
+  std::vector<std::string> names;
+  for (const ridedov::platform::FolderEntry& entry : top) names.push_back(entry.name);
+  const int saves = ridedov::platform::pick_entry(names, "SAVES");
+  std::vector<ridedov::platform::FolderEntry> entries;
+  if (saves < 0 || !game->host.list_folder({"SAVES"}, &entries)) return 0;
+  int count = 0;
+  for (const ridedov::platform::FolderEntry& entry : entries) {
+    if (entry.plain_file && ridedov::platform::is_save_file_name(entry.name)) {
+      game->output += names[static_cast<std::size_t>(saves)] + "/" + entry.name;
+      game->output += '\0';
+      ++count;
+    }
+  }
+  return count;
+}
+
+int ridedov_game_set_file_time(RidedovGame* game, const char* path, double last_modified_ms) {
+  RelativePath names;
+  if (!split_path(path, &names) || game->host.files.count(names) == 0) return 0;
   const ridedov::platform::DosStamp stamp =
       ridedov::platform::local_dos_stamp(seconds_of(last_modified_ms));
-  if (!game->host.names.add_file(names, {}, stamp.date, stamp.time)) return 0;
-  game->host.files[names].size = std::isfinite(size) && size > 0 ? std::floor(size) : 0;
+  game->host.names.set_stamp(names, stamp.date, stamp.time);
+  game->changed();
   return 1;
 }
 
@@ -288,7 +313,7 @@ int ridedov_game_files_to_read(RidedovGame* game, const char* number) {
     if (wanted == asked.end()) {
       // Only the files of the save asked about are kept.
       if (file.given || !file.error.empty()) game->changed();
-      file = PickedFolder::File{file.size, false, {}, {}};
+      file = PickedFolder::File{};
       continue;
     }
     if (file.given || !file.error.empty()) continue;
@@ -297,9 +322,7 @@ int ridedov_game_files_to_read(RidedovGame* game, const char* number) {
       game->output += path[n];
     }
     game->output += '\0';
-    char count_text[32];
-    std::snprintf(count_text, sizeof count_text, "%.0f", wanted->count);
-    game->output += count_text;
+    game->output += std::to_string(wanted->reach);
     game->output += '\0';
     ++count;
   }

@@ -18,13 +18,19 @@ RidedovGame* ridedov_game_new(void);
 void ridedov_game_free(RidedovGame* game);
 
 /// Adds a file at `path` (names separated by "/", relative to the game folder; the folders on
-/// the way exist from then on) with its last-modified time in milliseconds since 1970, UTC,
-/// which is packed as a DOS stamp in the local time of this process's zone (in a browser, the
-/// browser's), and its size in bytes, both as the file list gives them. It has no bytes until
-/// given. 0 when the path names no file ("", "a//b", ".."), names a file or folder already
-/// added, or has a file on its way.
-int ridedov_game_add_file(RidedovGame* game, const char* path, double last_modified_ms,
-                          double size);
+/// the way exist from then on), with no time and no bytes until given. 0 when the path names no
+/// file ("", "a//b", ".."), names a file or folder already added, or has a file on its way.
+int ridedov_game_add_file(RidedovGame* game, const char* path);
+
+/// The added files whose last-write time the program compares, into the output: every plain
+/// file named like a save in the SAVES folder it looks in, each path as added, NUL-ended.
+/// Returns their count. Only these need a time: a browser asks the system for each file's.
+int ridedov_game_files_to_date(RidedovGame* game);
+
+/// Gives an added file its last-modified time in milliseconds since 1970, UTC, as the file list
+/// gives it, packed as a DOS stamp in the local time of this process's zone (in a browser, the
+/// browser's). 0 when no file was added at `path`.
+int ridedov_game_set_file_time(RidedovGame* game, const char* path, double last_modified_ms);
 
 /// Adds a folder; an empty one exists only when given here. 0 when the path names none or has
 /// a file on its way (or at its end).
@@ -32,14 +38,14 @@ int ridedov_game_add_folder(RidedovGame* game, const char* path);
 
 /// The files a run as `ridedov` (number empty) or `ridedov N` opens, found without reading any,
 /// whose bytes are not yet given (nor their reading failed), into the output: for each, the
-/// path as added and the count of bytes to give (those any read can reach: the size, cut at
-/// what the program ever reads of such a file, in decimal), each NUL-ended. Every other file
+/// path as added and, in decimal, how far any read of it reaches (its first bytes up to there
+/// are all to give, or all it has when it is shorter), each NUL-ended. Every other file
 /// forgets its bytes, so only those of one save are held. Returns the count. The map, the table
 /// and the verbose report of a number read the same files.
 int ridedov_game_files_to_read(RidedovGame* game, const char* number);
 
-/// Gives an added file its bytes (copied): its first bytes, as many as ridedov_game_files_to_read
-/// asked for. 0 when no file was added at `path`.
+/// Gives an added file its bytes (copied): its first bytes, as far as ridedov_game_files_to_read
+/// asked. 0 when no file was added at `path`.
 int ridedov_game_set_file_bytes(RidedovGame* game, const char* path, const std::uint8_t* bytes,
                                 std::size_t size);
 

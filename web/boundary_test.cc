@@ -53,13 +53,12 @@ struct Picked {
   std::map<std::string, Bytes> files;
 
   void add(const std::string& path, const Bytes& bytes, double ms = 0) {
-    ASSERT_EQ(
-        1, ridedov_game_add_file(game.get(), path.c_str(), ms, static_cast<double>(bytes.size())))
-        << path;
+    ASSERT_EQ(1, ridedov_game_add_file(game.get(), path.c_str())) << path;
+    ASSERT_EQ(1, ridedov_game_set_file_time(game.get(), path.c_str(), ms)) << path;
     files[path] = bytes;
   }
   // Gives the core what it asks for before a run for `number`, as the page does; returns what
-  // it asked for, "path count" each.
+  // it asked for, "path reach" each.
   std::vector<std::string> read_for(const char* number) {
     const int count = ridedov_game_files_to_read(game.get(), number);
     const std::vector<std::string> fields = fields_of(game);
@@ -146,45 +145,45 @@ TEST(Boundary, AsksForTheBytesOfExactlyTheFilesTheProgramReads) {
                                 "saves/notes.txt",   "Saves/RXSAVE4.SAV",
                                 "TESSMERE.LST",      "tessmere.LST",
                                 "SOUND/RXSAVE5.SAV", "saves/RXSAVE6.SAV/inner.txt"};
-  for (const char* path : kPaths) ASSERT_EQ(1, ridedov_game_add_file(game.get(), path, 0, 10));
+  for (const char* path : kPaths) ASSERT_EQ(1, ridedov_game_add_file(game.get(), path));
   // The first in byte order of the names equal ignoring case: "Saves" before "saves".
+  EXPECT_EQ(1, ridedov_game_files_to_date(game.get()));
+  EXPECT_EQ(std::vector<std::string>{"Saves/RXSAVE4.SAV"}, fields_of(game));
   EXPECT_EQ(2, ridedov_game_files_to_read(game.get(), ""));
-  EXPECT_EQ((std::vector<std::string>{"Saves/RXSAVE4.SAV", "10", "TESSMERE.LST", "10"}),
+  EXPECT_EQ((std::vector<std::string>{"Saves/RXSAVE4.SAV", "3615065", "TESSMERE.LST", "1507331"}),
             fields_of(game));
 
   Game exact(ridedov_game_new());
   for (const char* path : {"saves/rxsave3.sav", "SAVES/RXSAVE7.SAV", "saves/RXSAVE6.SAV/x",
                            "saves/RXSAVE8.SAV", "tessmere.lst", "TESSMERE.LST"}) {
-    ASSERT_EQ(1, ridedov_game_add_file(exact.get(), path, 0, 10));
+    ASSERT_EQ(1, ridedov_game_add_file(exact.get(), path));
   }
-  // The exact names first; a folder named like a save has no bytes to read.
+  // The exact names first; a folder named like a save has no time and no bytes to read.
+  EXPECT_EQ(1, ridedov_game_files_to_date(exact.get()));
+  EXPECT_EQ(std::vector<std::string>{"SAVES/RXSAVE7.SAV"}, fields_of(exact));
   EXPECT_EQ(2, ridedov_game_files_to_read(exact.get(), ""));
-  EXPECT_EQ((std::vector<std::string>{"SAVES/RXSAVE7.SAV", "10", "tessmere.lst", "10"}),
+  EXPECT_EQ((std::vector<std::string>{"SAVES/RXSAVE7.SAV", "3615065", "tessmere.lst", "1507331"}),
             fields_of(exact));
   EXPECT_EQ(0, ridedov_game_files_to_read(exact.get(), "6"));
 }
 
 TEST(Boundary, ReadsOnlyWhatAReadReachesOfOnlyTheSaveAskedAbout) {
   Picked picked;
-  // Sizes as the file list gives them: a save of 5 GB, an item list of 2 MB.
-  ASSERT_EQ(1, ridedov_game_add_file(picked.game.get(), "SAVES/RXSAVE1.SAV", 0, 5e9));
-  ASSERT_EQ(1, ridedov_game_add_file(picked.game.get(), "tessmere.lst", 0, 2e6));
+  picked.add("SAVES/RXSAVE1.SAV", a_save("Aldric"), local_ms(2024, 4, 1, 12, 0, 0));
   picked.add("SAVES/RXSAVE2.SAV", a_save("Brenna"), local_ms(2024, 5, 1, 12, 0, 0));
-  // Their first bytes, as the browser would read them.
-  picked.files["SAVES/RXSAVE1.SAV"] = a_save("Aldric");
-  picked.files["tessmere.lst"] = an_item_list();
-  const std::string small = std::to_string(a_save("Brenna").size());
-  // 3,615,065 and 1,507,331 bytes: the furthest any read of a save and of the item list goes.
+  picked.add("tessmere.lst", an_item_list());
+  // 3,615,065 and 1,507,331 bytes: the furthest any read of a save and of the item list goes,
+  // whatever their size.
   EXPECT_EQ((std::vector<std::string>{"SAVES/RXSAVE1.SAV 3615065", "tessmere.lst 1507331"}),
             picked.read_for("1"));
   EXPECT_EQ(std::vector<std::string>{}, picked.read_for("1"));  // given already
   // The newest save, and no file at all for a number the program refuses or finds no save for.
-  EXPECT_EQ(std::vector<std::string>{"SAVES/RXSAVE2.SAV " + small}, picked.read_for(""));
+  EXPECT_EQ(std::vector<std::string>{"SAVES/RXSAVE2.SAV 3615065"}, picked.read_for(""));
   for (const char* number : {"AB", "?", "100", "7"}) {
     EXPECT_EQ(std::vector<std::string>{}, picked.read_for(number)) << number;
   }
   // Each of those runs forgot the bytes of every save it did not read, and the item list's.
-  EXPECT_EQ((std::vector<std::string>{"SAVES/RXSAVE2.SAV " + small, "tessmere.lst 1507331"}),
+  EXPECT_EQ((std::vector<std::string>{"SAVES/RXSAVE2.SAV 3615065", "tessmere.lst 1507331"}),
             picked.read_for("2"));
   EXPECT_EQ(0, ridedov_game_report(picked.game.get(), "2", 0));
   EXPECT_NE(std::string::npos, output_of(picked.game).find("RXSAVE2.SAV Brenna"));
@@ -217,19 +216,20 @@ TEST(Boundary, RefusesPathsThatNameNoFile) {
   for (const char* path :
        {"", "/SAVES", "SAVES/", "SAVES//RXSAVE1.SAV", "../tessmere.lst", "SAVES/./RXSAVE1.SAV"}) {
     SCOPED_TRACE(path);
-    EXPECT_EQ(0, ridedov_game_add_file(game.get(), path, 0, 0));
+    EXPECT_EQ(0, ridedov_game_add_file(game.get(), path));
     EXPECT_EQ(0, ridedov_game_add_folder(game.get(), path));
   }
-  EXPECT_EQ(1, ridedov_game_add_file(game.get(), "tessmere.lst", 0, 0));
-  EXPECT_EQ(0, ridedov_game_add_file(game.get(), "tessmere.lst", 0, 0));  // already added
+  EXPECT_EQ(1, ridedov_game_add_file(game.get(), "tessmere.lst"));
+  EXPECT_EQ(0, ridedov_game_add_file(game.get(), "tessmere.lst"));  // already added
   // A file and a folder cannot share a path, nor can a file stand on a folder's way.
   EXPECT_EQ(0, ridedov_game_add_folder(game.get(), "tessmere.lst"));
-  EXPECT_EQ(0, ridedov_game_add_file(game.get(), "tessmere.lst/RXSAVE1.SAV", 0, 0));
+  EXPECT_EQ(0, ridedov_game_add_file(game.get(), "tessmere.lst/RXSAVE1.SAV"));
   ASSERT_EQ(1, ridedov_game_add_folder(game.get(), "SAVES/OLD"));
   EXPECT_EQ(1, ridedov_game_add_folder(game.get(), "SAVES"));
-  EXPECT_EQ(0, ridedov_game_add_file(game.get(), "SAVES/OLD", 0, 0));
+  EXPECT_EQ(0, ridedov_game_add_file(game.get(), "SAVES/OLD"));
   const std::uint8_t byte = 1;
   EXPECT_EQ(0, ridedov_game_set_file_bytes(game.get(), "TESSMERE.LST", &byte, 1));
+  EXPECT_EQ(0, ridedov_game_set_file_time(game.get(), "SAVES/OLD", 0));
 }
 
 TEST(Boundary, ListsTheSavesWithTheirLocalTimesAndTheNewest) {

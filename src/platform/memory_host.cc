@@ -74,6 +74,20 @@ long MemoryHost::find(const RelativePath& path, RelativePath* resolved) const {
   return static_cast<long>(at);
 }
 
+bool MemoryHost::set_stamp(const RelativePath& path, std::uint16_t dos_date,
+                           std::uint16_t dos_time) {
+  std::size_t at = 0;
+  for (const std::string& name : path) {
+    const auto found = nodes_[at].children.find(name);
+    if (found == nodes_[at].children.end()) return false;
+    at = found->second;
+  }
+  if (nodes_[at].folder) return false;
+  nodes_[at].dos_date = dos_date;
+  nodes_[at].dos_time = dos_time;
+  return true;
+}
+
 bool MemoryHost::resolve(const RelativePath& path, RelativePath* resolved) const {
   return find(path, resolved) >= 0;
 }

@@ -25,6 +25,9 @@ class MemoryHost final : public Host {
   /// or before), false when a name is no entry name or a file stands on its way.
   bool add_folder(const RelativePath& path);
 
+  /// Sets the last-write stamp of the file at exactly `path`; false when no file is there.
+  bool set_stamp(const RelativePath& path, std::uint16_t dos_date, std::uint16_t dos_time);
+
   /// The stored path of the entry `path` names, each name looked up as open_file looks it up;
   /// false when it names none.
   bool resolve(const RelativePath& path, RelativePath* resolved) const;
