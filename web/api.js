@@ -39,6 +39,11 @@ function cString(text) {
   return encoder.encode(`${text}\0`);
 }
 
+// The text as the core has it: a lone surrogate as U+FFFD.
+function wellFormed(text) {
+  return text.toWellFormed ? text.toWellFormed() : decoder.decode(encoder.encode(text));
+}
+
 // The core's reason for a file the browser could not read: a file gone since it was picked as
 // the system reports it, anything else (a file changed since, say) in the browser's words.
 function readFailure(error) {
@@ -108,8 +113,7 @@ export class Core {
     try {
       const byPath = new Map();
       for (const file of files) {
-        // Keyed as the core has it, a lone surrogate as U+FFFD.
-        const path = decoder.decode(encoder.encode(file.path));
+        const path = wellFormed(file.path); // keyed as the core has it
         if (this.fn.addFile(game.handle, cString(path))) byPath.set(path, file);
       }
       for (const folder of folders) this.fn.addFolder(game.handle, cString(folder));

@@ -4,7 +4,7 @@
 // reads, and show what it prints.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, readdirSync, rmSync, statSync, truncateSync, utimesSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, readdirSync, statSync, truncateSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { launchChromium, rendererPeakBytes } from './chromium.mjs';
@@ -207,3 +207,44 @@ test('a hundred thousand files in SAVES: the list of saves at once', { timeout: 
   await context.close();
 });
 
+
+test('names of any bytes: shown as the game shows them; a name that is not UTF-8 never reaches the page', async () => {
+  const dir = writeGame('names', 'save 2\nfirst_text "Plain"\nitems\nitem 1 "Copper kettle"\n');
+  const saves = join(dir, 'SAVES');
+  // UTF-8's two bytes for a letter, each a character to the game, and a DOS letter alone.
+  const utf8 = Buffer.from('RXSAVE\xc3\xa9.SAV', 'latin1');
+  const dos = Buffer.from('RXSAVE\x9b1.SAV', 'latin1');
+  for (const [name, minute] of [[utf8, 30], [dos, 20]]) {
+    const path = Buffer.concat([Buffer.from(`${saves}/`), name]);
+    writeFileSync(path, readFileSync(join(saves, 'RXSAVE2.SAV')));
+    const when = new Date(Date.UTC(2026, 4, 1, 12, minute));
+    utimesSync(path, when, when);
+  }
+  const before = new Date(Date.UTC(2026, 4, 1, 12, 0));
+  utimesSync(join(saves, 'RXSAVE2.SAV'), before, before);
+  const context = await browser.newContext({ timezoneId: browserZone });
+  const page = await openPage(context);
+  await page.locator('#folder').setInputFiles(dir);
+  await page.locator('#report-section:not([hidden])').waitFor();
+  const listed = await listedSaves(page);
+  const glyphs = (bytes) => decode(bytes);
+  // Chromium on Linux leaves a file whose name is not UTF-8 out of what it hands the page.
+  const handedOver = listed.some((s) => s.name === glyphs(dos));
+  assert.deepEqual(
+    listed.map((s) => [s.name, s.newest]),
+    [
+      ['RXSAVE2.SAV', false],
+      ...(handedOver ? [[glyphs(dos), false]] : []),
+      [glyphs(utf8), true],
+    ],
+  );
+  // The newest is reported by its own name's bytes; its number is no digit, so `ridedov ├⌐`
+  // prints the usage as the program does for those bytes.
+  const native = await expectReport(page, dir, []);
+  assert.ok(decode(native.bytes).startsWith('Quests for RXSAVE\u251c\u2310.SAV Plain'));
+  await page.locator('#verbose').check();
+  await expectReport(page, dir, ['\u00e9', 'x'], ['\u251c\u2310', 'x']);
+  assert.deepEqual(page.errors, []);
+  if (!handedOver) console.log('# a save name that is not UTF-8: left out by the browser, as Chromium does on Linux');
+  await context.close();
+});
