@@ -7,14 +7,15 @@
  * @typedef {object} GameFile
  * @property {string} path  names from the game folder down, joined by "/", e.g. "SAVES/RXSAVE1.SAV"
  * @property {Blob} blob    its bytes (a File from the picker or a drop)
- * @property {number} lastModified  milliseconds since 1970, UTC
+ * @property {number} [lastModified]  milliseconds since 1970, UTC; the File's own when left out
  */
 
 /**
  * An entry of SAVES named like a save.
  * @typedef {object} SaveEntry
- * @property {string} name    exactly as the folder holds it, e.g. "rxsave3.sav"
- * @property {string} number  what the program takes for it, e.g. "3"
+ * @property {string} name    as the folder holds it, each byte shown as its glyph in the game's
+ *                            character set as the program shows names, e.g. "rxsave3.sav"
+ * @property {string} number  what the program takes for it, shown the same way, e.g. "3"
  * @property {boolean} isFolder  a folder (or anything but a plain file): no save to read
  * @property {string} time    the last-write stamp the program compares, "YYYY-MM-DD HH:MM:SS"
  *                            (local time, seconds even); "" for a folder
@@ -30,6 +31,25 @@
  */
 
 const decoder = new TextDecoder('utf-8');
+const encoder = new TextEncoder();
+
+// A string as the core takes it: UTF-8 (a lone surrogate as U+FFFD, as the Windows host turns
+// such a name into UTF-8), NUL-ended.
+function cString(text) {
+  return encoder.encode(`${text}\0`);
+}
+
+// The text as the core has it: a lone surrogate as U+FFFD.
+function wellFormed(text) {
+  return text.toWellFormed ? text.toWellFormed() : decoder.decode(encoder.encode(text));
+}
+
+// The core's reason for a file the browser could not read: a file gone since it was picked as
+// the system reports it, anything else (a file changed since, say) in the browser's words.
+function readFailure(error) {
+  if (error && error.name === 'NotFoundError') return 'No such file or directory';
+  return (error && error.message) || 'The file could not be read';
+}
 
 /**
  * Starts the core. `factory` is the module factory the core's script defines.
@@ -38,9 +58,9 @@ const decoder = new TextDecoder('utf-8');
  * @example
  * const core = await loadCore();
  * const game = await core.openGame(
- *   [{ path: 'SAVES/RXSAVE1.SAV', blob: file, lastModified: file.lastModified }], []);
+ *   [{ path: 'SAVES/RXSAVE1.SAV', blob: file }], []);
  * const { hasSavesFolder, saves } = game.saves();
- * const report = game.report(saves[0].number, false); // what `ridedov 1` prints
+ * const report = await game.report(saves[0].number, false); // what `ridedov 1` prints
  * console.log(report.status, report.text);
  * game.close();
  */
@@ -57,14 +77,18 @@ export class Core {
     this.fn = {
       gameNew: c('ridedov_game_new', 'number', []),
       gameFree: c('ridedov_game_free', null, ['number']),
-      addFile: c('ridedov_game_add_file', 'number', ['number', 'string', 'number']),
-      addFolder: c('ridedov_game_add_folder', 'number', ['number', 'string']),
-      wantedFiles: c('ridedov_game_wanted_files', 'number', ['number']),
-      setFileBytes: c('ridedov_game_set_file_bytes', 'number', ['number', 'string', 'number', 'number']),
+      // Every string goes in as cString's bytes ('array'), never as cwrap's own 'string'.
+      addFile: c('ridedov_game_add_file', 'number', ['number', 'array']),
+      filesToDate: c('ridedov_game_files_to_date', 'number', ['number']),
+      setFileTime: c('ridedov_game_set_file_time', 'number', ['number', 'array', 'number']),
+      addFolder: c('ridedov_game_add_folder', 'number', ['number', 'array']),
+      filesToRead: c('ridedov_game_files_to_read', 'number', ['number', 'array']),
+      setFileBytes: c('ridedov_game_set_file_bytes', 'number', ['number', 'array', 'number', 'number']),
+      setFileError: c('ridedov_game_set_file_error', 'number', ['number', 'array', 'array']),
       listSaves: c('ridedov_game_list_saves', 'number', ['number']),
-      report: c('ridedov_game_report', 'number', ['number', 'string', 'number']),
-      mapSvg: c('ridedov_game_map_svg', 'number', ['number', 'string']),
-      questTable: c('ridedov_game_quest_table', 'number', ['number', 'string']),
+      report: c('ridedov_game_report', 'number', ['number', 'array', 'number']),
+      mapSvg: c('ridedov_game_map_svg', 'number', ['number', 'array']),
+      questTable: c('ridedov_game_quest_table', 'number', ['number', 'array']),
       outputToText: c('ridedov_game_output_to_text', null, ['number']),
       output: c('ridedov_game_output', 'number', ['number']),
       outputSize: c('ridedov_game_output_size', 'number', ['number']),
@@ -74,8 +98,10 @@ export class Core {
   }
 
   /**
-   * Builds a game folder from the picked files and folders. Only the files the program reads
-   * (the item list and the saves, found by its own lookup) are read from their blobs.
+   * Builds a game folder from the picked files and folders: their names, and the times of the
+   * saves the program compares, as the file list gives them (a browser asks the system for a
+   * file's time, so no other file's is asked for). No file is read here; each run reads what
+   * it needs.
    * @param {GameFile[]} files
    * @param {string[]} folders  paths of folders, needed only for empty ones
    * @returns {Promise<Game>}
@@ -87,14 +113,16 @@ export class Core {
     try {
       const byPath = new Map();
       for (const file of files) {
-        if (this.fn.addFile(game.handle, file.path, file.lastModified)) byPath.set(file.path, file);
+        const path = wellFormed(file.path); // keyed as the core has it
+        if (this.fn.addFile(game.handle, cString(path))) byPath.set(path, file);
       }
-      for (const folder of folders) this.fn.addFolder(game.handle, folder);
-      this.fn.wantedFiles(game.handle);
-      for (const path of game.outputFields()) {
-        const bytes = new Uint8Array(await byPath.get(path).blob.arrayBuffer());
-        game.setFileBytes(path, bytes);
+      for (const folder of folders) this.fn.addFolder(game.handle, cString(folder));
+      const count = this.fn.filesToDate(game.handle);
+      for (const path of game.outputFields().slice(0, count)) {
+        const file = byPath.get(path);
+        this.fn.setFileTime(game.handle, cString(path), file.lastModified ?? file.blob.lastModified ?? 0);
       }
+      for (const [path, file] of byPath) game.blobs.set(path, file.blob);
     } catch (error) {
       game.close();
       throw error;
@@ -104,9 +132,13 @@ export class Core {
 }
 
 export class Game {
+  #numbers = new Map(); // each listed save's number as shown, to the bytes the program takes
+  #queue = Promise.resolve(); // the runs, one after another
+
   constructor(core, handle) {
     this.core = core;
     this.handle = handle;
+    this.blobs = new Map(); // path as added to the file's Blob
   }
 
   /**
@@ -118,11 +150,18 @@ export class Game {
    */
   saves() {
     const count = this.core.fn.listSaves(this.handle);
-    const fields = this.outputFields();
+    const fields = this.outputFields(true);
     const saves = [];
-    for (let i = 0; i + 5 <= fields.length; i += 5) {
-      const [name, number, kind, time, newest] = fields.slice(i, i + 5);
-      saves.push({ name, number, isFolder: kind === 'folder', time, newest: newest === '1' });
+    for (let i = 0; i + 6 <= fields.length; i += 6) {
+      const [name, bytes, number, kind, time, newest] = fields.slice(i, i + 6);
+      this.#numbers.set(decoder.decode(number), bytes);
+      saves.push({
+        name: decoder.decode(name),
+        number: decoder.decode(number),
+        isFolder: decoder.decode(kind) === 'folder',
+        time: decoder.decode(time),
+        newest: decoder.decode(newest) === '1',
+      });
     }
     return { hasSavesFolder: count >= 0, saves };
   }
@@ -130,32 +169,35 @@ export class Game {
   /**
    * Runs the program in this folder: `ridedov` for an empty number, else `ridedov N`, or
    * `ridedov N x` when verbose.
-   * @param {string} number
+   * @param {string} number  as saves() shows it, or any other text (taken as UTF-8)
    * @param {boolean} verbose
-   * @returns {Report}
+   * @returns {Promise<Report>}
    * @example
-   * const { status, bytes, text } = game.report('1', true); // `ridedov 1 x`
+   * const { status, bytes, text } = await game.report('1', true); // `ridedov 1 x`
    */
   report(number, verbose) {
-    const status = this.core.fn.report(this.handle, number, verbose ? 1 : 0);
-    const bytes = this.outputBytes();
-    this.core.fn.outputToText(this.handle);
-    const text = decoder.decode(this.outputBytes());
-    return { status, bytes, text };
+    return this.#onSave(number, (n) => {
+      const status = this.core.fn.report(this.handle, n, verbose ? 1 : 0);
+      const bytes = this.outputBytes();
+      this.core.fn.outputToText(this.handle);
+      const text = decoder.decode(this.outputBytes());
+      return { status, bytes, text };
+    });
   }
 
   /**
    * The map of the save `ridedov` (empty number) or `ridedov N` reports, as a standalone SVG
    * file made by the core (names escaped there); null when the program reports no save.
    * @param {string} number
-   * @returns {string|null}
+   * @returns {Promise<string|null>}
    * @example
-   * const svg = game.mapSvg('1');
+   * const svg = await game.mapSvg('1');
    * const doc = new DOMParser().parseFromString(svg, 'image/svg+xml');
    */
   mapSvg(number) {
-    if (!this.core.fn.mapSvg(this.handle, number)) return null;
-    return decoder.decode(this.outputBytes());
+    return this.#onSave(number, (n) =>
+      this.core.fn.mapSvg(this.handle, n) ? decoder.decode(this.outputBytes()) : null,
+    );
   }
 
   /**
@@ -163,14 +205,15 @@ export class Game {
    * sorted by deadline (fields as web/boundary.h lists them); null when the program reports
    * no save.
    * @param {string} number
-   * @returns {{header: string, rows: object[]}|null}
+   * @returns {Promise<{header: string, rows: object[]}|null>}
    * @example
-   * const table = game.questTable('');
+   * const table = await game.questTable('');
    * for (const row of table.rows) console.log(row.marker, row.kindName, row.deadline, row.timeLeft);
    */
   questTable(number) {
-    if (this.core.fn.questTable(this.handle, number) < 0) return null;
-    return JSON.parse(decoder.decode(this.outputBytes()));
+    return this.#onSave(number, (n) =>
+      this.core.fn.questTable(this.handle, n) < 0 ? null : JSON.parse(decoder.decode(this.outputBytes())),
+    );
   }
 
   /**
@@ -191,18 +234,53 @@ export class Game {
     return this.core.module.HEAPU8.slice(pointer, pointer + size);
   }
 
-  // The output's NUL-ended fields as strings.
-  outputFields() {
+  // The output's NUL-ended fields as strings, or as bytes when asked.
+  outputFields(asBytes = false) {
     const bytes = this.outputBytes();
     const fields = [];
     let start = 0;
     for (let i = 0; i < bytes.length; ++i) {
       if (bytes[i] === 0) {
-        fields.push(decoder.decode(bytes.subarray(start, i)));
+        const field = bytes.subarray(start, i);
+        fields.push(asBytes ? field : decoder.decode(field));
         start = i + 1;
       }
     }
     return fields;
+  }
+
+  // Runs `run` with the number's bytes, NUL-ended, once the core holds the bytes the program
+  // reads for `ridedov N`: of only those files, only what a read can reach (File.slice).
+  // Runs go one at a time, so each finds the files it asked for.
+  #onSave(number, run) {
+    const next = this.#queue.then(async () => {
+      const known = this.#numbers.get(number);
+      const n = known ? Uint8Array.of(...known, 0) : cString(number);
+      this.#alive();
+      const count = this.core.fn.filesToRead(this.handle, n);
+      const fields = this.outputFields();
+      for (let i = 0; i < 2 * count; i += 2) {
+        const path = fields[i];
+        const blob = this.blobs.get(path);
+        let bytes = null;
+        let failure = '';
+        try {
+          bytes = new Uint8Array(await blob.slice(0, Number(fields[i + 1])).arrayBuffer());
+        } catch (error) {
+          failure = readFailure(error);
+        }
+        this.#alive();
+        if (bytes) this.setFileBytes(path, bytes);
+        else this.core.fn.setFileError(this.handle, cString(path), cString(failure));
+      }
+      return run(n);
+    });
+    this.#queue = next.catch(() => {});
+    return next;
+  }
+
+  #alive() {
+    if (!this.handle) throw new Error('the folder was closed');
   }
 
   setFileBytes(path, bytes) {
@@ -211,7 +289,7 @@ export class Game {
     if (!pointer) throw new Error('out of memory');
     try {
       this.core.module.HEAPU8.set(bytes, pointer);
-      fn.setFileBytes(this.handle, path, pointer, bytes.length);
+      fn.setFileBytes(this.handle, cString(path), pointer, bytes.length);
     } finally {
       fn.free(pointer);
     }

@@ -67,6 +67,17 @@ std::time_t seconds_of(double milliseconds) {
   return static_cast<std::time_t>(seconds);
 }
 
+// The arguments of `ridedov` (number empty), `ridedov N`, or `ridedov N x` (verbose not 0).
+std::vector<std::string> arguments_of(const char* number, int verbose) {
+  std::vector<std::string> args;
+  const std::string text = number != nullptr ? number : "";
+  if (!text.empty()) {
+    args.push_back(text);
+    if (verbose != 0) args.emplace_back("x");
+  }
+  return args;
+}
+
 // Runs the program's own driver with these arguments, its standard output into *out.
 int run_into(const std::vector<std::string>& args, ridedov::platform::Host& host,
              std::string* out) {
@@ -92,44 +103,69 @@ int run_into(const std::vector<std::string>& args, ridedov::platform::Host& host
 
 }  // namespace
 
-// One game folder as the player picked it: every file's name and time, the bytes of those the
-// program reads, and the last result asked of it.
-struct RidedovGame {
-  struct Entry {
-    RelativePath path;
-    bool folder = false;
-    ridedov::platform::DosStamp stamp;
+namespace {
+
+// The picked folder as the program sees it: names, kinds and times from the browser's file list,
+// and of each file only the bytes the page read for it. While `asked` is set, every file opens
+// on no bytes and is noted there instead: which files a run reads, found without reading one.
+class PickedFolder final : public ridedov::platform::Host {
+ public:
+  struct File {
+    bool given = false;
     std::vector<std::uint8_t> bytes;
+    std::string error;  // why its bytes could not be read, when they could not
   };
-  std::vector<Entry> entries;
-  std::map<RelativePath, std::size_t> files;  // the index in entries of each file's entry
-  // Built from the entries when first needed after a change.
-  std::unique_ptr<ridedov::platform::MemoryHost> host;
+  struct Asked {
+    RelativePath path;       // as added
+    std::int64_t reach = 0;  // no read goes past this many bytes
+  };
+
+  ridedov::platform::MemoryHost names;
+  std::map<RelativePath, File> files;  // by the path as added
+  std::vector<Asked>* asked = nullptr;
+
+  std::unique_ptr<ridedov::platform::File> open_file(const RelativePath& path, std::int64_t reach,
+                                                     std::string* error) override {
+    RelativePath stored;
+    // The name host's own answer for what is no file: the reasons of the other hosts.
+    if (names.open_file(path, 0, error) == nullptr || !names.resolve(path, &stored)) return nullptr;
+    File& file = files.at(stored);
+    const std::int64_t reachable = std::max<std::int64_t>(reach, 0);
+    if (asked != nullptr) {
+      asked->push_back({stored, reachable});
+      return std::make_unique<ridedov::platform::MemoryFile>(std::vector<std::uint8_t>());
+    }
+    if (!file.error.empty()) {
+      *error = file.error;
+      return nullptr;
+    }
+    const auto kept = static_cast<std::size_t>(
+        std::min<std::uint64_t>(file.bytes.size(), static_cast<std::uint64_t>(reachable)));
+    return std::make_unique<ridedov::platform::MemoryFile>(file.bytes.data(), kept);
+  }
+
+  bool list_folder(const RelativePath& path,
+                   std::vector<ridedov::platform::FolderEntry>* entries) override {
+    return names.list_folder(path, entries);
+  }
+};
+
+}  // namespace
+
+// One game folder as the player picked it, and the last result asked of it.
+struct RidedovGame {
+  PickedFolder host;
   std::string output;
-  // The overview last asked for, and the number it was asked by; reset with the host.
+  // The overview last asked for, and the number it was asked by; dropped when bytes change.
   std::unique_ptr<ridedov::report::SaveOverview> overview;
   std::string overview_number;
 
-  ridedov::platform::MemoryHost& current_host() {
-    if (host == nullptr) {
-      host = std::make_unique<ridedov::platform::MemoryHost>();
-      for (const Entry& entry : entries) {
-        if (entry.folder) {
-          host->add_folder(entry.path);
-        } else {
-          host->add_file(entry.path, entry.bytes, entry.stamp.date, entry.stamp.time);
-        }
-      }
-    }
-    return *host;
-  }
-  void changed() {
-    host.reset();
-    overview.reset();
-  }
-  Entry* find_file(const RelativePath& path) {
-    const auto found = files.find(path);
-    return found != files.end() ? &entries[found->second] : nullptr;
+  void changed() { overview.reset(); }
+  PickedFolder::File* find_file(const char* text) {
+    RelativePath path;
+    if (!split_path(text, &path)) return nullptr;
+    const auto found = host.files.find(path);
+    return found != host.files.end() ? &found->second : nullptr;
   }
 };
 
@@ -144,7 +180,7 @@ const ridedov::report::SaveOverview* overview_for(RidedovGame& game, const char*
   game.overview.reset();
   ridedov::driver::SaveChoice choice;
   if (text.empty()) {
-    choice = ridedov::driver::choose_newest_save(game.current_host());
+    choice = ridedov::driver::choose_newest_save(game.host);
   } else if (ridedov::driver::check_first_argument(text) ==
              ridedov::driver::ArgumentCheck::kAccepted) {
     choice = ridedov::driver::named_save(text);
@@ -154,7 +190,7 @@ const ridedov::report::SaveOverview* overview_for(RidedovGame& game, const char*
   // The location table alone is 24 KB: keep it off the stack.
   auto save = std::make_unique<ridedov::data::LoadedSave>();
   std::string message;
-  if (!ridedov::driver::load_chosen_save(game.current_host(), choice, save.get(), &message)) {
+  if (!ridedov::driver::load_chosen_save(game.host, choice, save.get(), &message)) {
     return nullptr;
   }
   ridedov::data::RecordReaders readers(*save);
@@ -219,68 +255,104 @@ RidedovGame* ridedov_game_new(void) { return new RidedovGame; }
 
 void ridedov_game_free(RidedovGame* game) { delete game; }
 
-int ridedov_game_add_file(RidedovGame* game, const char* path, double last_modified_ms) {
-  RidedovGame::Entry entry;
-  if (!split_path(path, &entry.path) || game->find_file(entry.path) != nullptr) return 0;
-  entry.stamp = ridedov::platform::local_dos_stamp(seconds_of(last_modified_ms));
-  game->files.emplace(entry.path, game->entries.size());
-  game->entries.push_back(std::move(entry));
+int ridedov_game_add_file(RidedovGame* game, const char* path) {
+  RelativePath names;
+  if (!split_path(path, &names) || !game->host.names.add_file(names, {})) return 0;
+  game->host.files[names];
+  return 1;
+}
+
+int ridedov_game_files_to_date(RidedovGame* game) {
+  game->output.clear();
+  std::vector<ridedov::platform::FolderEntry> top;
+  if (!game->host.list_folder({}, &top)) return 0;
+  std::vector<std::string> names;
+  for (const ridedov::platform::FolderEntry& entry : top) names.push_back(entry.name);
+  const int saves = ridedov::platform::pick_entry(names, "SAVES");
+  std::vector<ridedov::platform::FolderEntry> entries;
+  if (saves < 0 || !game->host.list_folder({"SAVES"}, &entries)) return 0;
+  int count = 0;
+  for (const ridedov::platform::FolderEntry& entry : entries) {
+    if (entry.plain_file && ridedov::platform::is_save_file_name(entry.name)) {
+      game->output += names[static_cast<std::size_t>(saves)] + "/" + entry.name;
+      game->output += '\0';
+      ++count;
+    }
+  }
+  return count;
+}
+
+int ridedov_game_set_file_time(RidedovGame* game, const char* path, double last_modified_ms) {
+  RelativePath names;
+  if (!split_path(path, &names) || game->host.files.count(names) == 0) return 0;
+  const ridedov::platform::DosStamp stamp =
+      ridedov::platform::local_dos_stamp(seconds_of(last_modified_ms));
+  game->host.names.set_stamp(names, stamp.date, stamp.time);
   game->changed();
   return 1;
 }
 
 int ridedov_game_add_folder(RidedovGame* game, const char* path) {
-  RidedovGame::Entry entry;
-  if (!split_path(path, &entry.path)) return 0;
-  entry.folder = true;
-  game->entries.push_back(std::move(entry));
-  game->changed();
-  return 1;
+  RelativePath names;
+  return split_path(path, &names) && game->host.names.add_folder(names) ? 1 : 0;
 }
 
-int ridedov_game_wanted_files(RidedovGame* game) {
+int ridedov_game_files_to_read(RidedovGame* game, const char* number) {
   game->output.clear();
-  ridedov::platform::MemoryHost& host = game->current_host();
-  std::vector<ridedov::platform::FolderEntry> root;
-  if (!host.list_folder({}, &root)) return 0;
-  std::vector<std::string> names;
-  for (const ridedov::platform::FolderEntry& entry : root) names.push_back(entry.name);
+  std::vector<PickedFolder::Asked> asked;
+  game->host.asked = &asked;
+  std::string ignored;
+  run_into(arguments_of(number, 0), game->host, &ignored);
+  game->host.asked = nullptr;
   int count = 0;
-  const auto want = [&](const std::string& wanted) {
-    game->output += wanted;
+  for (auto& entry : game->host.files) {
+    const RelativePath& path = entry.first;
+    PickedFolder::File& file = entry.second;
+    const auto wanted = std::find_if(asked.begin(), asked.end(),
+                                     [&](const PickedFolder::Asked& a) { return a.path == path; });
+    if (wanted == asked.end()) {
+      // Only the files of the save asked about are kept.
+      if (file.given || !file.error.empty()) game->changed();
+      file = PickedFolder::File{};
+      continue;
+    }
+    if (file.given || !file.error.empty()) continue;
+    for (std::size_t n = 0; n < path.size(); ++n) {
+      if (n > 0) game->output += '/';
+      game->output += path[n];
+    }
+    game->output += '\0';
+    game->output += std::to_string(wanted->reach);
     game->output += '\0';
     ++count;
-  };
-  // Looked up by the host's own rule, as the program looks them up.
-  const int items = ridedov::platform::pick_entry(names, ridedov::data::kItemListName);
-  if (items >= 0 && root[static_cast<std::size_t>(items)].plain_file) {
-    want(names[static_cast<std::size_t>(items)]);
-  }
-  const int saves = ridedov::platform::pick_entry(names, "SAVES");
-  std::vector<ridedov::platform::FolderEntry> entries;
-  if (saves >= 0 && host.list_folder({"SAVES"}, &entries)) {
-    for (const ridedov::platform::FolderEntry& entry : entries) {
-      if (entry.plain_file && ridedov::platform::is_save_file_name(entry.name)) {
-        want(names[static_cast<std::size_t>(saves)] + "/" + entry.name);
-      }
-    }
   }
   return count;
 }
 
 int ridedov_game_set_file_bytes(RidedovGame* game, const char* path, const std::uint8_t* bytes,
                                 std::size_t size) {
-  RelativePath names;
-  RidedovGame::Entry* entry = split_path(path, &names) ? game->find_file(names) : nullptr;
-  if (entry == nullptr) return 0;
-  entry->bytes.assign(bytes, bytes + size);
+  PickedFolder::File* file = game->find_file(path);
+  if (file == nullptr) return 0;
+  file->bytes.assign(bytes, bytes + size);
+  file->given = true;
+  file->error.clear();
+  game->changed();
+  return 1;
+}
+
+int ridedov_game_set_file_error(RidedovGame* game, const char* path, const char* reason) {
+  PickedFolder::File* file = game->find_file(path);
+  if (file == nullptr || reason == nullptr || *reason == '\0') return 0;
+  file->bytes.clear();
+  file->given = false;
+  file->error = reason;
   game->changed();
   return 1;
 }
 
 int ridedov_game_list_saves(RidedovGame* game) {
   game->output.clear();
-  ridedov::platform::MemoryHost& host = game->current_host();
+  PickedFolder& host = game->host;
   std::vector<ridedov::platform::FolderEntry> entries;
   if (!host.list_folder({"SAVES"}, &entries)) return -1;
   const ridedov::driver::SaveChoice newest = ridedov::driver::choose_newest_save(host);
@@ -293,10 +365,14 @@ int ridedov_game_list_saves(RidedovGame* game) {
     }
     const bool is_newest = entry.plain_file && !newest_marked && entry.name == newest.file_name;
     newest_marked = newest_marked || is_newest;
+    const std::string number = ridedov::driver::save_number_of(entry.name);
     const std::string fields[] = {
-        entry.name, ridedov::driver::save_number_of(entry.name),
+        ridedov::text::cp437_to_utf8(entry.name),
+        number,
+        ridedov::text::cp437_to_utf8(number),
         entry.plain_file ? "file" : "folder",
-        entry.plain_file ? stamp_text(entry.dos_date, entry.dos_time) : "", is_newest ? "1" : "0"};
+        entry.plain_file ? stamp_text(entry.dos_date, entry.dos_time) : "",
+        is_newest ? "1" : "0"};
     for (const std::string& field : fields) {
       game->output += field;
       game->output += '\0';
@@ -307,13 +383,7 @@ int ridedov_game_list_saves(RidedovGame* game) {
 }
 
 int ridedov_game_report(RidedovGame* game, const char* number, int verbose) {
-  std::vector<std::string> args;
-  const std::string text = number != nullptr ? number : "";
-  if (!text.empty()) {
-    args.push_back(text);
-    if (verbose != 0) args.emplace_back("x");
-  }
-  return run_into(args, game->current_host(), &game->output);
+  return run_into(arguments_of(number, verbose), game->host, &game->output);
 }
 
 int ridedov_game_map_svg(RidedovGame* game, const char* number) {

@@ -1,7 +1,8 @@
 // The functions the WebAssembly module exports (web/exported_functions.json lists them; the
 // wrapper web/api.js calls each one). A game folder is built from the picked files, then asked
 // for one result at a time; each result replaces the folder's output, which stays valid until
-// the next call on that folder. Strings are UTF-8, NUL-ended.
+// the next call on that folder. Strings are NUL-ended; names and save numbers are the bytes as
+// given, which the browser's names give as UTF-8.
 #ifndef RIDEDOV_WEB_BOUNDARY_H_
 #define RIDEDOV_WEB_BOUNDARY_H_
 
@@ -17,29 +18,47 @@ RidedovGame* ridedov_game_new(void);
 void ridedov_game_free(RidedovGame* game);
 
 /// Adds a file at `path` (names separated by "/", relative to the game folder; the folders on
-/// the way exist from then on) with its last-modified time in milliseconds since 1970, UTC,
-/// which is packed as a DOS stamp in the local time of this process's zone (in a browser, the
-/// browser's). Its bytes are empty until given. 0 when the path names no file ("", "a//b",
-/// "..") or names one already added.
-int ridedov_game_add_file(RidedovGame* game, const char* path, double last_modified_ms);
+/// the way exist from then on), with no time and no bytes until given. 0 when the path names no
+/// file ("", "a//b", ".."), names a file or folder already added, or has a file on its way.
+int ridedov_game_add_file(RidedovGame* game, const char* path);
 
-/// Adds a folder; an empty one exists only when given here. 0 when the path names none.
+/// The added files whose last-write time the program compares, into the output: every plain
+/// file named like a save in the SAVES folder it looks in, each path as added, NUL-ended.
+/// Returns their count. Only these need a time: a browser asks the system for each file's.
+int ridedov_game_files_to_date(RidedovGame* game);
+
+/// Gives an added file its last-modified time in milliseconds since 1970, UTC, as the file list
+/// gives it, packed as a DOS stamp in the local time of this process's zone (in a browser, the
+/// browser's). 0 when no file was added at `path`.
+int ridedov_game_set_file_time(RidedovGame* game, const char* path, double last_modified_ms);
+
+/// Adds a folder; an empty one exists only when given here. 0 when the path names none or has
+/// a file on its way (or at its end).
 int ridedov_game_add_folder(RidedovGame* game, const char* path);
 
-/// The added files the program may read, looked up as it looks them up, into the output: the
-/// item list and every plain file in SAVES named like a save, each path as added, NUL-ended.
-/// Returns their count. Only these need their bytes.
-int ridedov_game_wanted_files(RidedovGame* game);
+/// The files a run as `ridedov` (number empty) or `ridedov N` opens, found without reading any,
+/// whose bytes are not yet given (nor their reading failed), into the output: for each, the
+/// path as added and, in decimal, how far any read of it reaches (its first bytes up to there
+/// are all to give, or all it has when it is shorter), each NUL-ended. Every other file
+/// forgets its bytes, so only those of one save are held. Returns the count. The map, the table
+/// and the verbose report of a number read the same files.
+int ridedov_game_files_to_read(RidedovGame* game, const char* number);
 
-/// Gives an added file its bytes (copied). 0 when no file was added at `path`.
+/// Gives an added file its bytes (copied): its first bytes, as far as ridedov_game_files_to_read
+/// asked. 0 when no file was added at `path`.
 int ridedov_game_set_file_bytes(RidedovGame* game, const char* path, const std::uint8_t* bytes,
                                 std::size_t size);
 
+/// Marks an added file as one whose bytes could not be read: opening it fails with `reason`,
+/// as a file the system cannot open. 0 when no file was added at `path` or the reason is empty.
+int ridedov_game_set_file_error(RidedovGame* game, const char* path, const char* reason);
+
 /// The entries of SAVES named like saves, in the search's order, into the output: for each,
-/// five NUL-ended fields: the name; the save number; "file", or "folder" for an entry that is
-/// no plain file (the search passes it over); a file's last-write stamp as "YYYY-MM-DD HH:MM:SS"
-/// (empty for a folder); "1" for the save the program picks when given no number, else "0". Returns
-/// the count, or -1 when the folder has no SAVES folder.
+/// six NUL-ended fields: the name as shown (its bytes as the game's glyphs, in UTF-8); the save
+/// number, the bytes the program takes for it; the same as shown; "file", or "folder" for an
+/// entry that is no plain file (the search passes it over); a file's last-write stamp as
+/// "YYYY-MM-DD HH:MM:SS" (empty for a folder); "1" for the save the program picks when given no
+/// number, else "0". Returns the count, or -1 when the folder has no SAVES folder.
 int ridedov_game_list_saves(RidedovGame* game);
 
 /// What the program prints, to the byte, run in this folder as `ridedov` (number empty),

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,10 +46,41 @@ std::vector<std::string> fields_of(const Game& game) {
   return fields;
 }
 
-void add(const Game& game, const std::string& path, const Bytes& bytes, double ms = 0) {
-  ASSERT_EQ(1, ridedov_game_add_file(game.get(), path.c_str(), ms)) << path;
-  ASSERT_EQ(1, ridedov_game_set_file_bytes(game.get(), path.c_str(), bytes.data(), bytes.size()))
-      << path;
+// A picked folder: the files as the browser holds them, and the core's game built from their
+// list, given bytes only as the page gives them.
+struct Picked {
+  Game game{ridedov_game_new()};
+  std::map<std::string, Bytes> files;
+
+  void add(const std::string& path, const Bytes& bytes, double ms = 0) {
+    ASSERT_EQ(1, ridedov_game_add_file(game.get(), path.c_str())) << path;
+    ASSERT_EQ(1, ridedov_game_set_file_time(game.get(), path.c_str(), ms)) << path;
+    files[path] = bytes;
+  }
+  // Gives the core what it asks for before a run for `number`, as the page does; returns what
+  // it asked for, "path reach" each.
+  std::vector<std::string> read_for(const char* number) {
+    const int count = ridedov_game_files_to_read(game.get(), number);
+    const std::vector<std::string> fields = fields_of(game);
+    EXPECT_EQ(2 * static_cast<std::size_t>(count), fields.size());
+    std::vector<std::string> asked;
+    for (std::size_t i = 0; i + 1 < fields.size(); i += 2) {
+      asked.push_back(fields[i] + " " + fields[i + 1]);
+      const auto file = files.find(fields[i]);
+      if (file == files.end()) continue;  // a size given without bytes
+      const auto n = std::min<std::size_t>(std::stoul(fields[i + 1]), file->second.size());
+      EXPECT_EQ(1,
+                ridedov_game_set_file_bytes(game.get(), fields[i].c_str(), file->second.data(), n));
+    }
+    return asked;
+  }
+};
+
+// Milliseconds since 1970 of a local calendar time.
+double local_ms(int year, int month, int day, int hour, int minute, int second) {
+  return static_cast<double>(
+             ridedov::fixture::local_time(year, month, day, hour, minute, second).value()) *
+         1000.0;
 }
 
 Bytes a_save(const std::string& first_text) {
@@ -78,10 +110,11 @@ std::string driver_output(ridedov::platform::MemoryHost& host,
 }
 
 TEST(Boundary, ReportIsTheDriversOutputForTheSameFolder) {
-  Game game(ridedov_game_new());
-  add(game, "SAVES/RXSAVE1.SAV", a_save("Aldric"));
-  add(game, "SAVES/RXSAVE2.SAV", a_save("Brenna"));
-  add(game, "tessmere.lst", an_item_list());
+  Picked picked;
+  picked.add("SAVES/RXSAVE1.SAV", a_save("Aldric"));
+  picked.add("SAVES/RXSAVE2.SAV", a_save("Brenna"));
+  picked.add("tessmere.lst", an_item_list());
+  const Game& game = picked.game;
   ASSERT_EQ(1, ridedov_game_add_folder(game.get(), "SAVES/RXSAVE9.SAV"));
   ridedov::platform::MemoryHost host;
   host.add_folder({"SAVES", "RXSAVE9.SAV"});
@@ -100,6 +133,7 @@ TEST(Boundary, ReportIsTheDriversOutputForTheSameFolder) {
       {"AB", 0, {"AB"}, 2}, {"?", 0, {"?"}, 0}, {"100", 1, {"100", "x"}, 2}, {"9", 0, {"9"}, 1}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string("number \"") + c.number + "\" verbose " + std::to_string(c.verbose));
+    picked.read_for(c.number);
     EXPECT_EQ(c.status, ridedov_game_report(game.get(), c.number, c.verbose));
     EXPECT_EQ(driver_output(host, c.args), output_of(game));
   }
@@ -111,19 +145,70 @@ TEST(Boundary, AsksForTheBytesOfExactlyTheFilesTheProgramReads) {
                                 "saves/notes.txt",   "Saves/RXSAVE4.SAV",
                                 "TESSMERE.LST",      "tessmere.LST",
                                 "SOUND/RXSAVE5.SAV", "saves/RXSAVE6.SAV/inner.txt"};
-  for (const char* path : kPaths) ASSERT_EQ(1, ridedov_game_add_file(game.get(), path, 0));
+  for (const char* path : kPaths) ASSERT_EQ(1, ridedov_game_add_file(game.get(), path));
   // The first in byte order of the names equal ignoring case: "Saves" before "saves".
-  EXPECT_EQ(2, ridedov_game_wanted_files(game.get()));
-  EXPECT_EQ((std::vector<std::string>{"TESSMERE.LST", "Saves/RXSAVE4.SAV"}), fields_of(game));
+  EXPECT_EQ(1, ridedov_game_files_to_date(game.get()));
+  EXPECT_EQ(std::vector<std::string>{"Saves/RXSAVE4.SAV"}, fields_of(game));
+  EXPECT_EQ(2, ridedov_game_files_to_read(game.get(), ""));
+  EXPECT_EQ((std::vector<std::string>{"Saves/RXSAVE4.SAV", "3615065", "TESSMERE.LST", "1507331"}),
+            fields_of(game));
 
   Game exact(ridedov_game_new());
   for (const char* path : {"saves/rxsave3.sav", "SAVES/RXSAVE7.SAV", "saves/RXSAVE6.SAV/x",
                            "saves/RXSAVE8.SAV", "tessmere.lst", "TESSMERE.LST"}) {
-    ASSERT_EQ(1, ridedov_game_add_file(exact.get(), path, 0));
+    ASSERT_EQ(1, ridedov_game_add_file(exact.get(), path));
   }
-  // The exact names first; a folder named like a save has no bytes to read.
-  EXPECT_EQ(2, ridedov_game_wanted_files(exact.get()));
-  EXPECT_EQ((std::vector<std::string>{"tessmere.lst", "SAVES/RXSAVE7.SAV"}), fields_of(exact));
+  // The exact names first; a folder named like a save has no time and no bytes to read.
+  EXPECT_EQ(1, ridedov_game_files_to_date(exact.get()));
+  EXPECT_EQ(std::vector<std::string>{"SAVES/RXSAVE7.SAV"}, fields_of(exact));
+  EXPECT_EQ(2, ridedov_game_files_to_read(exact.get(), ""));
+  EXPECT_EQ((std::vector<std::string>{"SAVES/RXSAVE7.SAV", "3615065", "tessmere.lst", "1507331"}),
+            fields_of(exact));
+  EXPECT_EQ(0, ridedov_game_files_to_read(exact.get(), "6"));
+}
+
+TEST(Boundary, ReadsOnlyWhatAReadReachesOfOnlyTheSaveAskedAbout) {
+  Picked picked;
+  picked.add("SAVES/RXSAVE1.SAV", a_save("Aldric"), local_ms(2024, 4, 1, 12, 0, 0));
+  picked.add("SAVES/RXSAVE2.SAV", a_save("Brenna"), local_ms(2024, 5, 1, 12, 0, 0));
+  picked.add("tessmere.lst", an_item_list());
+  // 3,615,065 and 1,507,331 bytes: the furthest any read of a save and of the item list goes,
+  // whatever their size.
+  EXPECT_EQ((std::vector<std::string>{"SAVES/RXSAVE1.SAV 3615065", "tessmere.lst 1507331"}),
+            picked.read_for("1"));
+  EXPECT_EQ(std::vector<std::string>{}, picked.read_for("1"));  // given already
+  // The newest save, and no file at all for a number the program refuses or finds no save for.
+  EXPECT_EQ(std::vector<std::string>{"SAVES/RXSAVE2.SAV 3615065"}, picked.read_for(""));
+  for (const char* number : {"AB", "?", "100", "7"}) {
+    EXPECT_EQ(std::vector<std::string>{}, picked.read_for(number)) << number;
+  }
+  // Each of those runs forgot the bytes of every save it did not read, and the item list's.
+  EXPECT_EQ((std::vector<std::string>{"SAVES/RXSAVE2.SAV 3615065", "tessmere.lst 1507331"}),
+            picked.read_for("2"));
+  EXPECT_EQ(0, ridedov_game_report(picked.game.get(), "2", 0));
+  EXPECT_NE(std::string::npos, output_of(picked.game).find("RXSAVE2.SAV Brenna"));
+}
+
+TEST(Boundary, AFileThatCouldNotBeReadFailsToOpenAsOnAHost) {
+  Picked picked;
+  picked.add("SAVES/RXSAVE1.SAV", a_save("Aldric"));
+  picked.add("tessmere.lst", an_item_list());
+  picked.read_for("1");
+  ASSERT_EQ(1, ridedov_game_set_file_error(picked.game.get(), "SAVES/RXSAVE1.SAV",
+                                           "No such file or directory"));
+  EXPECT_EQ(0, ridedov_game_set_file_error(picked.game.get(), "SAVES/RXSAVE1.SAV", ""));
+  EXPECT_EQ(0, ridedov_game_set_file_error(picked.game.get(), "SAVES/RXSAVE2.SAV", "x"));
+  // The program's words for a save that is not there.
+  ridedov::platform::MemoryHost host;
+  host.add_file({"tessmere.lst"}, an_item_list());
+  EXPECT_EQ(1, ridedov_game_report(picked.game.get(), "1", 0));
+  EXPECT_EQ(driver_output(host, {"1"}), output_of(picked.game));
+  EXPECT_EQ(-1, ridedov_game_quest_table(picked.game.get(), "1"));
+  // It stays so until another save is asked about; then it is asked for again.
+  EXPECT_EQ(std::vector<std::string>{}, picked.read_for("1"));
+  picked.read_for("AB");
+  EXPECT_EQ(2u, picked.read_for("1").size());
+  EXPECT_EQ(0, ridedov_game_report(picked.game.get(), "1", 0));
 }
 
 TEST(Boundary, RefusesPathsThatNameNoFile) {
@@ -131,64 +216,119 @@ TEST(Boundary, RefusesPathsThatNameNoFile) {
   for (const char* path :
        {"", "/SAVES", "SAVES/", "SAVES//RXSAVE1.SAV", "../tessmere.lst", "SAVES/./RXSAVE1.SAV"}) {
     SCOPED_TRACE(path);
-    EXPECT_EQ(0, ridedov_game_add_file(game.get(), path, 0));
+    EXPECT_EQ(0, ridedov_game_add_file(game.get(), path));
     EXPECT_EQ(0, ridedov_game_add_folder(game.get(), path));
   }
-  EXPECT_EQ(1, ridedov_game_add_file(game.get(), "tessmere.lst", 0));
-  EXPECT_EQ(0, ridedov_game_add_file(game.get(), "tessmere.lst", 0));  // already added
+  EXPECT_EQ(1, ridedov_game_add_file(game.get(), "tessmere.lst"));
+  EXPECT_EQ(0, ridedov_game_add_file(game.get(), "tessmere.lst"));  // already added
+  // A file and a folder cannot share a path, nor can a file stand on a folder's way.
+  EXPECT_EQ(0, ridedov_game_add_folder(game.get(), "tessmere.lst"));
+  EXPECT_EQ(0, ridedov_game_add_file(game.get(), "tessmere.lst/RXSAVE1.SAV"));
+  ASSERT_EQ(1, ridedov_game_add_folder(game.get(), "SAVES/OLD"));
+  EXPECT_EQ(1, ridedov_game_add_folder(game.get(), "SAVES"));
+  EXPECT_EQ(0, ridedov_game_add_file(game.get(), "SAVES/OLD"));
   const std::uint8_t byte = 1;
   EXPECT_EQ(0, ridedov_game_set_file_bytes(game.get(), "TESSMERE.LST", &byte, 1));
-}
-
-// Milliseconds since 1970 of a local calendar time.
-double local_ms(int year, int month, int day, int hour, int minute, int second) {
-  return static_cast<double>(
-             ridedov::fixture::local_time(year, month, day, hour, minute, second).value()) *
-         1000.0;
+  EXPECT_EQ(0, ridedov_game_set_file_time(game.get(), "SAVES/OLD", 0));
 }
 
 TEST(Boundary, ListsTheSavesWithTheirLocalTimesAndTheNewest) {
-  Game game(ridedov_game_new());
+  Picked picked;
+  const Game& game = picked.game;
   EXPECT_EQ(-1, ridedov_game_list_saves(game.get()));  // no SAVES folder
 
-  add(game, "SAVES/RXSAVE1.SAV", a_save("A"), local_ms(2024, 3, 9, 14, 5, 7) + 999);
-  add(game, "SAVES/rxsave12.sav", a_save("B"), local_ms(2024, 3, 9, 14, 5, 6));
-  add(game, "SAVES/RXSAVE3.SAV", a_save("C"), local_ms(2023, 12, 31, 23, 59, 59));
-  add(game, "SAVES/readme.txt", {}, local_ms(2025, 1, 1, 0, 0, 0));
+  picked.add("SAVES/RXSAVE1.SAV", a_save("A"), local_ms(2024, 3, 9, 14, 5, 7) + 999);
+  picked.add("SAVES/rxsave12.sav", a_save("B"), local_ms(2024, 3, 9, 14, 5, 6));
+  picked.add("SAVES/RXSAVE3.SAV", a_save("C"), local_ms(2023, 12, 31, 23, 59, 59));
+  picked.add("SAVES/readme.txt", {}, local_ms(2025, 1, 1, 0, 0, 0));
   ASSERT_EQ(1, ridedov_game_add_folder(game.get(), "SAVES/RXSAVE9.SAV"));
   ASSERT_EQ(4, ridedov_game_list_saves(game.get()));
   // 14:05:07 and 14:05:06 pack alike (two-second steps): the first name in byte order wins.
   EXPECT_EQ((std::vector<std::string>{"RXSAVE1.SAV",
+                                      "1",
                                       "1",
                                       "file",
                                       "2024-03-09 14:05:06",
                                       "1",  //
                                       "RXSAVE3.SAV",
                                       "3",
+                                      "3",
                                       "file",
                                       "2023-12-31 23:59:58",
                                       "0",  //
                                       "RXSAVE9.SAV",
+                                      "9",
                                       "9",
                                       "folder",
                                       "",
                                       "0",  //
                                       "rxsave12.sav",
                                       "12",
+                                      "12",
                                       "file",
                                       "2024-03-09 14:05:06",
                                       "0"}),
             fields_of(game));
+  // Nothing was read for the list: the newest save is still to read.
+  EXPECT_EQ(1, ridedov_game_files_to_read(game.get(), ""));
 
-  Game empty(ridedov_game_new());
-  ASSERT_EQ(1, ridedov_game_add_folder(empty.get(), "SAVES"));
-  EXPECT_EQ(0, ridedov_game_list_saves(empty.get()));
+  Picked empty;
+  ASSERT_EQ(1, ridedov_game_add_folder(empty.game.get(), "SAVES"));
+  EXPECT_EQ(0, ridedov_game_list_saves(empty.game.get()));
+}
+
+TEST(Boundary, ANameOfAnyBytesIsListedAndReportedAsTheProgramDoes) {
+  // A DOS letter, and UTF-8's two bytes for a letter: each byte is one character to the game.
+  Picked picked;
+  picked.add(
+      "SAVES/RXSAVE\x9b"
+      "1.SAV",
+      a_save("Aldric"), local_ms(2024, 5, 1, 12, 0, 0));
+  picked.add("SAVES/RXSAVE\xc3\xa9.SAV", a_save("Brenna"), local_ms(2024, 4, 1, 12, 0, 0));
+  picked.add("tessmere.lst", an_item_list());
+  ridedov::platform::MemoryHost host;
+  host.add_file({"SAVES",
+                 "RXSAVE\x9b"
+                 "1.SAV"},
+                a_save("Aldric"));
+  host.add_file({"SAVES", "RXSAVE\xc3\xa9.SAV"}, a_save("Brenna"));
+  host.add_file({"tessmere.lst"}, an_item_list());
+
+  ASSERT_EQ(2, ridedov_game_list_saves(picked.game.get()));
+  const std::vector<std::string> fields = fields_of(picked.game);
+  ASSERT_EQ(12u, fields.size());
+  EXPECT_EQ((std::vector<std::string>{"RXSAVE\u00a2"
+                                      "1.SAV",
+                                      "\x9b"
+                                      "1",
+                                      "\u00a2"
+                                      "1",
+                                      "1"}),
+            (std::vector<std::string>{fields[0], fields[1], fields[2], fields[5]}));
+  EXPECT_EQ((std::vector<std::string>{"RXSAVE\u251c\u2310.SAV", "\xc3\xa9", "\u251c\u2310"}),
+            (std::vector<std::string>{fields[6], fields[7], fields[8]}));
+  // The newest is reported by its file's own name; a number that is no digit is refused.
+  for (const char* number : {"",
+                             "\x9b"
+                             "1",
+                             "\xc3\xa9"}) {
+    SCOPED_TRACE(number);
+    picked.read_for(number);
+    const std::vector<std::string> args =
+        *number != '\0' ? std::vector<std::string>{number} : std::vector<std::string>{};
+    ridedov_game_report(picked.game.get(), number, 0);
+    EXPECT_EQ(driver_output(host, args), output_of(picked.game));
+  }
+  EXPECT_EQ(0u, driver_output(host, {}).find("Quests for RXSAVE\x9b"
+                                             "1.SAV Aldric"));
 }
 
 TEST(Boundary, TextKeepsLineBreaksAndShowsEveryOtherByteAsItsGlyph) {
-  Game game(ridedov_game_new());
-  add(game, "SAVES/RXSAVE1.SAV", a_save("K\x94nig\x1b[2J\r\t"));
-  add(game, "tessmere.lst", an_item_list());
+  Picked picked;
+  const Game& game = picked.game;
+  picked.add("SAVES/RXSAVE1.SAV", a_save("K\x94nig\x1b[2J\r\t"));
+  picked.add("tessmere.lst", an_item_list());
+  picked.read_for("1");
   ASSERT_EQ(0, ridedov_game_report(game.get(), "1", 0));
   const std::string bytes = output_of(game);
   ridedov_game_output_to_text(game.get());
@@ -207,7 +347,8 @@ std::size_t count_of(const std::string& text, const std::string& what) {
 }
 
 TEST(Boundary, MapAndTableAreOfTheSaveTheReportShows) {
-  Game game(ridedov_game_new());
+  Picked picked;
+  const Game& game = picked.game;
   SaveBuilder save;
   save.first_text("<Ysolde>").header(3, 7, 1430, 2);
   save.location(100, 348, 81, "Hermit's Cairn").location(5, 10, 20, "Oststadt");
@@ -216,12 +357,13 @@ TEST(Boundary, MapAndTableAreOfTheSaveTheReportShows) {
   save.event(0).start_date(2, 4, 1430).deadline(0, 0, 1499);
   save.event(1).giver(5).destination(450).origin(5).item(3).start_date(1, 1, 1429);
   save.event(1).deadline(9, 5, 1431);
-  add(game, "SAVES/RXSAVE4.SAV", save.bytes(), local_ms(2024, 5, 1, 12, 0, 0));
-  add(game, "SAVES/RXSAVE5.SAV", a_save("Brenna"), local_ms(2024, 4, 1, 12, 0, 0));
-  add(game, "tessmere.lst", an_item_list());
+  picked.add("SAVES/RXSAVE4.SAV", save.bytes(), local_ms(2024, 5, 1, 12, 0, 0));
+  picked.add("SAVES/RXSAVE5.SAV", a_save("Brenna"), local_ms(2024, 4, 1, 12, 0, 0));
+  picked.add("tessmere.lst", an_item_list());
 
   for (const char* number : {"", "4"}) {
     SCOPED_TRACE(std::string("number \"") + number + "\"");
+    picked.read_for(number);
     ASSERT_EQ(2, ridedov_game_quest_table(game.get(), number));
     ridedov::fixture::JsonValue table;
     std::string error;
@@ -242,8 +384,10 @@ TEST(Boundary, MapAndTableAreOfTheSaveTheReportShows) {
     EXPECT_EQ(std::string::npos, svg.find("<Ysolde>"));
   }
   // The folder's other save, then back: each answer is of the save it names.
+  picked.read_for("5");
   ASSERT_EQ(0, ridedov_game_quest_table(game.get(), "5"));
   EXPECT_NE(std::string::npos, output_of(game).find("RXSAVE5.SAV Brenna"));
+  picked.read_for("4");
   ASSERT_EQ(2, ridedov_game_quest_table(game.get(), "4"));
 
   // No save the program would report: usage text, a missing save, no item list.
@@ -252,9 +396,10 @@ TEST(Boundary, MapAndTableAreOfTheSaveTheReportShows) {
     EXPECT_EQ(0, ridedov_game_map_svg(game.get(), number)) << number;
     EXPECT_EQ("", output_of(game));
   }
-  Game no_items(ridedov_game_new());
-  add(no_items, "SAVES/RXSAVE4.SAV", save.bytes());
-  EXPECT_EQ(-1, ridedov_game_quest_table(no_items.get(), ""));
+  Picked no_items;
+  no_items.add("SAVES/RXSAVE4.SAV", save.bytes());
+  no_items.read_for("");
+  EXPECT_EQ(-1, ridedov_game_quest_table(no_items.game.get(), ""));
 }
 
 }  // namespace

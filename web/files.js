@@ -1,11 +1,12 @@
 // The game folder as the browser hands it over: from the folder picker or from a drop, the
 // files with their paths from the game folder down, and the folders (a drop shows empty ones,
-// the picker only folders that hold files). The page's own code: it reads no bytes.
+// the picker only folders that hold files). The page's own code: it reads no bytes, nor any
+// file's size or time, which the browser fetches from the system file by file.
 
 /**
  * @typedef {object} PickedFolder
  * @property {string} label  the picked folder's name, for the page to show ("" when unknown)
- * @property {{path: string, blob: Blob, lastModified: number}[]} files
+ * @property {{path: string, blob: Blob}[]} files
  * @property {string[]} folders
  */
 
@@ -35,7 +36,7 @@ export function fromPicker(list) {
       label = label || names[0];
       names.shift();
     }
-    files.push({ path: names.join('/'), blob: file, lastModified: file.lastModified });
+    files.push({ path: names.join('/'), blob: file });
   }
   return { label, files, folders: foldersOf(files.map((f) => f.path)) };
 }
@@ -65,8 +66,7 @@ async function walk(entry, prefix, out) {
     out.folders.push(path);
     for (const child of await readAllEntries(entry.createReader())) await walk(child, path, out);
   } else if (entry.isFile) {
-    const file = await fileOf(entry);
-    out.files.push({ path, blob: file, lastModified: file.lastModified });
+    out.files.push({ path, blob: await fileOf(entry) });
   }
 }
 
@@ -82,11 +82,7 @@ export async function fromDrop(transfer) {
     .filter((item) => item.kind === 'file')
     .map((item) => (item.webkitGetAsEntry ? item.webkitGetAsEntry() : null));
   if (entries.length === 0 || entries.some((entry) => entry === null)) {
-    const files = [...transfer.files].map((file) => ({
-      path: file.name,
-      blob: file,
-      lastModified: file.lastModified,
-    }));
+    const files = [...transfer.files].map((file) => ({ path: file.name, blob: file }));
     return { label: '', files, folders: [] };
   }
   const out = { label: '', files: [], folders: [] };

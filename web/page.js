@@ -57,10 +57,10 @@ function fillReport(element, text) {
   element.replaceChildren(...blocks);
 }
 
-function showReport() {
+async function showReport() {
   const verbose = $('verbose').checked;
   const args = argumentsOf(state.selected, verbose);
-  const report = state.game.report(args.length ? args[0] : '', args.length > 1);
+  const report = await state.game.report(args.length ? args[0] : '', args.length > 1);
   state.report = report;
   const save = state.selected >= 0 ? state.saves[state.selected] : null;
   state.reportName = `${save ? save.name.replace(/\.[^.]*$/, '') : 'ridedov'}${verbose ? '-x' : ''}.txt`;
@@ -92,15 +92,15 @@ const kMarkersAtOnce = 2000;
 const kRowsAtOnce = 500;
 
 // The map's SVG from the core, made once per save shown.
-function mapText() {
-  if (state.views.svg === null && state.game) state.views.svg = state.game.mapSvg(viewNumber());
+async function mapText() {
+  if (state.views.svg === null && state.game) state.views.svg = await state.game.mapSvg(viewNumber());
   return state.views.svg;
 }
 
-function drawMap() {
+async function drawMap() {
   const figure = $('map');
   figure.replaceChildren();
-  const svgText = mapText();
+  const svgText = await mapText();
   if (svgText === null) return;
   // The core's SVG is parsed as an SVG document, never as HTML.
   const doc = new DOMParser().parseFromString(svgText, 'image/svg+xml');
@@ -170,9 +170,9 @@ function showTable(table) {
   };
 }
 
-function showViews(key) {
+async function showViews(key) {
   if (!state.game || state.views.key !== key) return; // another save was chosen meanwhile
-  const table = state.game.questTable(viewNumber());
+  const table = await state.game.questTable(viewNumber());
   const save = state.selected >= 0 ? state.saves[state.selected] : null;
   state.views.svg = null;
   state.views.name = `${save ? save.name.replace(/\.[^.]*$/, '') : 'ridedov'}-map.svg`;
@@ -308,8 +308,8 @@ function wire() {
   $('download-report').addEventListener('click', () => {
     if (state.report) download(state.report.bytes, state.reportName, 'text/plain');
   });
-  $('download-map').addEventListener('click', () => {
-    const svg = mapText();
+  $('download-map').addEventListener('click', async () => {
+    const svg = await mapText();
     if (svg !== null) download(svg, state.views.name, 'image/svg+xml');
   });
   // The whole page takes a drop, so the player need not aim.

@@ -4,106 +4,130 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace ridedov::platform {
 
-namespace {
-
-bool starts_with(const RelativePath& path, const RelativePath& prefix) {
-  return path.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), path.begin());
+long MemoryHost::make_folders(const RelativePath& path, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < count; ++n) {
+    const std::string& name = path[n];
+    const auto found = nodes_[at].children.find(name);
+    if (found != nodes_[at].children.end()) {
+      at = found->second;
+      if (!nodes_[at].folder) return -1;
+      continue;
+    }
+    const std::size_t made = nodes_.size();
+    nodes_.push_back(Node{true, {}, 0, 0, {}});
+    nodes_[at].children.emplace(name, made);
+    at = made;
+  }
+  return static_cast<long>(at);
 }
 
-bool is_plain_name(const std::string& name) {
-  return name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
-}
-
-}  // namespace
-
-void MemoryHost::add_file(const RelativePath& path, std::vector<std::uint8_t> bytes,
+bool MemoryHost::add_file(const RelativePath& path, std::vector<std::uint8_t> bytes,
                           std::uint16_t dos_date, std::uint16_t dos_time) {
-  for (std::size_t n = 1; n < path.size(); ++n)
-    add_folder(RelativePath(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(n)));
+  if (path.empty() || !std::all_of(path.begin(), path.end(), is_entry_name)) return false;
+  // Nothing is made unless the whole path can be: no file on the way, nothing at its end.
+  std::size_t at = 0;
+  for (std::size_t n = 0; n < path.size(); ++n) {
+    const auto found = nodes_[at].children.find(path[n]);
+    if (found == nodes_[at].children.end()) break;
+    at = found->second;
+    if (n + 1 == path.size() || !nodes_[at].folder) return false;
+  }
+  const long folder = make_folders(path, path.size() - 1);
+  if (folder < 0) return false;
   Node node;
-  node.path = path;
   node.bytes = std::move(bytes);
   node.dos_date = dos_date;
   node.dos_time = dos_time;
+  const std::size_t made = nodes_.size();
   nodes_.push_back(std::move(node));
+  nodes_[static_cast<std::size_t>(folder)].children.emplace(path.back(), made);
+  return true;
 }
 
-void MemoryHost::add_folder(const RelativePath& path) {
-  if (find(path) != nullptr) return;
-  Node node;
-  node.path = path;
-  node.folder = true;
-  nodes_.push_back(std::move(node));
+bool MemoryHost::add_folder(const RelativePath& path) {
+  if (!std::all_of(path.begin(), path.end(), is_entry_name)) return false;
+  return make_folders(path, path.size()) >= 0;
 }
 
-const MemoryHost::Node* MemoryHost::find(const RelativePath& exact) const {
-  for (const Node& node : nodes_) {
-    if (node.path == exact) return &node;
-  }
-  return nullptr;
-}
-
-std::vector<std::string> MemoryHost::child_names(const RelativePath& folder) const {
-  std::vector<std::string> names;
-  for (const Node& node : nodes_) {
-    if (node.path.size() == folder.size() + 1 && starts_with(node.path, folder)) {
-      names.push_back(node.path.back());
+long MemoryHost::find(const RelativePath& path, RelativePath* resolved) const {
+  resolved->clear();
+  std::size_t at = 0;
+  for (const std::string& name : path) {
+    if (!is_entry_name(name)) return -1;
+    const std::map<std::string, std::size_t>& children = nodes_[at].children;
+    auto pick = children.find(name);
+    // No exact name: the first in byte order equal ignoring case, as pick_entry picks.
+    if (pick == children.end()) {
+      pick = std::find_if(children.begin(), children.end(), [&](const auto& child) {
+        return equal_ignoring_ascii_case(child.first, name);
+      });
     }
+    if (pick == children.end()) return -1;
+    resolved->push_back(pick->first);
+    at = pick->second;
   }
-  std::sort(names.begin(), names.end());
-  return names;
+  return static_cast<long>(at);
+}
+
+bool MemoryHost::set_stamp(const RelativePath& path, std::uint16_t dos_date,
+                           std::uint16_t dos_time) {
+  std::size_t at = 0;
+  for (const std::string& name : path) {
+    const auto found = nodes_[at].children.find(name);
+    if (found == nodes_[at].children.end()) return false;
+    at = found->second;
+  }
+  if (nodes_[at].folder) return false;
+  nodes_[at].dos_date = dos_date;
+  nodes_[at].dos_time = dos_time;
+  return true;
 }
 
 bool MemoryHost::resolve(const RelativePath& path, RelativePath* resolved) const {
-  resolved->clear();
-  for (const std::string& name : path) {
-    if (!is_plain_name(name)) return false;
-    const std::vector<std::string> names = child_names(*resolved);
-    const int pick = pick_entry(names, name);
-    if (pick < 0) return false;
-    resolved->push_back(names[static_cast<std::size_t>(pick)]);
-  }
-  return true;
+  return find(path, resolved) >= 0;
 }
 
 std::unique_ptr<File> MemoryHost::open_file(const RelativePath& path, std::int64_t reach,
                                             std::string* error) {
   RelativePath resolved;
-  if (!resolve(path, &resolved)) {
+  const long at = find(path, &resolved);
+  if (at < 0) {
     *error = std::strerror(ENOENT);
     return nullptr;
   }
-  const Node* node = find(resolved);
-  if (node == nullptr || node->folder) {
+  const Node& node = nodes_[static_cast<std::size_t>(at)];
+  if (node.folder) {
     *error = std::strerror(EISDIR);
     return nullptr;
   }
   const auto kept = static_cast<std::size_t>(
       reach <= 0 ? 0
-                 : std::min<std::uint64_t>(node->bytes.size(), static_cast<std::uint64_t>(reach)));
-  return std::make_unique<MemoryFile>(node->bytes.data(), kept);
+                 : std::min<std::uint64_t>(node.bytes.size(), static_cast<std::uint64_t>(reach)));
+  return std::make_unique<MemoryFile>(node.bytes.data(), kept);
 }
 
 bool MemoryHost::list_folder(const RelativePath& path, std::vector<FolderEntry>* entries) {
   entries->clear();
   RelativePath resolved;
-  if (!resolve(path, &resolved)) return false;
-  if (!resolved.empty() && !find(resolved)->folder) return false;
-  for (const std::string& name : child_names(resolved)) {
-    RelativePath child = resolved;
-    child.push_back(name);
-    const Node* node = find(child);
+  const long at = find(path, &resolved);
+  if (at < 0 || !nodes_[static_cast<std::size_t>(at)].folder) return false;
+  const Node& folder = nodes_[static_cast<std::size_t>(at)];
+  entries->reserve(folder.children.size());
+  for (const auto& [name, index] : folder.children) {
+    const Node& node = nodes_[index];
     FolderEntry entry;
     entry.name = name;
-    entry.plain_file = !node->folder;
-    entry.dos_date = node->dos_date;
-    entry.dos_time = node->dos_time;
-    entry.size = static_cast<std::int64_t>(node->bytes.size());
-    entry.modified = (std::int64_t{node->dos_date} << 16) | node->dos_time;
-    entries->push_back(entry);
+    entry.plain_file = !node.folder;
+    entry.dos_date = node.dos_date;
+    entry.dos_time = node.dos_time;
+    entry.size = static_cast<std::int64_t>(node.bytes.size());
+    entry.modified = (std::int64_t{node.dos_date} << 16) | node.dos_time;
+    entries->push_back(std::move(entry));
   }
   return true;
 }
