@@ -65,6 +65,8 @@ export class Core {
       report: c('ridedov_game_report', 'number', ['number', 'string', 'number']),
       mapSvg: c('ridedov_game_map_svg', 'number', ['number', 'string']),
       questTable: c('ridedov_game_quest_table', 'number', ['number', 'string']),
+      mapJson: c('ridedov_game_map_json', 'number', ['number', 'string']),
+      reportText: c('ridedov_game_report_text', 'number', ['number', 'string', 'number']),
       outputToText: c('ridedov_game_output_to_text', null, ['number']),
       output: c('ridedov_game_output', 'number', ['number']),
       outputSize: c('ridedov_game_output_size', 'number', ['number']),
@@ -171,6 +173,34 @@ export class Game {
   questTable(number) {
     if (this.core.fn.questTable(this.handle, number) < 0) return null;
     return JSON.parse(decoder.decode(this.outputBytes()));
+  }
+
+  /**
+   * The JSON document of that save, as `ridedov-map --format json` writes it
+   * (doc/ridedov-map-json.md), parsed; null when the program reports no save.
+   * @param {string} number
+   * @returns {Promise<object|null>}
+   * @example
+   * const doc = await game.mapJson('');
+   * for (const quest of doc.quests) console.log(quest.marker, quest.kind, quest.time_left);
+   */
+  async mapJson(number) {
+    if (!this.core.fn.mapJson(this.handle, number)) return null;
+    return JSON.parse(decoder.decode(this.outputBytes()));
+  }
+
+  /**
+   * What the program prints with RIDEDOV_CHARSET=utf-8: the report as a UTF-8 terminal shows
+   * it, a line feed inside a stored name drawn as its glyph.
+   * @param {string} number
+   * @param {boolean} verbose
+   * @returns {Promise<{status: number, text: string}>}
+   * @example
+   * const { status, text } = await game.reportText('1', false); // `ridedov 1` on a terminal
+   */
+  async reportText(number, verbose) {
+    const status = this.core.fn.reportText(this.handle, number, verbose ? 1 : 0);
+    return { status, text: decoder.decode(this.outputBytes()) };
   }
 
   /**
