@@ -186,7 +186,10 @@ export class Game {
    */
   async mapJson(number) {
     if (!this.core.fn.mapJson(this.handle, number)) return null;
-    return JSON.parse(decoder.decode(this.outputBytes()));
+    // Decoded in place: the document of a large save runs to tens of megabytes.
+    const pointer = this.core.fn.output(this.handle);
+    const size = this.core.fn.outputSize(this.handle);
+    return JSON.parse(decoder.decode(this.core.module.HEAPU8.subarray(pointer, pointer + size)));
   }
 
   /**
