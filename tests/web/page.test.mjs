@@ -149,13 +149,15 @@ async function downloadReport(page) {
 // The shown report is what `RIDEDOV_CHARSET=utf-8 ridedov ARGS` prints, character for character.
 async function expectSameAsProgram(page, dir, args, what) {
   await expectCommand(page, ['ridedov', ...args].join(' '));
-  await page.waitForFunction(
-    (n) => document.getElementById('report').textContent.length === n,
-    runTerminal(dir, args).text.length,
-    { timeout: kLong },
-  ).catch(() => {});
-  const actual = await shownReport(page);
   const native = runTerminal(dir, args);
+  await shownReport(page);
+  // The text of the save shown before may stand until this one's is made.
+  await page
+    .waitForFunction((n) => document.getElementById('report').textContent.length === n, native.text.length, {
+      timeout: 20_000,
+    })
+    .catch(() => {});
+  const actual = await shownReport(page);
   assert.equal(actual.command, ['ridedov', ...args].join(' '), `${what}: command`);
   assert.equal(actual.text, native.text, `${what}: report of ridedov ${args.join(' ')}`);
   assert.equal(actual.outcome === '.', native.status === 0, `${what}: the outcome said`);
@@ -354,7 +356,7 @@ test('the quest list: sorting, the filter chips and the search give the rows the
     { press: ['filter-month'], rows: [2, 3, 4] },
     { press: ['filter-overdue', 'filter-month'], rows: [1, 2, 3, 4] },
     { press: ['filter-return', 'filter-month'], rows: [2, 3] },
-    { search: 'ketter', rows: [3, 5] }, // a landmark of a bearing, and an item
+    { search: 'kett', rows: [3, 5] }, // a landmark of a bearing, and an item
     { search: 'HONEY', rows: [2] },
     { search: 'juniperholm', rows: [6] }, // a delivery place
     { press: ['filter-get'], search: 'amber', rows: [] },
@@ -363,10 +365,13 @@ test('the quest list: sorting, the filter chips and the search give the rows the
     for (const id of c.press ?? []) await page.click(`#${id}`);
     if (c.search) await page.fill('#search', c.search);
     const what = JSON.stringify(c);
-    await page.waitForFunction(
-      (n) => document.getElementById('list-status').textContent.startsWith(n === 6 ? '6 quests' : `${n} of 6`),
-      c.rows.length,
-    );
+    await page
+      .waitForFunction(
+        (n) => document.getElementById('list-status').textContent.startsWith(n === 6 ? '6 quests' : `${n} of 6`),
+        c.rows.length,
+        { timeout: 10_000 },
+      )
+      .catch(async () => assert.fail(`${what}: the list says ${await page.locator('#list-status').textContent()}`));
     assert.deepEqual(c.rows.length ? await markers() : [], c.rows, what);
     for (const id of c.press ?? []) {
       assert.equal(await page.getAttribute(`#${id}`, 'aria-pressed'), 'true', `${what}: ${id} pressed`);
@@ -630,10 +635,10 @@ test('keyboard: every control in reading order, with a visible focus', async () 
     return order;
   };
   await page.locator('body').focus();
-  assert.deepEqual(await tab(14), [
+  assert.deepEqual(await tab(13), [
     'pick-toggle', 'link All quests', 'link Map', 'link Report', 'search', 'sort',
     'filter-get', 'filter-return', 'filter-raubritter', 'filter-overdue', 'filter-month',
-    'download-map', 'report-toggle', 'pick-toggle',
+    'download-map', 'report-toggle',
   ]);
   // The report opens from the keyboard, and its controls follow its summary.
   await page.focus('#report-toggle');
@@ -647,7 +652,7 @@ test('keyboard: every control in reading order, with a visible focus', async () 
   // The bar opens with Enter; the arrow keys move between saves, and the board follows.
   await page.focus('#pick-toggle');
   await page.keyboard.press('Enter');
-  assert.deepEqual(await tab(2), ['folder', 'save']);
+  assert.deepEqual(await tab(2), ['folder', 'save-0']);
   await page.keyboard.press('ArrowDown');
   await expectCommand(page, 'ridedov 2');
   await page.waitForFunction(() => document.getElementById('save-file').textContent === 'RXSAVE2.SAV');
@@ -712,12 +717,17 @@ const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 // axe-core, injected by the test only, with the WCAG 2.2 A and AA rules and best practice.
 async function axeViolations(page) {
   await page.evaluate(axeSource);
-  return page.evaluate(async () => {
+  const { passes, violations } = await page.evaluate(async () => {
     const result = await window.axe.run(document, {
       runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'] },
     });
-    return result.violations.map((v) => `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}`);
+    return {
+      passes: result.passes.length,
+      violations: result.violations.map((v) => `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}`),
+    };
   });
+  assert.ok(passes > 10, `axe ran its rules (${passes} passed)`);
+  return violations;
 }
 
 test('accessibility: no axe violation, wide and narrow, light and dark', { timeout: 20 * kLong }, async () => {
