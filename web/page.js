@@ -258,18 +258,18 @@ function cell(row, label, content, className) {
 
 function listRow(quest) {
   const tr = element('tr', `kind-${quest.kind}`);
-  const number = cell(tr, 'No.', String(quest.marker), 'number');
-  if (!quest.on_map) number.append(element('span', 'off-map', `not on the map: ${quest.not_on_map}`));
+  cell(tr, 'No.', String(quest.marker), 'number');
   const kind = element('span', 'kind-cell');
   kind.append(badge(quest.kind, quest.marker), element('span', 'kind-name', kKindNames[quest.kind]));
   cell(tr, 'Quest', [kind], 'kind');
-  cell(tr, 'Item', quest.item || '–', 'item');
+  cell(tr, 'Item', quest.item || '–', quest.item ? 'item' : 'item empty');
   cell(tr, 'For', quest.giver_name, 'giver');
   const where = [element('span', 'place', placeName(quest.destination) || `place ${quest.destination.slot}`)];
   const near = quest.nearest_landmark;
   if (near) where.push(element('span', 'bearing', `${near.bearing} of ${near.name}`));
+  if (!quest.on_map) where.push(element('span', 'off-map', `not on the map: ${quest.not_on_map}`));
   cell(tr, 'Go to', where, 'where');
-  cell(tr, 'Deliver to', quest.delivery ? placeName(quest.delivery) : '–', 'delivery');
+  cell(tr, 'Deliver to', quest.delivery ? placeName(quest.delivery) : '–', quest.delivery ? 'delivery' : 'delivery empty');
   cell(tr, 'Deadline', deadlineText(quest), 'date');
   cell(tr, 'Time left', [timeChip(quest)], 'left');
   return tr;
