@@ -513,14 +513,22 @@ function showSaves() {
     label.append(element('span', 'name', save.name), ' ');
     label.append(element('span', 'time', save.isFolder ? 'a folder, not a file' : save.time));
     if (save.newest) label.append(' ', element('span', 'newest', 'newest'));
-    const read = state.read.get(save.name);
-    if (read) {
-      label.append(' ', element('span', 'read', `${read.date}: ${read.first}${read.second ? `, ${read.second}` : ''}`));
-    }
+    label.append(' ', element('span', 'read'));
     row.append(input, label);
     list.append(row);
+    showRead(index);
   });
   $('no-saves').hidden = state.saves.length > 0;
+}
+
+// Beside a save's time, its own date and texts once the page has read them. The row is kept,
+// so a radio button moved to with the arrow keys keeps the focus.
+function showRead(index) {
+  const row = $('saves').children[index];
+  const read = state.read.get(state.saves[index]?.name);
+  const span = row?.querySelector('.read');
+  if (!span || !read) return;
+  span.textContent = `${read.date}: ${read.first}${read.second ? `, ${read.second}` : ''}`;
 }
 
 async function showSave() {
@@ -543,7 +551,7 @@ async function showSave() {
     showBoard(doc, save);
     showChips(doc);
     showList();
-    showSaves();
+    if (state.selected >= 0) showRead(state.selected);
   }
   await showReport();
   // The map follows once the board is on screen.

@@ -275,9 +275,9 @@ test('the demo game: every save, plain and verbose, its board and the saves read
   const read = (await listedSaves(page)).map((s) => s.read);
   const texts = ['1', '2'].map((n) => runMapJson(demoGame, [n]).save);
   assert.deepEqual(
-    read.map((r) => r !== null && r.includes(texts[read.indexOf(r)].first_text)),
+    read.map((r, i) => r.includes(texts[i].first_text) && r.includes(texts[i].second_text)),
     [true, true],
-    'demo: the saves list shows the texts of both saves',
+    `demo: the saves list shows the texts of both saves: ${read}`,
   );
   assert.match(read[0], /^12 May 1421: /, 'demo: the save date, as its header values give it');
   await finish(page, 'demo');
@@ -656,6 +656,10 @@ test('keyboard: every control in reading order, with a visible focus', async () 
   await page.keyboard.press('ArrowDown');
   await expectCommand(page, 'ridedov 2');
   await page.waitForFunction(() => document.getElementById('save-file').textContent === 'RXSAVE2.SAV');
+  assert.equal(await focused(), 'save-1', 'the focus stays on the save chosen');
+  await page.keyboard.press('ArrowUp');
+  await page.waitForFunction(() => document.getElementById('save-file').textContent === 'RXSAVE1.SAV');
+  assert.equal(await focused(), 'save-0');
   // Every control has a name.
   const unlabelled = await page.evaluate(() =>
     [...document.querySelectorAll('input, button, select')].filter((e) => e.labels?.length === 0 && !e.textContent.trim()).length,
