@@ -337,6 +337,18 @@ test('the quest list: sorting, the filter chips and the search give the rows the
     }),
   );
   assert.equal(new Set([looks[0], looks[1], looks[3], looks[4], looks[5]]).size, 5, `distinct looks: ${looks}`);
+  // The kinds' badges take the map's shapes, so they differ by more than colour; the table's
+  // header stays on screen as the list scrolls.
+  const shapes = await page.evaluate(() =>
+    ['get', 'return', 'raubritter'].map((kind) => {
+      const style = getComputedStyle(document.querySelector(`#quest-rows .badge-${kind}`));
+      return `${style.borderTopLeftRadius} ${style.clipPath}`;
+    }),
+  );
+  assert.equal(shapes[0], '50% none', 'a circle for Get');
+  assert.match(shapes[1], /^\S+px none$/, 'a square for Return');
+  assert.match(shapes[2], /polygon\(50% 0(%|px)?, 100% 50%, 50% 100%, 0(%|px)? 50%\)/, 'a diamond for Raubritter');
+  assert.equal(await page.evaluate(() => getComputedStyle(document.querySelector('#quests thead th')).position), 'sticky');
   const sorts = {
     time: [1, 2, 3, 4, 5, 6],
     kind: [6, 1, 2, 3, 5, 4],
