@@ -875,6 +875,14 @@ test('Firefox: the page starts from disk, shows the board and the report', { ski
     );
     assert.equal(shown.command, 'ridedov');
     assert.equal(shown.text, runTerminal(dir, []).text, 'Firefox: the report');
+    // A phone-sized window: a card per quest, nothing wider than the window.
+    await ff.setViewport(360, 740);
+    await ff.waitFor('window.innerWidth === 360');
+    const narrow = await ff.evaluate(
+      "({ fits: document.documentElement.scrollWidth <= document.documentElement.clientWidth, " +
+        "card: getComputedStyle(document.querySelector('#quest-rows tr')).display })",
+    );
+    assert.deepEqual(narrow, { fits: true, card: 'grid' }, 'Firefox at 360 px');
     assert.deepEqual(await ff.evaluate('window.problems'), [], 'Firefox: no script error or policy violation');
   } finally {
     await ff.close();
