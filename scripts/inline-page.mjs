@@ -4,6 +4,8 @@
 // and the module script the page's modules, each wrapped in a function in import order.
 // The modules keep to a small form, checked here: `import { a, b } from './x.js';` and
 // `export` before a top-level function, class, const or let; anything else stops the build.
+// The page's Content-Security-Policy then allows exactly these inline scripts, by their hashes.
+import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join, basename } from 'node:path';
 
@@ -86,5 +88,15 @@ replaceOnce(/<script src="ridedov-core\.js"><\/script>/, () => {
 replaceOnce(/<script type="module" src="([\w-]+\.js)"><\/script>/, (m) => {
   return `<script type="module">\n${inlineSafe(bundle(m[1]), 'script')}</script>`;
 }, 'module script tag');
+
+// The template's scripts are its own files ('self'); the page's are the inline ones, by hash.
+const hashes = [...page.matchAll(/<script(?: type="module")?>([\s\S]*?)<\/script>/g)].map(
+  (m) => `'sha256-${createHash('sha256').update(m[1], 'utf8').digest('base64')}'`,
+);
+if (hashes.length !== 2) fail(`expected 2 inline scripts, found ${hashes.length}`);
+replaceOnce(/(<meta http-equiv="Content-Security-Policy" content="[^"]*script-src )'self'/, (m) => `${m[1]}${hashes.join(' ')}`,
+  "script-src 'self' in its policy");
+replaceOnce(/(<meta http-equiv="Content-Security-Policy" content="[^"]*style-src )'self' /, (m) => m[1],
+  "style-src 'self' in its policy");
 
 writeFileSync(outputPath, page);

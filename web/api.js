@@ -89,6 +89,8 @@ export class Core {
       report: c('ridedov_game_report', 'number', ['number', 'array', 'number']),
       mapSvg: c('ridedov_game_map_svg', 'number', ['number', 'array']),
       questTable: c('ridedov_game_quest_table', 'number', ['number', 'array']),
+      mapJson: c('ridedov_game_map_json', 'number', ['number', 'array']),
+      reportText: c('ridedov_game_report_text', 'number', ['number', 'array', 'number']),
       outputToText: c('ridedov_game_output_to_text', null, ['number']),
       output: c('ridedov_game_output', 'number', ['number']),
       outputSize: c('ridedov_game_output_size', 'number', ['number']),
@@ -214,6 +216,41 @@ export class Game {
     return this.#onSave(number, (n) =>
       this.core.fn.questTable(this.handle, n) < 0 ? null : JSON.parse(decoder.decode(this.outputBytes())),
     );
+  }
+
+  /**
+   * The JSON document of that save, as `ridedov-map --format json` writes it
+   * (doc/ridedov-map-json.md), parsed; null when the program reports no save.
+   * @param {string} number
+   * @returns {Promise<object|null>}
+   * @example
+   * const doc = await game.mapJson('');
+   * for (const quest of doc.quests) console.log(quest.marker, quest.kind, quest.time_left);
+   */
+  mapJson(number) {
+    return this.#onSave(number, (n) => {
+      if (!this.core.fn.mapJson(this.handle, n)) return null;
+      // Decoded in place: the document of a large save runs to tens of megabytes.
+      const pointer = this.core.fn.output(this.handle);
+      const size = this.core.fn.outputSize(this.handle);
+      return JSON.parse(decoder.decode(this.core.module.HEAPU8.subarray(pointer, pointer + size)));
+    });
+  }
+
+  /**
+   * What the program prints with RIDEDOV_CHARSET=utf-8: the report as a UTF-8 terminal shows
+   * it, a line feed inside a stored name drawn as its glyph.
+   * @param {string} number
+   * @param {boolean} verbose
+   * @returns {Promise<{status: number, text: string}>}
+   * @example
+   * const { status, text } = await game.reportText('1', false); // `ridedov 1` on a terminal
+   */
+  reportText(number, verbose) {
+    return this.#onSave(number, (n) => {
+      const status = this.core.fn.reportText(this.handle, n, verbose ? 1 : 0);
+      return { status, text: decoder.decode(this.outputBytes()) };
+    });
   }
 
   /**

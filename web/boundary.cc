@@ -443,4 +443,41 @@ const char* ridedov_game_output(const RidedovGame* game) { return game->output.d
 
 std::size_t ridedov_game_output_size(const RidedovGame* game) { return game->output.size(); }
 
+int ridedov_game_map_json(RidedovGame* game, const char* number) {
+  game->output.clear();
+  const ridedov::report::SaveOverview* overview = overview_for(*game, number);
+  if (overview == nullptr) return 0;
+  ridedov::map::render_json(*overview, &game->output);
+  return 1;
+}
+
+int ridedov_game_report_text(RidedovGame* game, const char* number, int verbose) {
+  std::vector<std::string> args;
+  const std::string text = number != nullptr ? number : "";
+  if (!text.empty()) {
+    args.push_back(text);
+    if (verbose != 0) args.emplace_back("x");
+  }
+  char* out_data = nullptr;
+  std::size_t out_size = 0;
+  char* err_data = nullptr;
+  std::size_t err_size = 0;
+  ridedov::platform::TextOutput out;
+  out.stream = ::open_memstream(&out_data, &out_size);
+  out.mode = ridedov::text::TextMode::kUtf8;
+  std::FILE* err_stream = ::open_memstream(&err_data, &err_size);
+  int status = ridedov::driver::kExitFailure;
+  if (out.stream != nullptr && err_stream != nullptr) {
+    status = ridedov::driver::run(args, game->current_host(), out, err_stream);
+  }
+  if (out.stream != nullptr) std::fclose(out.stream);
+  if (err_stream != nullptr) std::fclose(err_stream);
+  game->output.assign(out_data != nullptr ? out_data : "", out_size);
+  // Only a failed write to the output stream goes to the error stream: show it after.
+  if (err_data != nullptr) game->output.append(err_data, err_size);
+  std::free(out_data);
+  std::free(err_data);
+  return status;
+}
+
 }  // extern "C"

@@ -86,6 +86,16 @@ void ridedov_game_output_to_text(RidedovGame* game);
 const char* ridedov_game_output(const RidedovGame* game);
 std::size_t ridedov_game_output_size(const RidedovGame* game);
 
+/// The JSON document of that save, as `ridedov-map --format json` writes it (schema in
+/// doc/ridedov-map-json.md), into the output. 0, the output empty, when the program reports no
+/// save there.
+int ridedov_game_map_json(RidedovGame* game, const char* number);
+
+/// What `ridedov`, `ridedov N` or `ridedov N x` prints with RIDEDOV_CHARSET=utf-8, into the
+/// output: the stored texts as their glyphs in UTF-8, a line feed or carriage return inside a
+/// name included, so only the report's own line ends break lines. Returns its exit status.
+int ridedov_game_report_text(RidedovGame* game, const char* number, int verbose);
+
 }  // extern "C"
 
 #endif  // RIDEDOV_WEB_BOUNDARY_H_

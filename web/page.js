@@ -1,5 +1,7 @@
-// The page: the player picks or drops the game folder, chooses a save, and reads what the
-// program prints for it. Text from the game reaches the page only through textContent.
+// The page: the player picks or drops the game folder and reads the quest board of a save (what
+// is due, for whom, where), the list of every quest, the map, and, folded, the report exactly as
+// the program prints it. The board is drawn from the map's JSON document; text from the game
+// reaches the page only through textContent.
 import { loadCore } from './api.js';
 import { fromPicker, fromDrop } from './files.js';
 
@@ -9,16 +11,402 @@ const state = {
   core: null,
   game: null,
   opening: 0, // counts the folders given, so only the last one given is shown
+  folderLabel: '',
   saves: [],
   selected: -1, // index into saves; -1 runs the program without a number
-  report: null,
-  reportName: '',
-  views: { key: null, svg: null, name: '' }, // the map and table shown, and for which save
+  showing: 0, // counts the saves asked for, so only the last one asked for is drawn
+  doc: null, // the JSON document of the save shown, or null
+  read: new Map(), // save name -> what the page has read of it: its date and texts
+  report: { key: null, text: '', status: 0 },
+  views: { svg: null, name: '' }, // the map shown, and its file name
+  list: { order: [], shown: 0 }, // the quests the list holds, as indices into doc.quests
+};
+
+// The quest list's filter, shared by whatever lists or draws the quests: the kinds shown (none
+// chosen shows every kind), the deadlines shown, and the search text.
+const filter = {
+  kinds: new Set(),
+  due: new Set(), // 'overdue', 'month'
+  text: '',
+  listeners: [],
+  changed() {
+    for (const listener of this.listeners) listener(this);
+  },
 };
 
 function setStatus(text) {
   $('folder-status').textContent = text;
 }
+
+// ---- Words for the player ----------------------------------------------------------------
+
+const kKindNames = { get: 'Get', return: 'Return', raubritter: 'Raubritter' };
+const kKinds = ['get', 'return', 'raubritter'];
+const kMonths = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+
+// A date of the game as a player reads it, "12 May 1421"; odd values as they are.
+function dateText(day, month, year) {
+  if (Number.isInteger(month) && month >= 1 && month <= 12 && day >= 1 && day <= 31) {
+    return `${day} ${kMonths[month - 1]} ${year}`;
+  }
+  return `day ${day}, month ${month}, year ${year}`;
+}
+
+// How near a quest's deadline is: the look of its time-left chip and the filter it falls in.
+function urgency(quest) {
+  if (quest.no_limit) return 'none';
+  const days = quest.days_left;
+  if (days === null || days === undefined) return 'unknown';
+  if (days < 0) return 'overdue';
+  if (days <= 7) return 'week';
+  if (days <= 30) return 'month';
+  return 'later';
+}
+
+const kUrgencyNames = {
+  overdue: 'overdue',
+  week: 'due within 7 days',
+  month: 'due within 30 days',
+  later: 'due later',
+  none: 'no time limit',
+  unknown: 'deadline unknown',
+};
+
+function element(tag, className, text) {
+  const e = document.createElement(tag);
+  if (className) e.className = className;
+  if (text !== undefined) e.textContent = text;
+  return e;
+}
+
+// The kind's badge, shaped as on the map (circle, square, diamond), with the quest's number.
+function badge(kind, marker) {
+  const b = element('span', `badge badge-${kind}`);
+  b.append(element('span', 'badge-number', marker === undefined ? '' : String(marker)));
+  b.setAttribute('aria-hidden', 'true');
+  return b;
+}
+
+function timeChip(quest) {
+  const level = urgency(quest);
+  const chip = element('span', `chip chip-${level}`);
+  chip.append(element('span', 'chip-icon'), quest.time_left);
+  chip.title = kUrgencyNames[level];
+  chip.querySelector('.chip-icon').setAttribute('aria-hidden', 'true');
+  return chip;
+}
+
+function placeName(place) {
+  return place ? place.name : '';
+}
+
+// "Shepherd's Hollow, NE of Ketterling": the bearing as the listing gives it.
+function whereText(quest) {
+  const near = quest.nearest_landmark;
+  const name = placeName(quest.destination) || `place ${quest.destination.slot}`;
+  return near ? `${name}, ${near.bearing} of ${near.name}` : name;
+}
+
+function deadlineText(quest) {
+  if (quest.no_limit) return 'none';
+  const d = quest.deadline;
+  return dateText(d.day, d.month, d.year);
+}
+
+// What the quest asks, in a line.
+function taskText(quest) {
+  if (quest.kind === 'get') return `Get ${quest.item || 'the item'}`;
+  if (quest.kind === 'return') return `Return ${quest.item || 'the item'}`;
+  return 'Raubritter: hunt the robber knight';
+}
+
+// ---- The board: the save, the counts, the quests next due ---------------------------------
+
+const kNextQuests = 5;
+
+function byMarker(doc) {
+  const order = doc.quests.map((_, i) => i);
+  order.sort((a, b) => doc.quests[a].marker - doc.quests[b].marker);
+  return order;
+}
+
+function countItem(list, number, words, className, icon) {
+  const li = element('li', className);
+  if (icon) li.append(icon);
+  li.append(element('strong', '', String(number)), ` ${words}`);
+  list.append(li);
+}
+
+function showBoard(doc, save) {
+  const s = doc.save;
+  $('save-file').textContent = s.file;
+  $('save-first').textContent = s.first_text || '(empty)';
+  $('save-second').textContent = s.second_text || '(empty)';
+  const [day, month, year] = s.header_values;
+  $('save-date').textContent = dateText(day, month, year);
+  if (save) state.read.set(save.name, { first: s.first_text, second: s.second_text, date: dateText(day, month, year) });
+
+  const counts = $('counts');
+  counts.replaceChildren();
+  const quests = doc.quests;
+  const byKind = { get: 0, return: 0, raubritter: 0 };
+  let overdue = 0;
+  let dueSoon = 0;
+  for (const q of quests) {
+    byKind[q.kind] += 1;
+    const level = urgency(q);
+    if (level === 'overdue') overdue += 1;
+    else if (level === 'week' || level === 'month') dueSoon += 1;
+  }
+  countItem(counts, quests.length, quests.length === 1 ? 'quest in all' : 'quests in all', 'count-all');
+  for (const kind of kKinds) countItem(counts, byKind[kind], kKindNames[kind], 'count-kind', badge(kind));
+  countItem(counts, overdue, 'overdue', 'count-overdue');
+  countItem(counts, dueSoon, 'due within 30 days', 'count-month');
+
+  const next = $('next-list');
+  next.replaceChildren();
+  const order = byMarker(doc).slice(0, kNextQuests);
+  for (const i of order) next.append(nextCard(quests[i]));
+  if (order.length === 0) next.append(element('li', 'next-none', 'No open quests in this save.'));
+}
+
+function nextCard(quest) {
+  const li = element('li', `next-card kind-${quest.kind}`);
+  const head = element('p', 'next-head');
+  head.append(badge(quest.kind, quest.marker), element('span', 'visually-hidden', `${quest.marker}. `));
+  head.append(element('span', 'next-task', taskText(quest)));
+  const facts = element('p', 'next-facts');
+  const add = (label, value) => {
+    const span = element('span', 'fact');
+    span.append(element('span', 'fact-label', `${label} `), value);
+    facts.append(span);
+  };
+  add('for', quest.giver_name);
+  if (quest.kind === 'get') {
+    add('from', whereText(quest));
+    add('deliver to', placeName(quest.delivery));
+  } else {
+    add('at', whereText(quest));
+  }
+  li.append(head, facts, timeChip(quest));
+  return li;
+}
+
+// ---- The quest list: sorted, filtered, searched, built a part at a time -------------------
+
+const kFirstRows = 100;
+const kMoreRows = 200;
+const collator = new Intl.Collator('en', { sensitivity: 'base', numeric: true });
+
+const sortKeys = {
+  time: null, // the marker order is the order of urgency
+  kind: (q) => kKinds.indexOf(q.kind),
+  giver: (q) => q.giver_name,
+  item: (q) => q.item,
+  destination: (q) => placeName(q.destination),
+};
+
+// Every name the list shows for a quest, folded for the search.
+const searchCache = new WeakMap();
+function searchText(quest) {
+  let text = searchCache.get(quest);
+  if (text === undefined) {
+    const near = quest.nearest_landmark;
+    text = [quest.item, quest.giver_name, placeName(quest.destination), placeName(quest.delivery), near ? near.name : '', kKindNames[quest.kind]]
+      .join('\n')
+      .toLocaleLowerCase();
+    searchCache.set(quest, text);
+  }
+  return text;
+}
+
+function passes(quest) {
+  if (filter.kinds.size > 0 && !filter.kinds.has(quest.kind)) return false;
+  if (filter.due.size > 0) {
+    const level = urgency(quest);
+    const inMonth = level === 'week' || level === 'month';
+    if (!((filter.due.has('overdue') && level === 'overdue') || (filter.due.has('month') && inMonth))) return false;
+  }
+  if (filter.text && !searchText(quest).includes(filter.text)) return false;
+  return true;
+}
+
+function listOrder(doc) {
+  const sorted = byMarker(doc);
+  const key = sortKeys[$('sort').value];
+  if (key) {
+    const quests = doc.quests;
+    const keys = new Map(sorted.map((i) => [i, key(quests[i])]));
+    sorted.sort((a, b) => {
+      const ka = keys.get(a);
+      const kb = keys.get(b);
+      const c = typeof ka === 'number' ? ka - kb : collator.compare(ka, kb);
+      return c !== 0 ? c : quests[a].marker - quests[b].marker;
+    });
+  }
+  return sorted.filter((i) => passes(doc.quests[i]));
+}
+
+function cell(row, label, content, className) {
+  const td = element('td', className);
+  td.dataset.label = label;
+  if (typeof content === 'string') td.textContent = content;
+  else td.append(...content);
+  row.append(td);
+  return td;
+}
+
+function listRow(quest) {
+  const tr = element('tr', `kind-${quest.kind}`);
+  cell(tr, 'No.', String(quest.marker), 'number');
+  const kind = element('span', 'kind-cell');
+  kind.append(badge(quest.kind, quest.marker), element('span', 'kind-name', kKindNames[quest.kind]));
+  cell(tr, 'Quest', [kind], 'kind');
+  cell(tr, 'Item', quest.item || '–', quest.item ? 'item' : 'item empty');
+  cell(tr, 'For', quest.giver_name, 'giver');
+  const where = [element('span', 'place', placeName(quest.destination) || `place ${quest.destination.slot}`)];
+  const near = quest.nearest_landmark;
+  if (near) where.push(element('span', 'bearing', `${near.bearing} of ${near.name}`));
+  if (!quest.on_map) where.push(element('span', 'off-map', `not on the map: ${quest.not_on_map}`));
+  cell(tr, 'Go to', where, 'where');
+  cell(tr, 'Deliver to', quest.delivery ? placeName(quest.delivery) : '–', quest.delivery ? 'delivery' : 'delivery empty');
+  cell(tr, 'Deadline', deadlineText(quest), 'date');
+  cell(tr, 'Time left', [timeChip(quest)], 'left');
+  return tr;
+}
+
+function addRows(count) {
+  const { order } = state.list;
+  const quests = state.doc.quests;
+  const end = Math.min(order.length, state.list.shown + count);
+  const part = document.createDocumentFragment();
+  for (let i = state.list.shown; i < end; ++i) part.append(listRow(quests[order[i]]));
+  $('quest-rows').append(part);
+  state.list.shown = end;
+  const more = $('more-quests');
+  const left = order.length - end;
+  more.hidden = left === 0;
+  more.textContent = `Show ${Math.min(left, kMoreRows)} more (${end} of ${order.length} shown)`;
+}
+
+function showList() {
+  const doc = state.doc;
+  if (!doc) return;
+  state.list = { order: listOrder(doc), shown: 0 };
+  $('quest-rows').replaceChildren();
+  addRows(kFirstRows);
+  const all = doc.quests.length;
+  const n = state.list.order.length;
+  $('list-status').textContent =
+    n === all ? `${all} ${all === 1 ? 'quest' : 'quests'}.` : `${n} of ${all} quests match.`;
+  $('no-quests').hidden = all > 0;
+  $('quests').hidden = n === 0;
+}
+
+function chip(id, label, icon, count) {
+  const button = element('button', 'filter-chip');
+  button.type = 'button';
+  button.id = id;
+  button.setAttribute('aria-pressed', 'false');
+  if (icon) button.append(icon);
+  button.append(element('span', '', label), element('span', 'chip-count', ` ${count}`));
+  return button;
+}
+
+function showChips(doc) {
+  const chips = $('chips');
+  chips.replaceChildren();
+  const quests = doc.quests;
+  for (const kind of kKinds) {
+    const count = quests.filter((q) => q.kind === kind).length;
+    const button = chip(`filter-${kind}`, kKindNames[kind], badge(kind), count);
+    button.setAttribute('aria-pressed', String(filter.kinds.has(kind)));
+    button.addEventListener('click', () => {
+      if (filter.kinds.has(kind)) filter.kinds.delete(kind);
+      else filter.kinds.add(kind);
+      button.setAttribute('aria-pressed', String(filter.kinds.has(kind)));
+      filter.changed();
+    });
+    chips.append(button);
+  }
+  const due = [
+    ['overdue', 'Overdue', (q) => urgency(q) === 'overdue'],
+    ['month', 'Due within 30 days', (q) => urgency(q) === 'week' || urgency(q) === 'month'],
+  ];
+  for (const [name, label, test] of due) {
+    const button = chip(`filter-${name}`, label, null, quests.filter(test).length);
+    button.setAttribute('aria-pressed', String(filter.due.has(name)));
+    button.addEventListener('click', () => {
+      if (filter.due.has(name)) filter.due.delete(name);
+      else filter.due.add(name);
+      button.setAttribute('aria-pressed', String(filter.due.has(name)));
+      filter.changed();
+    });
+    chips.append(button);
+  }
+}
+
+// ---- The map -------------------------------------------------------------------------------
+
+// A map of more markers than this waits for the player to ask: a save can hold tens of
+// thousands of quests, which take seconds to draw.
+const kMarkersAtOnce = 2000;
+
+// The number the views of the selected save are asked by: the plain report's own.
+function viewNumber() {
+  const args = argumentsOf(state.selected, false);
+  return args.length ? args[0] : '';
+}
+
+async function mapText() {
+  if (state.views.svg === null && state.game) state.views.svg = await state.game.mapSvg(viewNumber());
+  return state.views.svg;
+}
+
+async function drawMap(ticket) {
+  const figure = $('map');
+  const svgText = await mapText();
+  if (ticket !== state.showing) return;
+  figure.replaceChildren();
+  if (svgText === null) return;
+  // The core's SVG is parsed as an SVG document, never as HTML.
+  const doc = new DOMParser().parseFromString(svgText, 'image/svg+xml');
+  const svg = doc.documentElement;
+  if (svg.namespaceURI !== 'http://www.w3.org/2000/svg' || svg.localName !== 'svg') {
+    figure.textContent = 'The map could not be drawn.';
+    return;
+  }
+  svg.setAttribute('role', 'img');
+  svg.setAttribute('aria-label', 'Map of the quests');
+  figure.append(document.importNode(svg, true));
+}
+
+function offerMap(markers, ticket) {
+  const button = element('button', '', `Draw the map (${markers} markers; this takes a while)`);
+  button.type = 'button';
+  button.id = 'draw-map';
+  button.addEventListener('click', () => {
+    button.disabled = true;
+    button.textContent = 'Drawing the map…';
+    requestAnimationFrame(() => setTimeout(() => drawMap(ticket), 0));
+  });
+  $('map').replaceChildren(button);
+}
+
+function showMap(doc, ticket) {
+  const markers = doc.quests.filter((q) => q.on_map).length;
+  const offMap = doc.quests.length - markers;
+  if (markers > kMarkersAtOnce) offerMap(markers, ticket);
+  else drawMap(ticket);
+  const note = $('off-map');
+  note.hidden = offMap === 0;
+  note.textContent =
+    offMap === 1
+      ? 'One quest has no place on the map; the list says why.'
+      : `${offMap} quests have no place on the map; the list says why.`;
+}
+
+// ---- The report, as the program prints it ----------------------------------------------------
 
 // The command line a selection stands for, as arguments after the program's name.
 function argumentsOf(selected, verbose) {
@@ -34,7 +422,7 @@ function argumentsOf(selected, verbose) {
 const kBlockLines = 200;
 const kLineHeight = 1.35; // the report's line-height in style.css
 
-function fillReport(element, text) {
+function fillReport(target, text) {
   const blocks = [];
   let start = 0;
   while (start < text.length) {
@@ -44,8 +432,7 @@ function fillReport(element, text) {
       const next = text.indexOf('\n', end);
       end = next < 0 ? text.length : next + 1;
     }
-    const block = document.createElement('div');
-    block.className = 'block';
+    const block = element('div', 'block');
     // Its height before it is first laid out: its own lines, so the page does not jump.
     block.style.containIntrinsicBlockSize = `auto ${(lines * kLineHeight).toFixed(2)}em`;
     block.textContent = text.slice(start, end);
@@ -53,143 +440,56 @@ function fillReport(element, text) {
     start = end;
   }
   // A report of one block is laid out whole, like any text.
-  element.classList.toggle('blocks', blocks.length > 1);
-  element.replaceChildren(...blocks);
+  target.classList.toggle('blocks', blocks.length > 1);
+  target.replaceChildren(...blocks);
 }
 
-async function showReport() {
+function reportName(verbose) {
+  const save = state.selected >= 0 ? state.saves[state.selected] : null;
+  return `${save ? save.name.replace(/\.[^.]*$/, '') : 'ridedov'}${verbose ? '-x' : ''}.txt`;
+}
+
+// The report's text, made when first needed for the selection shown.
+async function reportText() {
   const verbose = $('verbose').checked;
   const args = argumentsOf(state.selected, verbose);
-  const report = await state.game.report(args.length ? args[0] : '', args.length > 1);
-  state.report = report;
-  const save = state.selected >= 0 ? state.saves[state.selected] : null;
-  state.reportName = `${save ? save.name.replace(/\.[^.]*$/, '') : 'ridedov'}${verbose ? '-x' : ''}.txt`;
+  const key = args.join(' ');
+  if (state.report.key !== key) {
+    const { status, text } = await state.game.reportText(args.length ? args[0] : '', args.length > 1);
+    state.report = { key, text, status };
+  }
+  return state.report;
+}
+
+function showCommand() {
+  const args = argumentsOf(state.selected, $('verbose').checked);
   $('command').textContent = ['ridedov', ...args].join(' ');
-  $('outcome').textContent =
-    report.status === 0 ? '.' : `; it stops with exit status ${report.status}.`;
+}
+
+// Fills the report when its section is open; a closed one is filled when opened.
+async function showReport() {
+  showCommand();
+  if (!state.game || !$('report-section').open) return;
+  const ticket = state.showing;
+  const report = await reportText();
+  if (ticket !== state.showing) return;
+  $('outcome').textContent = report.status === 0 ? '.' : `; it stops with exit status ${report.status}.`;
   const shown = $('report');
   fillReport(shown, report.text);
   shown.classList.toggle('failed', report.status !== 0);
   $('copy-status').textContent = '';
-  $('report-section').hidden = false;
-  // The map and the table follow once the report is on screen.
-  const key = `${state.selected}`;
-  if (state.views.key !== key) {
-    state.views.key = key;
-    requestAnimationFrame(() => setTimeout(() => showViews(key), 0));
-  }
 }
 
-// The number the views of the selected save are asked by: the plain report's own.
-function viewNumber() {
-  const args = argumentsOf(state.selected, false);
-  return args.length ? args[0] : '';
+// ---- Saves and folders -------------------------------------------------------------------------
+
+function saveLabel(save) {
+  return `${save.name}${save.newest ? ' (newest)' : ''}`;
 }
 
-// A map of more markers than this, or a table of more rows, waits for the player to ask:
-// a save can hold tens of thousands of quests, which take seconds to draw.
-const kMarkersAtOnce = 2000;
-const kRowsAtOnce = 500;
-
-// The map's SVG from the core, made once per save shown.
-async function mapText() {
-  if (state.views.svg === null && state.game) state.views.svg = await state.game.mapSvg(viewNumber());
-  return state.views.svg;
-}
-
-async function drawMap() {
-  const figure = $('map');
-  figure.replaceChildren();
-  const svgText = await mapText();
-  if (svgText === null) return;
-  // The core's SVG is parsed as an SVG document, never as HTML.
-  const doc = new DOMParser().parseFromString(svgText, 'image/svg+xml');
-  const svg = doc.documentElement;
-  if (svg.namespaceURI !== 'http://www.w3.org/2000/svg' || svg.localName !== 'svg') {
-    figure.textContent = 'The map could not be drawn.';
-    return;
-  }
-  figure.append(document.importNode(svg, true));
-}
-
-function offerMap(markers) {
-  const figure = $('map');
-  const button = document.createElement('button');
-  button.type = 'button';
-  button.id = 'draw-map';
-  button.textContent = `Draw the map (${markers} markers; this takes a while)`;
-  button.addEventListener('click', () => {
-    button.disabled = true;
-    button.textContent = 'Drawing the map…';
-    requestAnimationFrame(() => setTimeout(drawMap, 0));
-  });
-  figure.replaceChildren(button);
-}
-
-function cell(row, text, className) {
-  const td = document.createElement('td');
-  td.textContent = text;
-  if (className) td.className = className;
-  row.append(td);
-  return td;
-}
-
-function tableRow(quest) {
-  const tr = document.createElement('tr');
-  tr.title = quest.entry;
-  const number = cell(tr, String(quest.marker), 'number');
-  if (!quest.onMap) {
-    const note = document.createElement('span');
-    note.className = 'off-map';
-    note.textContent = `not on the map: ${quest.offMap}`;
-    number.append(note);
-  }
-  cell(tr, quest.kindName);
-  cell(tr, quest.giver);
-  cell(tr, quest.item);
-  cell(tr, quest.destination);
-  cell(tr, quest.delivery);
-  cell(tr, quest.start, 'date');
-  cell(tr, quest.deadline, 'date');
-  cell(tr, quest.timeLeft, /overdue/.test(quest.timeLeft) ? 'overdue' : '');
-  return tr;
-}
-
-function showTable(table) {
-  const body = $('quest-rows');
-  const shown = table.rows.length > kRowsAtOnce ? table.rows.slice(0, kRowsAtOnce) : table.rows;
-  body.replaceChildren(...shown.map(tableRow));
-  $('table-caption').textContent = `${table.header}: time left counted from the save's own date`;
-  $('no-quests').hidden = table.rows.length > 0;
-  const more = $('more-quests');
-  more.hidden = shown.length === table.rows.length;
-  more.textContent = `Show all ${table.rows.length} quests (${shown.length} shown)`;
-  more.onclick = () => {
-    more.hidden = true;
-    body.append(...table.rows.slice(shown.length).map(tableRow));
-  };
-}
-
-async function showViews(key) {
-  if (!state.game || state.views.key !== key) return; // another save was chosen meanwhile
-  const table = await state.game.questTable(viewNumber());
+function showPicked() {
   const save = state.selected >= 0 ? state.saves[state.selected] : null;
-  state.views.svg = null;
-  state.views.name = `${save ? save.name.replace(/\.[^.]*$/, '') : 'ridedov'}-map.svg`;
-  $('map-section').hidden = table === null;
-  $('table-section').hidden = table === null;
-  if (!table) return;
-  const markers = table.rows.filter((quest) => quest.onMap).length;
-  const offMap = table.rows.length - markers;
-  if (markers > kMarkersAtOnce) offerMap(markers);
-  else drawMap();
-  showTable(table);
-  const note = $('off-map');
-  note.hidden = offMap === 0;
-  note.textContent =
-    offMap === 1
-      ? 'One quest has no place on the map; the table says why.'
-      : `${offMap} quests have no place on the map; the table says why.`;
+  const folder = state.folderLabel ? `“${state.folderLabel}”` : 'given';
+  $('pick-current').textContent = save ? `${folder}, showing ${saveLabel(save)}. Change…` : `${folder}. Change…`;
 }
 
 function showSaves() {
@@ -197,8 +497,7 @@ function showSaves() {
   list.replaceChildren();
   state.saves.forEach((save, index) => {
     const id = `save-${index}`;
-    const row = document.createElement('div');
-    row.className = 'save';
+    const row = element('div', 'save');
     const input = document.createElement('input');
     input.type = 'radio';
     input.name = 'save';
@@ -207,27 +506,56 @@ function showSaves() {
     input.checked = index === state.selected;
     input.addEventListener('change', () => {
       state.selected = index;
-      showReport();
+      showSave();
     });
     const label = document.createElement('label');
     label.htmlFor = id;
-    const name = document.createElement('span');
-    name.className = 'name';
-    name.textContent = save.name;
-    const time = document.createElement('span');
-    time.className = 'time';
-    time.textContent = save.isFolder ? 'a folder, not a file' : save.time;
-    label.append(name, ' ', time);
-    if (save.newest) {
-      const newest = document.createElement('span');
-      newest.className = 'newest';
-      newest.textContent = 'newest';
-      label.append(' ', newest);
-    }
+    label.append(element('span', 'name', save.name), ' ');
+    label.append(element('span', 'time', save.isFolder ? 'a folder, not a file' : save.time));
+    if (save.newest) label.append(' ', element('span', 'newest', 'newest'));
+    label.append(' ', element('span', 'read'));
     row.append(input, label);
     list.append(row);
+    showRead(index);
   });
   $('no-saves').hidden = state.saves.length > 0;
+}
+
+// Beside a save's time, its own date and texts once the page has read them. The row is kept,
+// so a radio button moved to with the arrow keys keeps the focus.
+function showRead(index) {
+  const row = $('saves').children[index];
+  const read = state.read.get(state.saves[index]?.name);
+  const span = row?.querySelector('.read');
+  if (!span || !read) return;
+  span.textContent = `${read.date}: ${read.first}${read.second ? `, ${read.second}` : ''}`;
+}
+
+async function showSave() {
+  const ticket = ++state.showing;
+  const save = state.selected >= 0 ? state.saves[state.selected] : null;
+  state.views = { svg: null, name: `${save ? save.name.replace(/\.[^.]*$/, '') : 'ridedov'}-map.svg` };
+  state.report = { key: null, text: '', status: 0 };
+  showPicked();
+  $('report-section').hidden = false;
+  const doc = await state.game.mapJson(viewNumber());
+  if (ticket !== state.showing) return;
+  state.doc = doc;
+  for (const id of ['board', 'list-section', 'map-section']) $(id).hidden = doc === null;
+  $('no-board').hidden = doc !== null;
+  if (doc === null) {
+    // The program reports no save here: its own message says why, so it is opened.
+    $('no-board').textContent = 'No save could be read here. The report below says why.';
+    $('report-section').open = true;
+  } else {
+    showBoard(doc, save);
+    showChips(doc);
+    showList();
+    if (state.selected >= 0) showRead(state.selected);
+  }
+  await showReport();
+  // The map follows once the board is on screen.
+  if (doc !== null) requestAnimationFrame(() => setTimeout(() => ticket === state.showing && showMap(doc, ticket), 0));
 }
 
 async function openFolder(picked) {
@@ -235,9 +563,9 @@ async function openFolder(picked) {
   setStatus('Reading the folder…');
   if (state.game) state.game.close();
   state.game = null;
-  state.views = { key: null, svg: null, name: '' };
-  $('map-section').hidden = true;
-  $('table-section').hidden = true;
+  state.doc = null;
+  state.read = new Map();
+  ++state.showing;
   const ticket = ++state.opening;
   let game;
   try {
@@ -251,19 +579,21 @@ async function openFolder(picked) {
     return;
   }
   state.game = game;
-  const { hasSavesFolder, saves } = state.game.saves();
+  const { hasSavesFolder, saves } = await state.game.saves();
   state.saves = saves;
   state.selected = saves.findIndex((save) => save.newest);
+  state.folderLabel = picked.label;
   const count = `${picked.files.length} file${picked.files.length === 1 ? '' : 's'}`;
-  const what = picked.label ? `Folder “${picked.label}”: ${count}` : `${count} given`;
   setStatus(
     hasSavesFolder
-      ? `${what}.`
-      : `${what}, but no SAVES folder. Choose the game's own folder, the one that holds SAVES.`,
+      ? `${count} read.`
+      : `${count} read, but no SAVES folder. Choose the game's own folder, the one that holds SAVES.`,
   );
   showSaves();
-  $('save-section').hidden = false;
-  showReport();
+  $('save-list').hidden = false;
+  // Once a folder is read the picker folds into a bar; it stays open while there is no save.
+  $('pick').open = saves.length === 0;
+  await showSave();
 }
 
 function download(bytes, name, type) {
@@ -278,7 +608,7 @@ function download(bytes, name, type) {
 }
 
 async function copyReport() {
-  const text = state.report ? state.report.text : '';
+  const { text } = await reportText();
   try {
     await navigator.clipboard.writeText(text);
   } catch {
@@ -296,6 +626,14 @@ async function copyReport() {
   $('copy-status').textContent = 'Copied.';
 }
 
+// The stored bytes, as `ridedov N > file` writes them.
+async function downloadReport() {
+  const verbose = $('verbose').checked;
+  const args = argumentsOf(state.selected, verbose);
+  const report = await state.game.report(args.length ? args[0] : '', args.length > 1);
+  download(report.bytes, reportName(verbose), 'text/plain');
+}
+
 function wire() {
   const input = $('folder');
   input.addEventListener('change', () => {
@@ -304,14 +642,39 @@ function wire() {
   $('verbose').addEventListener('change', () => {
     if (state.game) showReport();
   });
+  $('report-section').addEventListener('toggle', () => {
+    if (state.game) showReport();
+  });
   $('copy').addEventListener('click', copyReport);
   $('download-report').addEventListener('click', () => {
-    if (state.report) download(state.report.bytes, state.reportName, 'text/plain');
+    if (state.game) downloadReport();
   });
   $('download-map').addEventListener('click', async () => {
     const svg = await mapText();
     if (svg !== null) download(svg, state.views.name, 'image/svg+xml');
   });
+  $('sort').addEventListener('change', showList);
+  let searchTimer = 0;
+  $('search').addEventListener('input', () => {
+    clearTimeout(searchTimer);
+    searchTimer = setTimeout(() => {
+      filter.text = $('search').value.trim().toLocaleLowerCase();
+      filter.changed();
+    }, 120);
+  });
+  filter.listeners.push(showList);
+  $('more-quests').addEventListener('click', () => addRows(kMoreRows));
+  // More rows as the end of the list comes near, so a long list grows as the player scrolls.
+  if ('IntersectionObserver' in window) {
+    new IntersectionObserver(
+      (seen) => {
+        if (seen.some((e) => e.isIntersecting) && state.doc && state.list.shown < state.list.order.length) {
+          addRows(kMoreRows);
+        }
+      },
+      { rootMargin: '600px 0px' },
+    ).observe($('list-sentinel'));
+  }
   // The whole page takes a drop, so the player need not aim.
   document.addEventListener('dragover', (event) => {
     event.preventDefault();

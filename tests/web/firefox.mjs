@@ -87,6 +87,11 @@ export class Firefox {
     await this.send('browsingContext.navigate', { context: this.context, url, wait: 'complete' });
   }
 
+  /** Sets the page's viewport, as a window of that size shows it. */
+  async setViewport(width, height) {
+    await this.send('browsingContext.setViewport', { context: this.context, viewport: { width, height } });
+  }
+
   /** The value of an expression in the page (awaited when it is a promise), as JSON allows. */
   async evaluate(expression) {
     const result = await this.send('script.evaluate', {

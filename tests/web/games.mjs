@@ -27,19 +27,32 @@ function needed(path) {
 }
 
 /** Runs the native program in dir; its standard output as bytes and its exit status. */
-export function runProgram(dir, args) {
+export function runProgram(dir, args, env = {}) {
   const run = spawnSync(needed(ridedov), args, {
     cwd: dir,
-    env: { ...process.env, TZ: programZone },
+    env: { ...process.env, TZ: programZone, ...env },
     maxBuffer: 1 << 30,
   });
   if (run.error) throw run.error;
   return { status: run.status, bytes: run.stdout };
 }
 
+/** What `RIDEDOV_CHARSET=utf-8 ridedov ARGS` prints in dir, as text, and its exit status. */
+export function runTerminal(dir, args) {
+  const run = runProgram(dir, args, { RIDEDOV_CHARSET: 'utf-8' });
+  return { status: run.status, text: new TextDecoder('utf-8', { fatal: true }).decode(run.bytes) };
+}
+
+/** The JSON document ridedov-map writes in dir for these arguments, parsed. */
+export function runMapJson(dir, args) {
+  const run = runMap(dir, args, 'json');
+  if (run.status !== 0) throw new Error(`ridedov-map --format json ${args.join(' ')}: status ${run.status}`);
+  return JSON.parse(run.bytes.toString('utf8'));
+}
+
 /** The map ridedov-map draws in dir for these arguments (a save number, or none). */
-export function runMap(dir, args) {
-  const run = spawnSync(needed(ridedovMap), ['--format', 'svg', ...args], {
+export function runMap(dir, args, format = 'svg') {
+  const run = spawnSync(needed(ridedovMap), ['--format', format, ...args], {
     cwd: dir,
     env: { ...process.env, TZ: programZone },
     maxBuffer: 1 << 30,
