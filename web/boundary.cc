@@ -468,7 +468,7 @@ int ridedov_game_report_text(RidedovGame* game, const char* number, int verbose)
   std::FILE* err_stream = ::open_memstream(&err_data, &err_size);
   int status = ridedov::driver::kExitFailure;
   if (out.stream != nullptr && err_stream != nullptr) {
-    status = ridedov::driver::run(args, game->current_host(), out, err_stream);
+    status = ridedov::driver::run(args, game->host, out, err_stream);
   }
   if (out.stream != nullptr) std::fclose(out.stream);
   if (err_stream != nullptr) std::fclose(err_stream);

@@ -61,7 +61,11 @@ async function reads(page) {
   return page.evaluate(() => window.fileReads.splice(0));
 }
 
+// The report as the page shows it, its folded section opened first.
 async function shown(page) {
+  const open = await page.evaluate(() => document.getElementById('report-section').open);
+  if (!open) await page.click('#report-toggle');
+  await page.waitForFunction(() => document.getElementById('outcome').textContent !== '');
   return {
     command: await page.locator('#command').textContent(),
     text: await page.locator('#report').textContent(),
@@ -79,6 +83,7 @@ async function listedSaves(page) {
 }
 
 async function chooseSave(page, name) {
+  if (!(await page.evaluate(() => document.getElementById('pick').open))) await page.click('#pick-toggle');
   await page
     .locator('.save')
     .filter({ has: page.locator('.name').getByText(name, { exact: true }) })
@@ -141,8 +146,8 @@ test('huge saves: only what a read reaches of only the save reported, in little 
     for (const n of ['9', '10', '3']) {
       await chooseSave(page, `RXSAVE${n}.SAV`);
       await expectReport(page, dir, [n]);
-      await page.locator('#table-caption').getByText(new RegExp(`^Quests for RXSAVE${n}\\.SAV `)).waitFor();
-      // Only that save; the item list was read already. The map and the table read nothing more.
+      await page.waitForFunction((f) => document.getElementById('save-file').textContent === f, `RXSAVE${n}.SAV`);
+      // Only that save; the item list was read already. The board and the map read nothing more.
       assert.deepEqual(await reads(page), [[`RXSAVE${n}.SAV`, 0, kSaveReach]], `save ${n}`);
     }
     await page.locator('#verbose').check();
