@@ -5,7 +5,8 @@
 # removes the package and checks that nothing of it is left; unpacks the tarball and runs from
 # it; unpacks the zip and runs the .exe files under Wine; opens the page in headless Chromium;
 # verifies SHA256SUMS. Each package must carry the player's guide as its README, with every
-# file its links and pictures lead to beside it. The package is removed again whatever fails. Needs root for dpkg.
+# file its links and pictures lead to beside it. The package is removed again whatever fails.
+# Needs root for dpkg.
 #
 # Environment: PACKAGE_DIR (default build-package), BUILD (the native build, default build).
 set -euo pipefail
@@ -132,13 +133,14 @@ check_docs() {
   while IFS= read -r -d '' file; do
     [ "$file" = "$dir/$readme" ] || docs+=("$file")
   done < <(find "$dir" -type f \( -name '*.md' -o -name 'CHANGELOG.txt' \) -print0 | sort -z)
-  if ! cmake -P scripts/check-links.cmake -- --inside "$dir" "${docs[@]}" >"$work/$name-links.log" 2>&1; then
+  if ! cmake -P scripts/check-links.cmake -- --inside "$dir" "${docs[@]}" \
+    >"$work/$name-links.log" 2>&1; then
     fail "$name: links or pictures of its documents lead to no file beside them:"
     sed "s|$dir/||g" "$work/$name-links.log" >&2
     bad=1
   fi
   [ "$bad" = 1 ] ||
-    pass "$name: $readme is the guide; the links and pictures of ${#docs[@]} documents lead to files beside it"
+    pass "$name: $readme is the guide; the links of its ${#docs[@]} documents lead to files beside it"
 }
 
 from_build() { "$NATIVE/$1" "${@:2}"; }
@@ -267,7 +269,7 @@ test_tarball() {
     [ -f "$root/share/man/man1/$program.1.gz" ] || fail "$tarball has no man page for $program"
   done
   check_docs tarball "$root/share/doc/ridedov" README.md
-  # The same files as the .deb, where Debian compresses a long README.
+  # The same files as the .deb, where Debian compresses a long document the README does not link.
   if [ -s "$work/deb-paths" ]; then
     diff <(sed -n 's|^/usr/||p' "$work/deb-paths" | sed 's|^\(share/doc/.*\)[.]gz$|\1|; /changelog$/s|$|.gz|' | sort) \
       <(cd "$root" && find . -mindepth 1 | sed 's|^\./||; s|^\(share/doc/.*\)[.]gz$|\1|; /changelog$/s|$|.gz|' | sort) \
@@ -284,8 +286,9 @@ test_zip() {
   [ -d "$root" ] || { fail "$zipfile has no top folder ${zipfile%.zip}"; return; }
   local text
   # Every text, as Notepad shows it; the programs, the page and the pictures are as they are.
-  for text in README.txt LICENSE.txt CHANGELOG.txt $(cd "$root" && find . -type f ! -name '*.exe' \
-    ! -name '*.html' ! -name '*.png' ! -name '*.jpg' ! -name '*.jpeg' ! -name '*.gif' | sed 's|^\./||'); do
+  for text in README.txt LICENSE.txt CHANGELOG.txt $(cd "$root" && find . -type f \
+    ! -name '*.exe' ! -name '*.html' ! -name '*.png' ! -name '*.jpg' ! -name '*.jpeg' \
+    ! -name '*.gif' | sed 's|^\./||'); do
     if [ ! -s "$root/$text" ]; then
       fail "$zipfile has no $text"
     elif [ "$(grep -c $'\r$' "$root/$text")" != "$(wc -l <"$root/$text")" ]; then

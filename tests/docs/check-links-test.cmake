@@ -45,7 +45,8 @@ file(WRITE "${root}/bad.md" [=[
 [fenced heading](good.md#not-a-heading-1)
 ]=])
 # With CR LF line ends (the Windows zip's texts) a fence still closes, and what follows is checked.
-file(WRITE "${root}/bad-crlf.txt" "# Bad\r\n```\r\n[fenced](missing.png)\r\n```\r\n[after](missing.png)\r\n")
+file(WRITE "${root}/bad-crlf.txt"
+  "# Bad\r\n```\r\n[fenced](missing.png)\r\n```\r\n[after](missing.png)\r\n")
 
 function(check expect_ok expected)
   execute_process(COMMAND ${CMAKE_COMMAND} -P "${CHECK_LINKS}" -- ${ARGN}
