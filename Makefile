@@ -64,6 +64,7 @@ test-package:
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX),)
 
+# The build folders, and the npm packages a suite installed into the tree.
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-windows $(BUILD)-fuzz $(BUILD)-bench $(BUILD)-web \
-	  build-package
+	  build-package build-format tests/*/node_modules

@@ -1,7 +1,8 @@
 # Run by CPack on each package's staging folder before packing it (CPACK_PRE_BUILD_SCRIPTS):
 # strips the programs' compiler notes, compresses the man pages, adds the Debian copyright file
-# and changelog beside the README (and, in the .deb only, compresses the long documents), and
-# gives every entry the same time, so that the packages do not depend on when they were built.
+# and changelog beside the README (and, in the .deb only, compresses the long documents the
+# README does not link), and gives every entry the same time, so that the packages do not
+# depend on when they were built.
 set(stage "${CPACK_TEMPORARY_DIRECTORY}")
 set(src "${CPACK_RIDEDOV_SOURCE_DIR}")
 
@@ -93,12 +94,18 @@ file(WRITE "${docdir}/changelog" "${changelog}")
 execute_process(COMMAND gzip -9nf "${docdir}/changelog" COMMAND_ERROR_IS_FATAL ANY)
 
 # Debian compresses documents of more than 4 KB; the tarball keeps them readable as they are.
+# The README and what it links stay as they are in the .deb too, as Debian keeps its HTML
+# documentation, or their links would lead nowhere; pictures are compressed already.
 if(CPACK_GENERATOR STREQUAL "DEB")
-  file(GLOB docs LIST_DIRECTORIES false "${docdir}/*")
+  include("${src}/scripts/check-links.cmake")
+  ridedov_doc_files("${readmes}" linked)
+  file(GLOB_RECURSE docs LIST_DIRECTORIES false "${docdir}/*")
   foreach(doc IN LISTS docs)
     get_filename_component(name "${doc}" NAME)
     file(SIZE "${doc}" size)
-    if(size GREATER 4096 AND NOT name MATCHES "^copyright$|[.]gz$")
+    list(FIND linked "${doc}" at)
+    if(size GREATER 4096 AND NOT doc STREQUAL readmes AND at EQUAL -1 AND
+        NOT name MATCHES "^copyright$|[.](gz|png|jpe?g|gif|svg|html?)$")
       execute_process(COMMAND gzip -9nf "${doc}" COMMAND_ERROR_IS_FATAL ANY)
     endif()
   endforeach()

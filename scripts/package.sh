@@ -88,15 +88,27 @@ for program in "${programs[@]}"; do
   "$TRIPLE-strip" -o "$win/$program.exe" "$exe"
 done
 # The documents the Linux packages carry (but the Debian copyright and changelog), and the
-# changelog, as Notepad shows them: CR LF line ends, a .txt name.
+# changelog, as Notepad shows them: CR LF line ends. The README (the player's guide), the
+# license and the changelog get a .txt name, to open with a double-click; the documents the
+# README links keep their names, so that its links still lead to them; pictures stay as they are.
 crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
 mkdir -p "$OUT/stage/linux"
 tar -xzf "$OUT/$tarball" -C "$OUT/stage/linux"
-for doc in "$OUT/stage/linux/${tarball%.tar.gz}/share/doc/ridedov/"*; do
-  name=$(basename "$doc")
-  case "$name" in copyright | *.gz) continue ;; esac
-  crlf "$doc" "$win/${name%.md}.txt"
-done
+docdir="$OUT/stage/linux/${tarball%.tar.gz}/share/doc/ridedov"
+while IFS= read -r -d '' doc; do
+  name=${doc#"$docdir/"}
+  case "$name" in
+    copyright | *.gz) continue ;;
+    README.md) target=README.txt ;;
+    *) target=$name ;;
+  esac
+  case "${name##*/}" in *.*) ;; *) target=$name.txt ;; esac
+  mkdir -p "$(dirname "$win/$target")"
+  case "$name" in
+    *.png | *.jpg | *.jpeg | *.gif) cp "$doc" "$win/$target" ;;
+    *) crlf "$doc" "$win/$target" ;;
+  esac
+done < <(find "$docdir" -type f -print0)
 crlf CHANGELOG.md "$win/CHANGELOG.txt"
 [ -z "$page" ] || cp "$page" "$win/ridedov.html"
 # Entries in byte order, one time for all, no owners or extra time fields.

@@ -4,7 +4,9 @@
 # folder and compares its output with the build tree's, finds the man pages with `man -w`,
 # removes the package and checks that nothing of it is left; unpacks the tarball and runs from
 # it; unpacks the zip and runs the .exe files under Wine; opens the page in headless Chromium;
-# verifies SHA256SUMS. The package is removed again whatever fails. Needs root for dpkg.
+# verifies SHA256SUMS. Each package must carry the player's guide as its README, with every
+# file its links and pictures lead to beside it. The package is removed again whatever fails.
+# Needs root for dpkg.
 #
 # Environment: PACKAGE_DIR (default build-package), BUILD (the native build, default build).
 set -euo pipefail
@@ -107,6 +109,40 @@ compare() {
   [ "$bad" = 1 ] || pass "$name: ${#cases[@]} runs give the build tree's output and status"
 }
 
+# check_docs NAME DIR README [CR]: the package's README (README in DIR) is the player's guide,
+# and every other document and picture it carries is doc/'s, byte for byte (with CR LF line
+# ends for texts when CR is given); every relative link and picture of the README and of the
+# package's other documents leads to a file beside them, within DIR.
+check_docs() {
+  local name=$1 dir=$2 readme=$3 cr=${4:-} bad=0 file tree
+  [ -f "$dir/$readme" ] || { fail "$name has no $readme"; return; }
+  as_carried() {
+    if [ -z "$cr" ]; then cat "$1"; else sed 's/$/\r/' "$1"; fi
+  }
+  cmp -s "$dir/$readme" <(as_carried doc/guide.md) ||
+    { fail "$name: $readme is not the player's guide (doc/guide.md)"; bad=1; }
+  while IFS= read -r -d '' file; do
+    tree=doc/${file#"$dir/"}
+    [ -f "$tree" ] || continue
+    case "$file" in
+      *.png | *.jpg | *.jpeg | *.gif) cmp -s "$file" "$tree" ;;
+      *) cmp -s "$file" <(as_carried "$tree") ;;
+    esac || { fail "$name: ${file#"$dir/"} is not $tree as it should be carried"; bad=1; }
+  done < <(find "$dir" -type f -print0)
+  local docs=("$dir/$readme")
+  while IFS= read -r -d '' file; do
+    [ "$file" = "$dir/$readme" ] || docs+=("$file")
+  done < <(find "$dir" -type f \( -name '*.md' -o -name 'CHANGELOG.txt' \) -print0 | sort -z)
+  if ! cmake -P scripts/check-links.cmake -- --inside "$dir" "${docs[@]}" \
+    >"$work/$name-links.log" 2>&1; then
+    fail "$name: links or pictures of its documents lead to no file beside them:"
+    sed "s|$dir/||g" "$work/$name-links.log" >&2
+    bad=1
+  fi
+  [ "$bad" = 1 ] ||
+    pass "$name: $readme is the guide; the links of its ${#docs[@]} documents lead to files beside it"
+}
+
 from_build() { "$NATIVE/$1" "${@:2}"; }
 run_cases expected from_build
 if [ "$(cat "$work"/expected/*.status | sort -u | tr '\n' ' ')" != "0 " ]; then
@@ -187,7 +223,7 @@ test_deb() {
   for doc in copyright changelog.gz LICENSE; do
     [ -f "/usr/share/doc/ridedov/$doc" ] || fail "/usr/share/doc/ridedov/$doc not installed"
   done
-  ls /usr/share/doc/ridedov/README* >/dev/null 2>&1 || fail "/usr/share/doc/ridedov has no README"
+  check_docs deb /usr/share/doc/ridedov README.md
   zcat /usr/share/doc/ridedov/changelog.gz | head -1 | grep -qF "ridedov ($version)" ||
     fail "changelog.gz does not start with version $version"
 
@@ -232,7 +268,8 @@ test_tarball() {
   for program in "${programs[@]}"; do
     [ -f "$root/share/man/man1/$program.1.gz" ] || fail "$tarball has no man page for $program"
   done
-  # The same files as the .deb, where Debian compresses a long README.
+  check_docs tarball "$root/share/doc/ridedov" README.md
+  # The same files as the .deb, where Debian compresses a long document the README does not link.
   if [ -s "$work/deb-paths" ]; then
     diff <(sed -n 's|^/usr/||p' "$work/deb-paths" | sed 's|^\(share/doc/.*\)[.]gz$|\1|; /changelog$/s|$|.gz|' | sort) \
       <(cd "$root" && find . -mindepth 1 | sed 's|^\./||; s|^\(share/doc/.*\)[.]gz$|\1|; /changelog$/s|$|.gz|' | sort) \
@@ -248,13 +285,17 @@ test_zip() {
   local root="$work/zip/${zipfile%.zip}"
   [ -d "$root" ] || { fail "$zipfile has no top folder ${zipfile%.zip}"; return; }
   local text
-  for text in README.txt LICENSE.txt CHANGELOG.txt $(cd "$root" && ls -- *.txt); do
+  # Every text, as Notepad shows it; the programs, the page and the pictures are as they are.
+  for text in README.txt LICENSE.txt CHANGELOG.txt $(cd "$root" && find . -type f \
+    ! -name '*.exe' ! -name '*.html' ! -name '*.png' ! -name '*.jpg' ! -name '*.jpeg' \
+    ! -name '*.gif' | sed 's|^\./||'); do
     if [ ! -s "$root/$text" ]; then
       fail "$zipfile has no $text"
     elif [ "$(grep -c $'\r$' "$root/$text")" != "$(wc -l <"$root/$text")" ]; then
       fail "$text in $zipfile has lines without CR LF"
     fi
   done
+  check_docs zip "$root" README.txt cr
   local program
   for program in "${programs[@]}"; do
     [ -f "$root/$program.exe" ] || fail "$zipfile has no $program.exe"
