@@ -1,7 +1,8 @@
 # Thin wrapper over CMake. `make demo` builds the two programs and the demo game and prints its
-# report, `make test` builds and runs every test: plain, then under AddressSanitizer and UBSan, then the suites that need more
-# than the compiler (the page in Chromium, Windows under Wine, the release packages) where the
-# machine has what they need. `make web` builds the page, `make package` the release files.
+# report, `make test` builds and runs every test: plain, then under AddressSanitizer and UBSan,
+# then the suites that need more than the compiler (the page in Chromium, Windows under Wine,
+# the release packages) where the machine has what they need. `make web` builds the page,
+# `make package` the release files.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
