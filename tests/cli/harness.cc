@@ -225,8 +225,9 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
 // Runs the program with standard output on child_out, and reads what it writes from
 // parent_in while it runs, until the writing end is gone (end of file, or EIO for a terminal).
 RunResult run_reading(const std::string& dir, const std::vector<std::string>& args,
-                      const std::vector<std::string>& env, int child_out, int parent_in) {
-  ExecLine line(Program::kRidedov, args, &env);
+                      const std::vector<std::string>& env, int child_out, int parent_in,
+                      Program program = Program::kRidedov) {
+  ExecLine line(program, args, &env);
   TempFile err_capture = make_temp_file();
   const int err_fd = fileno(err_capture.get());
 
@@ -309,7 +310,7 @@ RunResult run_program_through_pipe(const std::string& dir, const std::vector<std
 }
 
 RunResult run_program_on_terminal(const std::string& dir, const std::vector<std::string>& args,
-                                  const std::vector<std::string>& env) {
+                                  const std::vector<std::string>& env, Program program) {
   termios settings{};
   cfmakeraw(&settings);  // every byte through as written, none taken as a control on input
   int master = -1;
@@ -317,7 +318,7 @@ RunResult run_program_on_terminal(const std::string& dir, const std::vector<std:
   if (openpty(&master, &slave, nullptr, &settings, nullptr) != 0) {
     throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
   }
-  return run_reading(dir, args, env, slave, master);
+  return run_reading(dir, args, env, slave, master, program);
 }
 
 bool map_program_known() { return !program_path(Program::kMap).empty(); }

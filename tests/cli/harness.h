@@ -58,17 +58,18 @@ RunResult run_program_to(const std::string& dir, const std::vector<std::string>&
 RunResult run_program_through_pipe(const std::string& dir, const std::vector<std::string>& args,
                                    const std::vector<std::string>& env);
 
-/// As run_program_env, but standard output is a pseudo-terminal, set to pass bytes through
-/// exactly as written (no LF to CR LF); RunResult::out holds what the terminal received.
-/// Standard error is still captured on its own.
-RunResult run_program_on_terminal(const std::string& dir, const std::vector<std::string>& args,
-                                  const std::vector<std::string>& env);
-
 /// Which program a run starts.
 enum class Program {
   kRidedov,  ///< RIDEDOV_EXE, else the build's ridedov
   kMap,      ///< RIDEDOV_MAP_EXE, else the build's ridedov-map (none when only RIDEDOV_EXE is set)
 };
+
+/// As run_program_env, but standard output is a pseudo-terminal, set to pass bytes through
+/// exactly as written (no LF to CR LF); RunResult::out holds what the terminal received.
+/// Standard error is still captured on its own.
+RunResult run_program_on_terminal(const std::string& dir, const std::vector<std::string>& args,
+                                  const std::vector<std::string>& env,
+                                  Program program = Program::kRidedov);
 
 /// False when there is no ridedov-map to run: RIDEDOV_EXE names a program from elsewhere and
 /// RIDEDOV_MAP_EXE is not set.
