@@ -8,11 +8,12 @@
 #   - the instructions each command takes under valgrind's callgrind, which the machine's load
 #     does not change;
 #   - the page's times in headless Chromium, for the largest save.
-# A wall-time figure is the median over rounds of the figure within each round (a ratio of two
-# runs a few milliseconds apart, which meet the same load). Rounds are added in batches until
-# the median's 95% confidence interval lies on one side of every target, or the most rounds
-# allowed are run; a target that the interval still straddles is "too close to call" at that
-# load. Peak memory and instructions are judged as measured.
+# A wall-time figure is the median over all rounds of the figure within each round (a ratio of
+# two runs a few milliseconds apart, which meet the same load). The rounds run in batches one
+# after the other; a verdict holds only when the median of every batch falls on the same side
+# of the target, and is "too close to call" when the machine's load moved it across during the
+# run.
+# Peak memory and instructions are judged as measured.
 #
 # It writes every table and verdict to one file, bench/results.md, naming the commit measured,
 # and copies that file into the README between its bench markers. Its last line says whether
@@ -24,15 +25,15 @@
 #
 # Environment: BENCH_BUILD (build folder, default build-bench), BENCH_RESULTS (the file to
 # write, default bench/results.md; the README is updated only for the default), BENCH_BATCH
-# (rounds per batch, default 21), BENCH_MAX_ROUNDS (default 315), BENCH_PAGE_RUNS (default 5).
+# (rounds per batch, default 15), BENCH_BATCHES (default 9), BENCH_PAGE_RUNS (default 5).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BENCH_BUILD:-$root/build-bench}
 default_results=$root/bench/results.md
 results=${BENCH_RESULTS:-$default_results}
-batch=${BENCH_BATCH:-21}
-max_rounds=${BENCH_MAX_ROUNDS:-315}
+batch=${BENCH_BATCH:-15}
+batches=${BENCH_BATCHES:-9}
 page_runs=${BENCH_PAGE_RUNS:-5}
 
 note() { echo "bench: $*" >&2; }
@@ -103,30 +104,39 @@ rm -rf "$games"
 "$build/bench/bench-inputs" "$games"
 
 # --- Statistics over the rounds of a timer's samples ("round command wall cpu peak" lines).
-# round_stat FILE EXPR: the median over rounds of EXPR, in which w[c] is command c's wall time
-# in that round and p[c] its peak memory, then the bounds of the median's 95% confidence
-# interval (order statistics: ranks n/2 -+ 0.98 sqrt(n)), then the number of rounds.
+# round_stat FILE EXPR: the median over all rounds of EXPR, in which w[c] is command c's wall
+# time in that round and p[c] its peak memory; then the lowest and the highest median of EXPR
+# within one batch of rounds; then the number of rounds. The batches are run one after the
+# other, so their medians differ as the machine's load changes during the run.
 round_stat() {
-  awk -v expr="$2" '
+  awk -v expr="$2" -v batch="$batch" '
     { W[$1, $2] = $3; P[$1, $2] = $5; if ($1 + 1 > n) n = $1 + 1; if ($2 + 1 > m) m = $2 + 1 }
     END {
+      lowest = ""; highest = ""
       for (r = 0; r < n; r++) {
         for (c = 0; c < m; c++) { w[c] = W[r, c]; p[c] = P[r, c] }
         x = value(expr)
-        for (i = r; i > 0 && v[i - 1] > x; i--) v[i] = v[i - 1]
-        v[i] = x
+        all[r] = x
+        in_batch[r % batch] = x
+        if ((r + 1) % batch == 0 || r == n - 1) {
+          b = median(in_batch, r % batch + 1)
+          if (lowest == "" || b < lowest) lowest = b
+          if (highest == "" || b > highest) highest = b
+          delete in_batch
+        }
       }
-      half = 0.98 * sqrt(n)
-      lo = int(n / 2 - half); if (lo < 0) lo = 0
-      hi = int(n / 2 + half + 0.999); if (hi > n - 1) hi = n - 1
-      printf "%.6g %.6g %.6g %d\n", v[int(n / 2)], v[lo], v[hi], n
+      printf "%.6g %.6g %.6g %d\n", median(all, n), lowest, highest, n
+    }
+    function median(a, k,   i, j, t, s) {
+      for (i = 0; i < k; i++) s[i] = a[i]
+      for (i = 1; i < k; i++) { t = s[i]; for (j = i; j > 0 && s[j - 1] > t; j--) s[j] = s[j - 1]; s[j] = t }
+      return s[int(k / 2)]
     }
     # The expressions this script uses, by name: awk has no eval.
     function value(e) {
       if (e == "typical") return w[0] / w[1]
       if (e == "largest") return w[2] / w[3]
       if (e == "growth") return (w[2] - w[6]) / (w[4] - w[6])
-      if (e == "growth_gross") return w[2] / w[4]
       if (e ~ /^w[0-9]+$/) return w[substr(e, 2) + 0]
       if (e ~ /^p[0-9]+$/) return p[substr(e, 2) + 0]
       if (e ~ /^r[0-9]+\/[0-9]+$/) {
@@ -139,8 +149,9 @@ round_stat() {
   ' "$1"
 }
 
-# verdict LO HI MIN MAX: met when the interval [LO, HI] lies within [MIN, MAX], NOT met when it
-# lies wholly outside, else too close to call. MIN or MAX may be "-" for no bound.
+# verdict LO HI MIN MAX: met when [LO, HI] (the lowest and highest batch median) lies within
+# [MIN, MAX], NOT met when it lies wholly outside, else too close to call: the load moved the
+# figure across the target during the run. MIN or MAX may be "-" for no bound.
 verdict() {
   awk -v lo="$1" -v hi="$2" -v min="$3" -v max="$4" 'BEGIN {
     inside = (min == "-" || lo >= min + 0) && (max == "-" || hi <= max + 0)
@@ -149,29 +160,15 @@ verdict() {
   }'
 }
 
-# measure SAMPLES "FIGURE MIN MAX"... -- TIMER-ARGS: runs the timer in batches, appending to
-# SAMPLES, until every figure's verdict is settled or max_rounds are run.
+# measure SAMPLES TIMER-ARGS: runs the timer for $batches batches of $batch rounds, appending
+# every sample to SAMPLES with its round counted from the first batch.
 measure() {
-  local samples=$1
-  shift
-  local figures=()
-  while [ "$1" != -- ]; do
-    figures+=("$1")
-    shift
-  done
+  local samples=$1 done_rounds=0 b
   shift
   : >"$samples"
-  local done_rounds=0 settled figure name min max stats
-  while [ "$done_rounds" -lt "$max_rounds" ]; do
+  for ((b = 0; b < batches; b++)); do
     "$timer" "$batch" "$@" | awk -v base="$done_rounds" '{ $1 += base; print }' >>"$samples"
     done_rounds=$((done_rounds + batch))
-    settled=yes
-    for figure in "${figures[@]}"; do
-      read -r name min max <<<"$figure"
-      read -r _ lo hi _ <<<"$(round_stat "$samples" "$name")"
-      if [ "$(verdict "$lo" "$hi" "$min" "$max")" = "too close to call" ]; then settled=no; fi
-    done
-    if [ "$settled" = yes ]; then break; fi
   done
 }
 
@@ -211,7 +208,7 @@ for entry in "${cases[@]}"; do
 done
 # Commands: 0 typical, 1 its floor, 2 largest, 3 its floor, 4 tenth, 5 its floor, 6 empty, 7 its floor.
 report_samples=$games/report.samples
-measure "$report_samples" "typical - 1.5" "largest - 5" "growth 8 12" -- "${timer_args[@]}"
+measure "$report_samples" "${timer_args[@]}"
 
 # --- ridedov-map against ridedov on the same saves: the verbose report, which like the JSON
 # shows every record, and the plain one, the listing both views show. The map also draws and
@@ -245,7 +242,7 @@ for name in "${map_saves[@]}"; do
 done
 # Command index of save s (0 largest, 1 tenth, 2 places) and kind k (0 verbose ... 3 html): 4s+k.
 map_samples=$games/map.samples
-measure "$map_samples" "r2/0 - 5" "r3/0 - 5" -- "${timer_args[@]}"
+measure "$map_samples" "${timer_args[@]}"
 
 # --- The page, in headless Chromium.
 page_plain=
@@ -274,7 +271,7 @@ figure_line() { # figure_line SAMPLES FIGURE MIN MAX TEXT: "TEXT: median (lo to 
   read -r median lo hi n <<<"$(stat_of "$1" "$2")"
   v=$(verdict "$lo" "$hi" "$3" "$4")
   judge "$5" "$v"
-  echo "- $5: $(calc "%.2f" "$median")x (95% interval $(calc "%.2f" "$lo") to $(calc "%.2f" "$hi"), $n rounds), $v"
+  echo "- $5: $(calc "%.2f" "$median")x (medians of $batches batches $(calc "%.2f" "$lo") to $(calc "%.2f" "$hi"), $n rounds), $v"
 }
 instr_line() { # instr_line VALUE MIN MAX TEXT
   local v
@@ -289,9 +286,10 @@ instr_line() { # instr_line VALUE MIN MAX TEXT
   echo "Written by \`make bench\` (\`scripts/bench.sh\`) from one run of commit $commit on" \
     "$(date -u +%Y-%m-%d), on $(nproc) cores of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- |
       sed 's/^ *//'), load average $(cut -d' ' -f1-3 /proc/loadavg) at the end."
-  echo "Wall times are medians over interleaved rounds; ratios are medians of the ratio within"
-  echo "each round, with the 95% confidence interval of that median. Instructions are counted by"
-  echo "\`valgrind --tool=callgrind\` and do not depend on the machine's load."
+  echo "Wall times are medians over $((batch * batches)) interleaved rounds; ratios are medians of the"
+  echo "ratio within each round. A verdict holds when the median of each of the $batches batches of"
+  echo "rounds, run one after the other, falls on the same side of the target. Instructions are"
+  echo "counted by \`valgrind --tool=callgrind\` and do not depend on the machine's load."
   echo
   echo "## ridedov against its floor"
   echo
@@ -408,7 +406,7 @@ instr_line() { # instr_line VALUE MIN MAX TEXT
     summary="bench: $met of $judged verdicts met, none missed"
   fi
   if [ ${#undecided[@]} -gt 0 ]; then
-    summary="$summary; too close to call at this load after $max_rounds rounds: $(printf '%s; ' "${undecided[@]}" | sed 's/; $//')"
+    summary="$summary; too close to call at this load: $(printf '%s; ' "${undecided[@]}" | sed 's/; $//')"
   fi
   [ "$have_valgrind" = yes ] || summary="$summary; instructions not counted (no valgrind)"
   [ "$have_page" = yes ] || summary="$summary; the page not measured (missing ${page_missing[*]})"

@@ -144,9 +144,8 @@ int open_written_file(const std::string& output, std::FILE* out, std::FILE* err)
 
 }  // namespace
 
-std::string open_file_path(const std::string& number, MapFormat format) {
-  return platform::path_in(platform::temporary_folder(),
-                           "ridedov-map-RXSAVE" + number + extension_of(format));
+std::string open_file_name(const std::string& number, MapFormat format) {
+  return "RXSAVE" + number + extension_of(format);
 }
 
 std::vector<std::string> double_click_arguments(const std::string& folder) {
@@ -287,7 +286,14 @@ int run_map(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     return kExitUsage;
   }
   if (options.open && options.output.empty()) {
-    options.output = open_file_path(choice.number, options.format);
+    std::string folder_for_open;
+    if (!platform::private_temporary_folder(&folder_for_open, &error)) {
+      print_line(err, "cannot use the folder for the page in " + platform::temporary_folder() +
+                          ": " + error);
+      return kExitFailure;
+    }
+    options.output =
+        platform::path_in(folder_for_open, open_file_name(choice.number, options.format));
   }
   // The view goes out in pieces as it is made: to standard output, or into the file that
   // replaces the one -o names once all of it is written.

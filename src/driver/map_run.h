@@ -31,9 +31,9 @@ bool parse_map_options(const std::vector<std::string>& args, MapOptions* options
 /// The --help text.
 std::string map_usage();
 
-/// The file --open writes without -o: in the user's temporary folder, named after the save and
-/// the format ("ridedov-map-RXSAVE3.html").
-std::string open_file_path(const std::string& number, MapFormat format);
+/// The name of the file --open writes without -o, in platform::private_temporary_folder():
+/// named after the save and the format ("RXSAVE3.html").
+std::string open_file_name(const std::string& number, MapFormat format);
 
 /// The arguments that a run started by a double-click, with none of its own, takes: --open on
 /// the game in `folder`, the one the program stands in.

@@ -28,6 +28,13 @@ std::string current_folder();
 /// gives. Without a separator at the end.
 std::string temporary_folder();
 
+/// A folder of the user's own inside temporary_folder(), for files made to be opened: on POSIX
+/// systems "ridedov-<uid>", made with permissions for the user alone, and refused (false,
+/// *error set) when it is anything but a folder the user owns that no one else may
+/// write or read, since a shared folder would let another user choose what the file is;
+/// Windows' temporary folder is the user's own already. Without a separator at the end.
+bool private_temporary_folder(std::string* folder, std::string* error);
+
 /// `name` inside `folder`, joined by the system's separator unless folder ends in one.
 std::string path_in(const std::string& folder, const std::string& name);
 

@@ -1,6 +1,7 @@
 // The desktop on Linux and other POSIX systems: the browser is started as a child process,
 // never through a shell, and waited for, as Python's webbrowser runs the command in BROWSER.
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/desktop.h"
 
@@ -53,6 +55,26 @@ std::string temporary_folder() {
   std::string folder = tmpdir != nullptr && tmpdir[0] == '/' ? tmpdir : "/tmp";
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;
+}
+
+bool private_temporary_folder(std::string* folder, std::string* error) {
+  const std::string path = path_in(
+      temporary_folder(), "ridedov-" + std::to_string(static_cast<unsigned long>(::getuid())));
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  struct stat info;
+  if (::lstat(path.c_str(), &info) != 0) {
+    *error = std::strerror(errno);
+    return false;
+  }
+  if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
+    *error = "not a folder of this user's alone";
+    return false;
+  }
+  *folder = path;
+  return true;
 }
 
 std::string absolute_path(const std::string& path) {

@@ -66,6 +66,11 @@ std::string temporary_folder() {
   return narrow(wide);
 }
 
+bool private_temporary_folder(std::string* folder, std::string*) {
+  *folder = temporary_folder();
+  return true;
+}
+
 std::string absolute_path(const std::string& path) {
   const std::wstring wide = widen(path);
   const DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);

@@ -2,10 +2,12 @@
 // does on a terminal, and --open, which hands the page to the web browser.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -170,6 +172,8 @@ TEST_F(MapForPlayers, OpenWritesThePageAndHandsItsPathToTheBrowser) {
   const std::string failing = write_fake_browser(tools, "failing-browser", 1);
   TempDir tmp;
   const std::string tmp_env = "TMPDIR=" + tmp.path();
+  // The page goes into a folder of the user's own there.
+  const std::string own = tmp / ("ridedov-" + std::to_string(getuid()));
   const std::string page = run_map(game.path(), {}).out;
   const std::string svg = run_map(game.path(), {"--format", "svg"}).out;
   ASSERT_FALSE(page.empty());
@@ -184,28 +188,24 @@ TEST_F(MapForPlayers, OpenWritesThePageAndHandsItsPathToTheBrowser) {
   // A name a shell would act on reaches the browser as one argument, and runs nothing.
   const std::string odd = game / "a b;$(touch pwned)'.html";
   const Case kCases[] = {
-      {{"--open"},
-       browser,
-       tmp / "ridedov-map-RXSAVE5.html",
-       {tmp / "ridedov-map-RXSAVE5.html"},
-       &page},
+      {{"--open"}, browser, own + "/RXSAVE5.html", {own + "/RXSAVE5.html"}, &page},
       {{"--open", "--format", "svg", "5"},
        browser,
-       tmp / "ridedov-map-RXSAVE5.svg",
-       {tmp / "ridedov-map-RXSAVE5.svg"},
+       own + "/RXSAVE5.svg",
+       {own + "/RXSAVE5.svg"},
        &svg},
       {{"-o", "out.html", "--open"}, browser, game / "out.html", {game / "out.html"}, &page},
       {{"--open", "-o", odd}, browser, odd, {odd}, &page},
       // Python's webbrowser forms: a command line holding %s, and a list tried in turn.
       {{"--open"},
        browser + " --new-tab %s",
-       tmp / "ridedov-map-RXSAVE5.html",
-       {"--new-tab", tmp / "ridedov-map-RXSAVE5.html"},
+       own + "/RXSAVE5.html",
+       {"--new-tab", own + "/RXSAVE5.html"},
        &page},
       {{"--open"},
        "no-such-browser-anywhere:" + failing + ":" + browser,
-       tmp / "ridedov-map-RXSAVE5.html",
-       {tmp / "ridedov-map-RXSAVE5.html"},
+       own + "/RXSAVE5.html",
+       {own + "/RXSAVE5.html"},
        &page},
   };
   for (const Case& c : kCases) {
@@ -226,20 +226,49 @@ TEST_F(MapForPlayers, OpenWritesThePageAndHandsItsPathToTheBrowser) {
   EXPECT_FALSE(fs::exists("pwned"));
 
   // No browser that opens it: the page is written, one line says the browser failed, exit 1.
-  fs::remove(tmp / "ridedov-map-RXSAVE5.html");
+  fs::remove(own + "/RXSAVE5.html");
   const RunResult none =
       run_map_env(game.path(), {"--open"}, {tmp_env, "BROWSER=" + failing, "PATH=" + tools.path()});
   EXPECT_EQ(kExitNoFile, none.status);
-  EXPECT_EQ("ridedov-map: cannot open '" + tmp / "ridedov-map-RXSAVE5.html" +
-                "': the web browser did not open it\n",
-            none.err);
-  EXPECT_EQ(page, read_file(tmp / "ridedov-map-RXSAVE5.html"));
+  EXPECT_EQ(
+      "ridedov-map: cannot open '" + own + "/RXSAVE5.html" + "': the web browser did not open it\n",
+      none.err);
+  EXPECT_EQ(page, read_file(own + "/RXSAVE5.html"));
   const RunResult missing =
       run_map_env(game.path(), {"--open"}, {tmp_env, "BROWSER=", "PATH=" + tools.path()});
   EXPECT_EQ(kExitNoFile, missing.status);
-  EXPECT_EQ("ridedov-map: cannot open '" + tmp / "ridedov-map-RXSAVE5.html" +
+  EXPECT_EQ("ridedov-map: cannot open '" + own + "/RXSAVE5.html" +
                 "': no web browser found (set BROWSER, or install xdg-utils)\n",
             missing.err);
+  // A folder there that is not the user's alone would let another user choose what the file
+  // is: refused, and nothing written.
+  fs::remove_all(own);
+  struct Unsafe {
+    const char* what;
+    std::function<void()> make;
+  };
+  const Unsafe kUnsafe[] = {
+      {"open to all",
+       [&] {
+         fs::create_directory(own);
+         chmod(own.c_str(), 0777);
+       }},
+      {"a link to a folder", [&] { fs::create_directory_symlink(game.path(), own); }},
+      {"a file", [&] { fixture::write_bytes(own, text_bytes("x")); }},
+  };
+  for (const Unsafe& u : kUnsafe) {
+    SCOPED_TRACE(u.what);
+    fs::remove_all(own);
+    u.make();
+    const RunResult refused = run_map_env(game.path(), {"--open"}, {tmp_env, "BROWSER=" + browser});
+    EXPECT_EQ(kExitNoFile, refused.status);
+    EXPECT_EQ("ridedov-map: cannot use the folder for the page in " + tmp.path() +
+                  ": not a folder of this user's alone\n",
+              refused.err);
+    EXPECT_FALSE(fs::exists(game / "RXSAVE5.html"));
+  }
+  fs::remove_all(own);
+
   // Standard output is no file to open.
   const RunResult refused = run_map(game.path(), {"--open", "-o", "-"});
   EXPECT_EQ(kExitUsage, refused.status);
