@@ -283,13 +283,14 @@ instr_line() { # instr_line VALUE MIN MAX TEXT
 {
   echo "# Benchmark results"
   echo
-  echo "Written by \`make bench\` (\`scripts/bench.sh\`) from one run of commit $commit on" \
-    "$(date -u +%Y-%m-%d), on $(nproc) cores of $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- |
-      sed 's/^ *//'), load average $(cut -d' ' -f1-3 /proc/loadavg) at the end."
-  echo "Wall times are medians over $((batch * batches)) interleaved rounds; ratios are medians of the"
-  echo "ratio within each round. A verdict holds when the median of each of the $batches batches of"
-  echo "rounds, run one after the other, falls on the same side of the target. Instructions are"
-  echo "counted by \`valgrind --tool=callgrind\` and do not depend on the machine's load."
+  echo "Written by \`make bench\` (\`scripts/bench.sh\`) from one run of commit $commit"
+  echo "on $(date -u +%Y-%m-%d), on $(nproc) cores of $(grep -m1 'model name' /proc/cpuinfo |
+    cut -d: -f2- | sed 's/^ *//'), load average $(cut -d' ' -f1-3 /proc/loadavg) at the end."
+  echo "Wall times are medians over $((batch * batches)) interleaved rounds; ratios are medians of"
+  echo "the ratio within each round. A verdict holds when the median of each of the $batches"
+  echo "batches of rounds, run one after the other, falls on the same side of the target."
+  echo "Instructions are counted by \`valgrind --tool=callgrind\` and do not depend on the"
+  echo "machine's load."
   echo
   echo "## ridedov against its floor"
   echo
