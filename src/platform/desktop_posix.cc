@@ -25,8 +25,14 @@ int run_and_wait(const BrowserCommand& command) {
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
+  // What the browser prints goes to standard error: standard output keeps the one line that
+  // names the file, and a pipe reading it is not held open by a browser left running.
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
   pid_t child = 0;
-  const int started = ::posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
+  const int started = ::posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  ::posix_spawn_file_actions_destroy(&actions);
   if (started != 0) return started;
   int status = 0;
   while (::waitpid(child, &status, 0) < 0) {

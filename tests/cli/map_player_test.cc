@@ -149,12 +149,15 @@ TEST_F(MapForPlayers, TerminalGetsAHintInsteadOfThePage) {
   EXPECT_EQ("ridedov-map: no SAVES folder in . (is it the game's folder? see -C)\n", wrong.err);
 }
 
-// A stand-in for the browser that writes down its arguments, one to a line.
+// A stand-in for the browser that says something and writes down its arguments, one to a
+// line; failing, it only exits with that status.
 std::string write_fake_browser(const TempDir& dir, const std::string& name, int status) {
   const std::string script = dir / name;
-  fixture::write_bytes(script, text_bytes("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; "
-                                          "done >>\"$0.args\"\nexit " +
-                                          std::to_string(status) + "\n"));
+  const std::string body =
+      status != 0
+          ? "exit " + std::to_string(status) + "\n"
+          : "echo browser chatter\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >>\"$0.args\"\n";
+  fixture::write_bytes(script, text_bytes("#!/bin/sh\n" + body));
   chmod(script.c_str(), 0755);
   return script;
 }
@@ -215,7 +218,7 @@ TEST_F(MapForPlayers, OpenWritesThePageAndHandsItsPathToTheBrowser) {
     const RunResult result =
         run_map_env(game.path(), c.args, {tmp_env, "BROWSER=" + c.browser_env});
     EXPECT_EQ(kExitOk, result.status) << result.err;
-    EXPECT_EQ("", result.err);
+    EXPECT_EQ("browser chatter\n", result.err) << "what the browser says goes to standard error";
     EXPECT_EQ("Opened " + c.file + " in the web browser.\n", result.out);
     EXPECT_EQ(*c.content, read_file(c.file));
     std::string expected;
