@@ -82,6 +82,18 @@ TEST(DoubleClick, TheReportWaitsForAKeyOnlyOnAConsoleOfItsOwn) {
   ASSERT_NE(std::string::npos, shown.find(piped.out.substr(0, piped.out.find('\n')))) << shown;
   ASSERT_NE(std::string::npos, report_end) << shown;
   EXPECT_GT(shown.rfind(kPrompt), report_end);
+
+  // Started by a shell on the same console (cmd /c, as from a Command Prompt): the console holds
+  // two processes, and the run ends after the report, with no prompt.
+  const std::string runner = std::getenv("RIDEDOV_RUNNER");
+  setenv("RIDEDOV_RUNNER", (runner + " cmd /c").c_str(), 1);
+  const ConsoleRun shared =
+      run_on_console(Program::kRidedov, dir.path(), {"1"}, kPrompt, kTimeoutMs);
+  setenv("RIDEDOV_RUNNER", runner.c_str(), 1);
+  EXPECT_EQ(kExitOk, shared.result.status) << shared.result.err;
+  EXPECT_FALSE(shared.prompted);
+  EXPECT_NE(std::string::npos,
+            visible_text(shared.result.out).rfind("Deliver to Foreign Trader at"));
 }
 
 TEST(DoubleClick, TheMapWithoutArgumentsOpensTheGameItStandsIn) {
