@@ -1,7 +1,8 @@
-# Thin wrapper over CMake. `make demo` builds and prints the demo report, `make test` builds and
-# runs every test: plain, then under AddressSanitizer and UBSan, then the suites that need more
-# than the compiler (the page in Chromium, Windows under Wine, the release packages) where the
-# machine has what they need. `make web` builds the page, `make package` the release files.
+# Thin wrapper over CMake. `make demo` builds the two programs and the demo game and prints its
+# report, `make test` builds and runs every test: plain, then under AddressSanitizer and UBSan,
+# then the suites that need more than the compiler (the page in Chromium, Windows under Wine,
+# the release packages) where the machine has what they need. `make web` builds the page,
+# `make package` the release files.
 BUILD ?= build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 WERROR ?= OFF
@@ -17,8 +18,14 @@ build:
 	cmake -S . -B $(BUILD) $(CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
-demo: build
-	cmake --build $(BUILD) --target demo
+# Only what the demo needs: the two programs and the fixture tool that writes the demo game. The
+# build's own lines go to a log, shown only when a step fails.
+demo:
+	@mkdir -p $(BUILD)
+	@cmake -S . -B $(BUILD) $(CONFIGURE) >$(BUILD)/demo-build.log 2>&1 && \
+	  cmake --build $(BUILD) -j $(JOBS) --target ridedov ridedov-map demo-game \
+	    >>$(BUILD)/demo-build.log 2>&1 || { cat $(BUILD)/demo-build.log; exit 1; }
+	@cmake --build $(BUILD) --target demo -- --quiet
 
 test-plain:
 	cmake -S . -B $(BUILD) $(CONFIGURE)

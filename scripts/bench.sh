@@ -1,40 +1,191 @@
 #!/usr/bin/env bash
-# The benchmark (`make bench`): builds a release ridedov in its own build folder, writes the
-# measured game folders with the fixture builder, and prints for each save the median wall
-# time, the peak resident memory, the floor (cat of the save file and of the report's own
-# output to /dev/null, timed in the same run) with the ratio to it, and the instructions that
-# callgrind counts, in all and per event. Then it says whether each target is met.
+# The benchmark (`make bench`): builds a release ridedov and ridedov-map in its own build folder,
+# writes the measured game folders with the fixture builder, and measures, in one run of the
+# current tree:
+#   - each save's report against its floor (cat of the save file and of the report's own output
+#     to /dev/null), wall times in interleaved rounds, every command once a round;
+#   - ridedov-map's JSON and page against ridedov's reports of the same saves;
+#   - the instructions each command takes under valgrind's callgrind, which the machine's load
+#     does not change;
+#   - the page's times in headless Chromium, for the largest save.
+# A wall-time figure is the median over all rounds of the figure within each round (a ratio of
+# two runs a few milliseconds apart, which meet the same load). The rounds run in batches one
+# after the other; a verdict holds only when the median of every batch falls on the same side
+# of the target, and is "too close to call" when the machine's load moved it across during the
+# run.
+# Peak memory and instructions are judged as measured.
 #
-# Environment: BENCH_BUILD (build folder, default build-bench), BENCH_RUNS (timed runs per
-# command, default 21).
+# It writes every table and verdict to one file, bench/results.md, naming the commit measured,
+# and copies that file into the README between its bench markers. Its last line says whether
+# every target was met; it exits 1 when one was missed.
+#
+# It installs nothing on the system. For the page's figures it installs the browser suite's npm
+# packages (tests/web/package-lock.json) into its own build folder, and says so first. A missing
+# tool is named and its figures are skipped.
+#
+# Environment: BENCH_BUILD (build folder, default build-bench), BENCH_RESULTS (the file to
+# write, default bench/results.md; the README is updated only for the default), BENCH_BATCH
+# (rounds per batch, default 15), BENCH_BATCHES (default 9), BENCH_PAGE_RUNS (default 5).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BENCH_BUILD:-$root/build-bench}
-runs=${BENCH_RUNS:-21}
+default_results=$root/bench/results.md
+results=${BENCH_RESULTS:-$default_results}
+batch=${BENCH_BATCH:-15}
+batches=${BENCH_BATCHES:-9}
+page_runs=${BENCH_PAGE_RUNS:-5}
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DRIDEDOV_BENCH=ON >/dev/null
-if ! cmake --build "$build" --target ridedov ridedov-map bench-inputs bench-timer >/dev/null; then
-  echo "bench: the build failed; see:" \
-    "cmake --build $build --target ridedov ridedov-map bench-inputs bench-timer" >&2
+note() { echo "bench: $*" >&2; }
+
+# What the figures need beyond the compiler, said before anything is built or installed.
+have_valgrind=yes
+if ! command -v valgrind >/dev/null; then
+  have_valgrind=no
+  note "valgrind is not installed: the instruction counts are skipped (apt-get install valgrind)"
+fi
+page_missing=()
+command -v em++ >/dev/null || page_missing+=(emscripten)
+[ -e /usr/share/nodejs/acorn/package.json ] || page_missing+=(node-acorn)
+command -v node >/dev/null || page_missing+=(nodejs)
+command -v npm >/dev/null || page_missing+=(npm)
+command -v chromium >/dev/null || command -v chromium-browser >/dev/null || [ -n "${CHROMIUM:-}" ] ||
+  page_missing+=(chromium)
+have_page=yes
+node_dir=$build/node
+if [ ${#page_missing[@]} -gt 0 ]; then
+  have_page=no
+  note "the page's figures are skipped: missing ${page_missing[*]}" \
+    "(apt-get install $(printf '%s\n' "${page_missing[@]}" | sort -u | tr '\n' ' ' | sed 's/ $//'))"
+elif [ ! -d "$node_dir/node_modules/playwright-core" ] ||
+  ! cmp -s "$root/tests/web/package-lock.json" "$node_dir/package-lock.json"; then
+  note "installing the browser suite's npm packages (tests/web/package-lock.json) into" \
+    "$node_dir with npm ci, to drive the chromium on PATH for the page's figures;" \
+    "no browser is downloaded, nothing outside that folder is touched"
+fi
+
+commit=$(git -C "$root" rev-parse --short=12 HEAD 2>/dev/null || echo unknown)
+if [ "$commit" != unknown ] &&
+  [ -n "$(git -C "$root" status --porcelain -- . ':!bench/results.md' ':!README.md')" ]; then
+  commit="$commit with uncommitted changes"
+fi
+
+mkdir -p "$build"
+log=$build/bench-build.log
+targets=(ridedov ridedov-map bench-inputs bench-timer)
+if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DRIDEDOV_BENCH=ON && cmake --build "$build" --target "${targets[@]}"; } >"$log" 2>&1; then
+  cat "$log" >&2
+  note "the build failed"
   exit 1
 fi
 ridedov=$build/ridedov
 map=$build/ridedov-map
 timer=$build/bench/bench-timer
 
-# callgrind counts instructions whatever the machine's load; install it when it is missing.
-if ! command -v valgrind >/dev/null && command -v apt-get >/dev/null && [ "$(id -u)" = 0 ]; then
-  apt-get install -y -qq valgrind >/dev/null 2>&1 || true
+page_file=$build/web/ridedov.html
+if [ "$have_page" = yes ]; then
+  if ! WEB_BUILD=$build/web bash "$root/scripts/web.sh" >"$build/bench-web.log" 2>&1; then
+    cat "$build/bench-web.log" >&2
+    note "the page's build failed"
+    exit 1
+  fi
+  if ! cmp -s "$root/tests/web/package-lock.json" "$node_dir/package-lock.json" ||
+    [ ! -d "$node_dir/node_modules/playwright-core" ]; then
+    mkdir -p "$node_dir"
+    cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$node_dir/"
+    (cd "$node_dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund \
+      --loglevel=error >/dev/null)
+  fi
 fi
-have_valgrind=no
-command -v valgrind >/dev/null && have_valgrind=yes
 
 games=$build/bench-games
 rm -rf "$games"
 "$build/bench/bench-inputs" "$games"
 
+# --- Statistics over the rounds of a timer's samples ("round command wall cpu peak" lines).
+# round_stat FILE EXPR: the median over all rounds of EXPR, in which w[c] is command c's wall
+# time in that round and p[c] its peak memory; then the lowest and the highest median of EXPR
+# within one batch of rounds; then the number of rounds. The batches are run one after the
+# other, so their medians differ as the machine's load changes during the run.
+round_stat() {
+  awk -v expr="$2" -v batch="$batch" '
+    { W[$1, $2] = $3; P[$1, $2] = $5; if ($1 + 1 > n) n = $1 + 1; if ($2 + 1 > m) m = $2 + 1 }
+    END {
+      lowest = ""; highest = ""
+      for (r = 0; r < n; r++) {
+        for (c = 0; c < m; c++) { w[c] = W[r, c]; p[c] = P[r, c] }
+        x = value(expr)
+        all[r] = x
+        in_batch[r % batch] = x
+        if ((r + 1) % batch == 0 || r == n - 1) {
+          b = median(in_batch, r % batch + 1)
+          if (lowest == "" || b < lowest) lowest = b
+          if (highest == "" || b > highest) highest = b
+          delete in_batch
+        }
+      }
+      printf "%.6g %.6g %.6g %d\n", median(all, n), lowest, highest, n
+    }
+    function median(a, k,   i, j, t, s) {
+      for (i = 0; i < k; i++) s[i] = a[i]
+      for (i = 1; i < k; i++) { t = s[i]; for (j = i; j > 0 && s[j - 1] > t; j--) s[j] = s[j - 1]; s[j] = t }
+      return s[int(k / 2)]
+    }
+    # The expressions this script uses, by name: awk has no eval.
+    function value(e) {
+      if (e == "typical") return w[0] / w[1]
+      if (e == "largest") return w[2] / w[3]
+      if (e == "growth") return (w[2] - w[6]) / (w[4] - w[6])
+      if (e ~ /^w[0-9]+$/) return w[substr(e, 2) + 0]
+      if (e ~ /^p[0-9]+$/) return p[substr(e, 2) + 0]
+      if (e ~ /^r[0-9]+\/[0-9]+$/) {
+        split(substr(e, 2), k, "/")
+        return w[k[1] + 0] / w[k[2] + 0]
+      }
+      print "bench: unknown figure " e > "/dev/stderr"
+      exit 2
+    }
+  ' "$1"
+}
+
+# verdict LO HI MIN MAX: met when [LO, HI] (the lowest and highest batch median) lies within
+# [MIN, MAX], NOT met when it lies wholly outside, else too close to call: the load moved the
+# figure across the target during the run. MIN or MAX may be "-" for no bound.
+verdict() {
+  awk -v lo="$1" -v hi="$2" -v min="$3" -v max="$4" 'BEGIN {
+    inside = (min == "-" || lo >= min + 0) && (max == "-" || hi <= max + 0)
+    outside = (min != "-" && hi < min + 0) || (max != "-" && lo > max + 0)
+    print inside ? "met" : outside ? "NOT met" : "too close to call"
+  }'
+}
+
+# measure SAMPLES TIMER-ARGS: runs the timer for $batches batches of $batch rounds, appending
+# every sample to SAMPLES with its round counted from the first batch.
+measure() {
+  local samples=$1 done_rounds=0 b
+  shift
+  : >"$samples"
+  for ((b = 0; b < batches; b++)); do
+    "$timer" "$batch" "$@" | awk -v base="$done_rounds" '{ $1 += base; print }' >>"$samples"
+    done_rounds=$((done_rounds + batch))
+  done
+}
+
+# callgrind's count of the instructions a command takes, in folder DIR: instructions DIR CMD...
+instructions() {
+  local dir=$1 out
+  shift
+  [ "$have_valgrind" = yes ] || return 0
+  out=$(mktemp "$games/callgrind.XXXXXX")
+  (cd "$dir" && valgrind --tool=callgrind --callgrind-out-file="$out" "$@" >/dev/null \
+    2>"$out.log")
+  awk '/^summary:/ { print $2 }' "$out"
+}
+
+calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+
+# --- ridedov against its floor.
 # case name, arguments, events
 cases=(
   "typical|1|60"
@@ -42,8 +193,8 @@ cases=(
   "tenth|1 x|3277"
   "empty|1 x|0"
 )
-
-declare -A wall peak floor_wall save_bytes out_bytes instructions
+declare -A save_bytes out_bytes instr
+timer_args=()
 for entry in "${cases[@]}"; do
   IFS='|' read -r name args events <<<"$entry"
   dir=$games/$name
@@ -51,83 +202,19 @@ for entry in "${cases[@]}"; do
   (cd "$dir" && "$ridedov" "${arg_list[@]}" >"$games/$name.out")
   save_bytes[$name]=$(stat -c %s "$dir/SAVES/RXSAVE1.SAV")
   out_bytes[$name]=$(stat -c %s "$games/$name.out")
-  # ridedov and its floor in turn, so that both meet the same load on the machine.
-  {
-    read -r run_wall run_peak
-    read -r cat_wall _
-  } < <("$timer" "$runs" "$dir" "$ridedov" "${arg_list[@]}" -- \
-    cat SAVES/RXSAVE1.SAV "$games/$name.out")
-  wall[$name]=$run_wall
-  peak[$name]=$run_peak
-  floor_wall[$name]=$cat_wall
-  instructions[$name]=
-  if [ "$have_valgrind" = yes ]; then
-    (cd "$dir" && valgrind --tool=callgrind --callgrind-out-file="$games/$name.callgrind" \
-      "$ridedov" "${arg_list[@]}" >/dev/null 2>"$games/$name.valgrind.log")
-    instructions[$name]=$(awk '/^summary:/ { print $2 }' "$games/$name.callgrind")
-  fi
+  [ ${#timer_args[@]} -eq 0 ] || timer_args+=(--)
+  timer_args+=("$dir" "$ridedov" "${arg_list[@]}" -- "$dir" cat SAVES/RXSAVE1.SAV "$games/$name.out")
+  instr[$name]=$(instructions "$dir" "$ridedov" "${arg_list[@]}")
 done
+# Commands: 0 typical, 1 its floor, 2 largest, 3 its floor, 4 tenth, 5 its floor, 6 empty, 7 its floor.
+report_samples=$games/report.samples
+measure "$report_samples" "${timer_args[@]}"
 
-# Arithmetic on the measured numbers.
-calc() { awk "BEGIN { printf \"$1\", $2 }"; }
-met() { awk "BEGIN { exit !($1) }" && echo "met" || echo "NOT met"; }
-
-echo "ridedov benchmark: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- |
-  sed 's/^ *//'), median of $runs runs"
-echo
-printf '| %-8s | %6s | %10s | %10s | %8s | %8s | %6s | %8s | %12s | %11s |\n' save events \
-  "save bytes" "out bytes" "wall ms" "floor ms" ratio "peak KB" instructions "instr/event"
-printf '|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n' ---------- -------: -----------: -----------: \
-  ---------: ---------: -------: ---------: -------------: ------------:
-for entry in "${cases[@]}"; do
-  IFS='|' read -r name args events <<<"$entry"
-  total=${instructions[$name]:-n/a}
-  per_event=n/a
-  # Per event: above the empty save's count, which is the start-up every run pays.
-  if [ -n "${instructions[$name]}" ] && [ "$events" -gt 0 ]; then
-    per_event=$(calc "%.0f" "(${instructions[$name]} - ${instructions[empty]}) / $events")
-  fi
-  printf '| %-8s | %6s | %10s | %10s | %8s | %8s | %6s | %8s | %12s | %11s |\n' "$name" \
-    "$events" "${save_bytes[$name]}" "${out_bytes[$name]}" \
-    "$(calc "%.2f" "${wall[$name]} / 1000")" "$(calc "%.2f" "${floor_wall[$name]} / 1000")" \
-    "$(calc "%.2f" "${wall[$name]} / ${floor_wall[$name]}")" "${peak[$name]}" "$total" \
-    "$per_event"
-done
-echo
-echo "typical, plain mode; largest, tenth and empty in verbose mode (\"ridedov 1 x\")."
-echo
-
-typical_ratio=$(calc "%.2f" "${wall[typical]} / ${floor_wall[typical]}")
-largest_ratio=$(calc "%.2f" "${wall[largest]} / ${floor_wall[largest]}")
-growth=$(calc "%.2f" "${wall[largest]} / ${wall[tenth]}")
-# The same ratio without the start-up that every run pays, the empty save's wall time.
-growth_net=$(calc "%.2f" "(${wall[largest]} - ${wall[empty]}) / (${wall[tenth]} - ${wall[empty]})")
-memory_limit=$(calc "%.0f" "${peak[empty]} * 1.10 + ${save_bytes[largest]} / 1024")
-
-echo "Targets:"
-echo "  typical within 1.5x its floor: ${typical_ratio}x, $(met "$typical_ratio <= 1.5")"
-echo "  largest within 5x its floor: ${largest_ratio}x, $(met "$largest_ratio <= 5")"
-# Growth is judged without the start-up every run pays, which the tenth would otherwise carry
-# in a larger share than the whole.
-echo "  tenth 8 to 12 times faster than largest, the start-up every run pays (the empty save's" \
-  "${wall[empty]} us) taken off both: ${growth_net}x, $(met "$growth_net >= 8 && $growth_net <= 12")"
-echo "    with the start-up left in: ${growth}x"
-if [ -n "${instructions[largest]}" ]; then
-  growth_instructions=$(calc "%.2f" \
-    "(${instructions[largest]} - ${instructions[empty]}) / (${instructions[tenth]} - ${instructions[empty]})")
-  echo "    in instructions, the empty save's taken off both: ${growth_instructions}x"
-fi
-echo "  largest peak memory at most the empty save's + 10% + the save's size" \
-  "(${memory_limit} KB): ${peak[largest]} KB, $(met "${peak[largest]} <= $memory_limit")"
-
-# ridedov-map on the same saves, its JSON and its page, each timed in turn with ridedov's own
-# runs on the same save: the verbose report, which like the JSON shows every record, and the
-# plain one, the listing both views show. The map also draws and labels every place, so its
-# work per event is counted above the "places" save (the same places, no events).
-echo
-echo "ridedov-map, against ridedov on the same save:"
-echo
-declare -A map_wall map_peak map_out map_instructions
+# --- ridedov-map against ridedov on the same saves: the verbose report, which like the JSON
+# shows every record, and the plain one, the listing both views show. The map also draws and
+# labels every place, so its work per event is counted above the "places" save (the same
+# places, no events).
+map_saves=(largest tenth places)
 map_kinds=(verbose plain json html)
 map_command() {
   case $1 in
@@ -136,65 +223,218 @@ map_command() {
     *) command=("$map" --format "$1" 1) ;;
   esac
 }
-for name in largest tenth places; do
+declare -A map_out map_instr
+timer_args=()
+for name in "${map_saves[@]}"; do
   dir=$games/$name
-  {
-    read -r map_wall[$name.verbose] map_peak[$name.verbose]
-    read -r map_wall[$name.plain] map_peak[$name.plain]
-    read -r map_wall[$name.json] map_peak[$name.json]
-    read -r map_wall[$name.html] map_peak[$name.html]
-  } < <("$timer" "$runs" "$dir" "$ridedov" 1 x -- "$ridedov" 1 -- "$map" --format json 1 -- \
-    "$map" --format html 1)
   for kind in "${map_kinds[@]}"; do
     map_command "$kind"
     (cd "$dir" && "${command[@]}" >"$games/$name.$kind.out")
     map_out[$name.$kind]=$(stat -c %s "$games/$name.$kind.out")
-    map_instructions[$name.$kind]=
-    if [ "$have_valgrind" = yes ]; then
-      (cd "$dir" && valgrind --tool=callgrind --callgrind-out-file="$games/$name.$kind.callgrind" \
-        "${command[@]}" >/dev/null 2>"$games/$name.$kind.valgrind.log")
-      map_instructions[$name.$kind]=$(awk '/^summary:/ { print $2 }' "$games/$name.$kind.callgrind")
+    [ ${#timer_args[@]} -eq 0 ] || timer_args+=(--)
+    timer_args+=("$dir" "${command[@]}")
+    if [ "$name.$kind" = largest.verbose ]; then
+      map_instr[$name.$kind]=${instr[largest]}
+    else
+      map_instr[$name.$kind]=$(instructions "$dir" "${command[@]}")
     fi
   done
 done
+# Command index of save s (0 largest, 1 tenth, 2 places) and kind k (0 verbose ... 3 html): 4s+k.
+map_samples=$games/map.samples
+measure "$map_samples" "${timer_args[@]}"
 
-printf '| %-8s | %6s | %-25s | %10s | %8s | %10s | %8s | %8s | %12s | %11s |\n' save events \
-  command "out bytes" "wall ms" "x verbose" "x plain" "peak KB" instructions "instr/event"
-printf '|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n' ---------- -------: --------------------------- \
-  -----------: ---------: -----------: ---------: ---------: -------------: ------------:
-for name in largest tenth places; do
-  events=0
-  [ "$name" = places ] || IFS='|' read -r _ _ events <<<"$(printf '%s\n' "${cases[@]}" | grep "^$name|")"
-  for kind in "${map_kinds[@]}"; do
-    case $kind in
-      verbose) label="ridedov 1 x" ;;
-      plain) label="ridedov 1" ;;
-      *) label="ridedov-map --format $kind" ;;
-    esac
-    total=${map_instructions[$name.$kind]:-n/a}
+# --- The page, in headless Chromium.
+page_plain=
+page_verbose=
+page_bytes=
+if [ "$have_page" = yes ]; then
+  read -r page_plain page_verbose page_bytes <<<"$(node "$root/bench/page.mjs" "$node_dir" \
+    "$page_file" "$games/largest" "$page_runs")"
+fi
+
+# --- The tables and verdicts, into one file.
+stat_of() { round_stat "$1" "$2"; }
+ms() { calc "%.2f" "$1 / 1000"; }
+missed=()
+undecided=()
+judged=0
+judge() { # judge DESCRIPTION VERDICT
+  judged=$((judged + 1))
+  case $2 in
+    "NOT met") missed+=("$1") ;;
+    "too close to call") undecided+=("$1") ;;
+  esac
+}
+figure_line() { # figure_line SAMPLES FIGURE MIN MAX TEXT: "TEXT: median (lo to hi, n rounds), verdict"
+  local median lo hi n v
+  read -r median lo hi n <<<"$(stat_of "$1" "$2")"
+  v=$(verdict "$lo" "$hi" "$3" "$4")
+  judge "$5" "$v"
+  echo "- $5: $(calc "%.2f" "$median")x (medians of $batches batches $(calc "%.2f" "$lo") to $(calc "%.2f" "$hi"), $n rounds), $v"
+}
+instr_line() { # instr_line VALUE MIN MAX TEXT
+  local v
+  v=$(verdict "$1" "$1" "$2" "$3")
+  judge "$4" "$v"
+  echo "- $4: $(calc "%.2f" "$1")x, $v"
+}
+
+{
+  echo "# Benchmark results"
+  echo
+  echo "Written by \`make bench\` (\`scripts/bench.sh\`) from one run of commit $commit"
+  echo "on $(date -u +%Y-%m-%d), on $(nproc) cores of $(grep -m1 'model name' /proc/cpuinfo |
+    cut -d: -f2- | sed 's/^ *//'), load average $(cut -d' ' -f1-3 /proc/loadavg) at the end."
+  echo "Wall times are medians over $((batch * batches)) interleaved rounds; ratios are medians of"
+  echo "the ratio within each round. A verdict holds when the median of each of the $batches"
+  echo "batches of rounds, run one after the other, falls on the same side of the target."
+  echo "Instructions are counted by \`valgrind --tool=callgrind\` and do not depend on the"
+  echo "machine's load."
+  echo
+  echo "## ridedov against its floor"
+  echo
+  echo "typical, plain report; largest, tenth and empty, verbose (\`ridedov 1 x\`). The floor is"
+  echo "\`cat\` of the save file and of the report's own output to /dev/null, in the same rounds."
+  echo
+  printf '| %-8s | %6s | %10s | %10s | %8s | %8s | %6s | %8s | %12s | %11s |\n' save events \
+    "save bytes" "out bytes" "wall ms" "floor ms" ratio "peak KB" instructions "instr/event"
+  printf '|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n' ---------- -------: -----------: -----------: \
+    ---------: ---------: -------: ---------: -------------: ------------:
+  index=0
+  declare -A peak
+  for entry in "${cases[@]}"; do
+    IFS='|' read -r name _ events <<<"$entry"
+    read -r wall _ <<<"$(stat_of "$report_samples" "w$index")"
+    read -r floor _ <<<"$(stat_of "$report_samples" "w$((index + 1))")"
+    read -r ratio _ <<<"$(stat_of "$report_samples" "r$index/$((index + 1))")"
+    read -r peak[$name] _ <<<"$(stat_of "$report_samples" "p$index")"
+    total=${instr[$name]:-n/a}
     per_event=n/a
-    if [ -n "${map_instructions[$name.$kind]}" ] && [ "$events" -gt 0 ]; then
-      per_event=$(calc "%.0f" \
-        "(${map_instructions[$name.$kind]} - ${map_instructions[places.$kind]}) / $events")
+    if [ -n "${instr[$name]}" ] && [ "$events" -gt 0 ]; then
+      per_event=$(calc "%.0f" "(${instr[$name]} - ${instr[empty]}) / $events")
     fi
-    printf '| %-8s | %6s | %-25s | %10s | %8s | %10s | %8s | %8s | %12s | %11s |\n' "$name" \
-      "$events" "$label" "${map_out[$name.$kind]}" \
-      "$(calc "%.2f" "${map_wall[$name.$kind]} / 1000")" \
-      "$(calc "%.2f" "${map_wall[$name.$kind]} / ${map_wall[$name.verbose]}")" \
-      "$(calc "%.2f" "${map_wall[$name.$kind]} / ${map_wall[$name.plain]}")" \
-      "${map_peak[$name.$kind]}" "$total" "$per_event"
+    printf '| %-8s | %6s | %10s | %10s | %8s | %8s | %6s | %8s | %12s | %11s |\n' "$name" \
+      "$events" "${save_bytes[$name]}" "${out_bytes[$name]}" "$(ms "$wall")" "$(ms "$floor")" \
+      "$(calc "%.2f" "$ratio")" "${peak[$name]}" "$total" "$per_event"
+    index=$((index + 2))
   done
-done
-echo
-echo "Targets for ridedov-map:"
-for kind in json html; do
-  ratio=$(calc "%.2f" "${map_wall[largest.$kind]} / ${map_wall[largest.verbose]}")
-  echo "  --format $kind on the largest save within 5x ridedov's verbose report of it:" \
-    "${ratio}x, $(met "$ratio <= 5")"
-  if [ -n "${map_instructions[largest.$kind]}" ]; then
-    growth_map=$(calc "%.2f" "(${map_instructions[largest.$kind]} - ${map_instructions[places.$kind]}) / (${map_instructions[tenth.$kind]} - ${map_instructions[places.$kind]})")
-    echo "    linear in the events: the largest save (10x the tenth's events) takes" \
-      "${growth_map}x the tenth's instructions above the places save's," \
-      "$(met "$growth_map >= 9 && $growth_map <= 11")"
+  echo
+  echo "## ridedov-map against ridedov on the same save"
+  echo
+  echo "The places save holds the largest's 420 places and no event: the map's work per event is"
+  echo "counted above it."
+  echo
+  printf '| %-8s | %6s | %-25s | %10s | %8s | %10s | %8s | %8s | %12s | %11s |\n' save events \
+    command "out bytes" "wall ms" "x verbose" "x plain" "peak KB" instructions "instr/event"
+  printf '|%s|%s|%s|%s|%s|%s|%s|%s|%s|%s|\n' ---------- -------: --------------------------- \
+    -----------: ---------: -----------: ---------: ---------: -------------: ------------:
+  s=0
+  for name in "${map_saves[@]}"; do
+    case $name in largest) events=32767 ;; tenth) events=3277 ;; *) events=0 ;; esac
+    k=0
+    for kind in "${map_kinds[@]}"; do
+      case $kind in
+        verbose) label="ridedov 1 x" ;;
+        plain) label="ridedov 1" ;;
+        *) label="ridedov-map --format $kind" ;;
+      esac
+      c=$((4 * s + k))
+      read -r wall _ <<<"$(stat_of "$map_samples" "w$c")"
+      read -r x_verbose _ <<<"$(stat_of "$map_samples" "r$c/$((4 * s))")"
+      read -r x_plain _ <<<"$(stat_of "$map_samples" "r$c/$((4 * s + 1))")"
+      read -r map_peak _ <<<"$(stat_of "$map_samples" "p$c")"
+      total=${map_instr[$name.$kind]:-n/a}
+      per_event=n/a
+      if [ -n "${map_instr[$name.$kind]}" ] && [ "$events" -gt 0 ]; then
+        per_event=$(calc "%.0f" \
+          "(${map_instr[$name.$kind]} - ${map_instr[places.$kind]}) / $events")
+      fi
+      printf '| %-8s | %6s | %-25s | %10s | %8s | %10s | %8s | %8s | %12s | %11s |\n' "$name" \
+        "$events" "$label" "${map_out[$name.$kind]}" "$(ms "$wall")" \
+        "$(calc "%.2f" "$x_verbose")" "$(calc "%.2f" "$x_plain")" "$map_peak" "$total" \
+        "$per_event"
+      k=$((k + 1))
+    done
+    s=$((s + 1))
+  done
+  echo
+  echo "## The page"
+  echo
+  if [ "$have_page" = yes ]; then
+    echo "The page built from the same tree ($((page_bytes / 1024)) KB), in headless Chromium, the"
+    echo "largest save, by the page's own clock to the frame that shows the report, median of"
+    echo "$page_runs loads: the plain report $page_plain ms after the folder is picked, the verbose"
+    echo "report $page_verbose ms after its switch is ticked. No target; for comparison only."
+  else
+    echo "Not measured: missing ${page_missing[*]}."
   fi
-done
+  echo
+  echo "## Targets"
+  echo
+  figure_line "$report_samples" typical - 1.5 "typical save within 1.5x its floor (wall)"
+  figure_line "$report_samples" largest - 5 "largest save within 5x its floor (wall)"
+  echo "  (the floor is the kernel's copying, which instructions do not count: wall time only)"
+  figure_line "$report_samples" growth 8 12 \
+    "tenth 8 to 12 times faster than the largest, the empty save's start-up taken off both (wall)"
+  if [ -n "${instr[largest]}" ]; then
+    instr_line "$(calc "%.4f" "(${instr[largest]} - ${instr[empty]}) / (${instr[tenth]} - ${instr[empty]})")" \
+      8 12 "the same in instructions"
+  fi
+  limit=$(calc "%.0f" "${peak[empty]} * 1.10 + ${save_bytes[largest]} / 1024")
+  v=$(verdict "${peak[largest]}" "${peak[largest]}" - "$limit")
+  judge "largest save's peak memory" "$v"
+  echo "- largest save's peak memory at most the empty save's + 10% + the save's size" \
+    "($limit KB): ${peak[largest]} KB, $v"
+  for kind in json html; do
+    [ "$kind" = json ] && c=2 || c=3
+    figure_line "$map_samples" "r$c/0" - 5 \
+      "ridedov-map --format $kind on the largest save within 5x ridedov's verbose report (wall)"
+    if [ -n "${map_instr[largest.$kind]}" ]; then
+      instr_line "$(calc "%.4f" "${map_instr[largest.$kind]} / ${map_instr[largest.verbose]}")" \
+        - 5 "the same in instructions"
+      instr_line "$(calc "%.4f" "(${map_instr[largest.$kind]} - ${map_instr[places.$kind]}) / (${map_instr[tenth.$kind]} - ${map_instr[places.$kind]})")" \
+        9 11 "--format $kind linear in the events: the largest (10x the tenth's events) takes 9 to 11x the tenth's instructions above the places save's"
+    fi
+  done
+  echo
+  met=$((judged - ${#missed[@]} - ${#undecided[@]}))
+  if [ ${#missed[@]} -gt 0 ]; then
+    summary="bench: NOT met: ${#missed[@]} of $judged verdicts ($(printf '%s; ' "${missed[@]}" | sed 's/; $//'))"
+  elif [ ${#undecided[@]} -eq 0 ]; then
+    summary="bench: all $judged verdicts met"
+  else
+    summary="bench: $met of $judged verdicts met, none missed"
+  fi
+  if [ ${#undecided[@]} -gt 0 ]; then
+    summary="$summary; too close to call at this load: $(printf '%s; ' "${undecided[@]}" | sed 's/; $//')"
+  fi
+  [ "$have_valgrind" = yes ] || summary="$summary; instructions not counted (no valgrind)"
+  [ "$have_page" = yes ] || summary="$summary; the page not measured (missing ${page_missing[*]})"
+  echo "$summary"
+} >"$results.new"
+mv "$results.new" "$results"
+
+# The README quotes the file whole, between its markers.
+if [ "$results" = "$default_results" ] && grep -q '^<!-- bench results: begin' "$root/README.md"; then
+  awk -v file="$results" '
+    /^<!-- bench results: begin/ {
+      print
+      while ((getline line < file) > 0) {
+        if (line ~ /^# /) continue  # the title; the sections sit below the README section
+        sub(/^## /, "### ", line)
+        print line
+      }
+      skip = 1
+      next
+    }
+    /^<!-- bench results: end/ { skip = 0 }
+    !skip { print }
+  ' "$root/README.md" >"$root/README.md.new"
+  mv "$root/README.md.new" "$root/README.md"
+fi
+
+cat "$results"
+echo "bench: written to $results"
+tail -n 1 "$results"
+[ ${#missed[@]} -eq 0 ]

@@ -62,7 +62,7 @@ check_imports() {
     echo "$name imports: $(echo $dlls)"
     for dll in $dlls; do
       case "${dll,,}" in
-        kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-*.dll | advapi32.dll | ntdll.dll) ;;
+        kernel32.dll | msvcrt.dll | ucrtbase.dll | api-ms-win-*.dll | advapi32.dll | ntdll.dll | shell32.dll) ;;
         *)
           echo "windows.sh: $name needs $dll, which a Windows system does not have" >&2
           bad=1

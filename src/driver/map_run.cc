@@ -12,6 +12,7 @@
 #include "driver/save_choice.h"
 #include "geo/landmark.h"
 #include "map/render.h"
+#include "platform/desktop.h"
 #include "platform/host.h"
 #include "report/quest_view.h"
 
@@ -99,7 +100,57 @@ void render(const report::SaveOverview& overview, MapFormat format, std::string*
   }
 }
 
+// The game folder as messages name it: as given, with the system's separators (Windows takes
+// "/" too) and none at its end.
+std::string shown_folder(const std::string& directory) {
+  std::string folder = directory;
+  for (char& c : folder) {
+    if (c == '/') c = platform::kPathSeparator;
+  }
+  const auto separator = [](char c) { return c == '/' || c == platform::kPathSeparator; };
+  while (folder.size() > 1 && separator(folder.back()) &&
+         !(folder.size() == 3 && folder[1] == ':' && platform::kPathSeparator == '\\')) {
+    folder.pop_back();
+  }
+  return folder;
+}
+
+const char* extension_of(MapFormat format) {
+  switch (format) {
+    case MapFormat::kSvg:
+      return ".svg";
+    case MapFormat::kJson:
+      return ".json";
+    case MapFormat::kHtml:
+      break;
+  }
+  return ".html";
+}
+
+// Opens the written file in the web browser and says which file that was.
+int open_written_file(const std::string& output, std::FILE* out, std::FILE* err) {
+  const std::string path = platform::absolute_path(output);
+  std::string error;
+  if (!platform::open_in_browser(path, &error)) {
+    print_line(err, "cannot open '" + path + "': " + error);
+    return kExitFailure;
+  }
+  if (!write_stream(out, "Opened " + path + " in the web browser.\n", &error)) {
+    print_line(err, "cannot write to standard output: " + error);
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
 }  // namespace
+
+std::string open_file_name(const std::string& number, MapFormat format) {
+  return "RXSAVE" + number + extension_of(format);
+}
+
+std::vector<std::string> double_click_arguments(const std::string& folder) {
+  return {"-C", folder, "--open"};
+}
 
 bool parse_map_options(const std::vector<std::string>& args, MapOptions* options,
                        std::string* fault) {
@@ -117,6 +168,8 @@ bool parse_map_options(const std::vector<std::string>& args, MapOptions* options
       options->help = true;
     } else if (word == "--version") {
       options->version = true;
+    } else if (word == "--open") {
+      options->open = true;
     } else if (word == "--format" || word.rfind("--format=", 0) == 0) {
       std::string name;
       if (word == "--format") {
@@ -158,6 +211,10 @@ bool parse_map_options(const std::vector<std::string>& args, MapOptions* options
       return false;
     }
   }
+  if (options->open && options->output == "-") {
+    *fault = "--open needs a file, not standard output (-o -)";
+    return false;
+  }
   return true;
 }
 
@@ -170,7 +227,9 @@ std::string map_usage() {
          "  N              the save number, 0 to 99, as ridedov takes it: N names\n"
          "                 SAVES/RXSAVE<N>.SAV; without N the most recently written save\n"
          "  -C DIR         the game directory (default: the current directory)\n"
-         "  -o FILE        write to FILE (default: standard output)\n"
+         "  -o FILE        write to FILE (default: standard output, unless a terminal)\n"
+         "  --open         open the page in the web browser, written to FILE or else to a\n"
+         "                 file in the temporary folder\n"
          "  --format FMT   html (default), svg or json\n"
          "  -h, --help     show this text and exit\n"
          "  --version      show the version and exit\n"
@@ -208,7 +267,9 @@ int run_map(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
   // The location table alone is 24 KB: keep it off the stack.
   auto save = std::make_unique<data::LoadedSave>();
   std::string message;
-  if (!load_chosen_save(*host, choice, save.get(), &message)) {
+  const std::string folder =
+      options.has_directory ? shown_folder(options.directory) : platform::current_folder();
+  if (!load_save_in_folder(*host, choice, !options.has_number, folder, save.get(), &message)) {
     // The loader's line, without its line break, which print_line puts back.
     print_line(err, message.substr(0, message.size() - (message.empty() ? 0 : 1)));
     return kExitFailure;
@@ -217,6 +278,23 @@ int run_map(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
   geo::NearestLandmarks nearest(save->locations);
   const report::SaveOverview overview = report::overview_of(*save, choice.number, readers, nearest);
   save->close_files();
+  // A page on a terminal is kilobytes of markup nobody can read; -o - asks for it all the same.
+  // Told after the game is read, so that a wrong game folder is told first.
+  if (options.output.empty() && !options.open && platform::is_terminal(out)) {
+    print_line(err, "standard output is a terminal: use -o FILE to write the map to a file, " +
+                        std::string("or --open to see it in the web browser"));
+    return kExitUsage;
+  }
+  if (options.open && options.output.empty()) {
+    std::string folder_for_open;
+    if (!platform::private_temporary_folder(&folder_for_open, &error)) {
+      print_line(err, "cannot use the folder for the page in " + platform::temporary_folder() +
+                          ": " + error);
+      return kExitFailure;
+    }
+    options.output =
+        platform::path_in(folder_for_open, open_file_name(choice.number, options.format));
+  }
   // The view goes out in pieces as it is made: to standard output, or into the file that
   // replaces the one -o names once all of it is written.
   std::string text;
@@ -246,7 +324,7 @@ int run_map(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     print_line(err, "cannot write '" + options.output + "': " + file->error());
     return kExitFailure;
   }
-  return kExitOk;
+  return options.open ? open_written_file(options.output, out, err) : kExitOk;
 }
 
 }  // namespace ridedov::driver

@@ -17,6 +17,7 @@ struct MapOptions {
   std::string directory;  ///< -C: the game directory; empty for the current one
   bool has_directory = false;
   std::string output;  ///< -o: the file to write; empty (or "-") for standard output
+  bool open = false;   ///< --open: write a file and open it in the web browser
   MapFormat format = MapFormat::kHtml;
   bool has_number = false;  ///< N given: otherwise the newest save
   std::string number;       ///< N as typed, accepted by the same checks as ridedov's
@@ -30,8 +31,16 @@ bool parse_map_options(const std::vector<std::string>& args, MapOptions* options
 /// The --help text.
 std::string map_usage();
 
+/// The name of the file --open writes without -o, in platform::private_temporary_folder():
+/// named after the save and the format ("RXSAVE3.html").
+std::string open_file_name(const std::string& number, MapFormat format);
+
+/// The arguments that a run started by a double-click, with none of its own, takes: --open on
+/// the game in `folder`, the one the program stands in.
+std::vector<std::string> double_click_arguments(const std::string& folder);
+
 /// Runs ridedov-map on the system's host; returns the exit status (exit_codes.h). Reports go
-/// to err as one line each.
+/// to err as one line each; the line naming the file --open opened goes to out.
 int run_map(const std::vector<std::string>& args, std::FILE* out, std::FILE* err);
 
 }  // namespace ridedov::driver

@@ -28,6 +28,14 @@ SaveChoice named_save(const std::string& number);
 bool load_chosen_save(platform::Host& host, const SaveChoice& choice, data::LoadedSave* save,
                       std::string* message);
 
+/// As load_chosen_save, with a failure told in a player's words and every file named by its
+/// path from `folder`, the game folder as the system names it: "no SAVES folder in /tmp (is it
+/// the game's folder? see -C)", "no saved game in /tmp/SAVES" (when `searched`, the choice being
+/// the newest save's, found none), "/tmp/game/SAVES/RXSAVE7.SAV: No such file or directory",
+/// "/tmp/game/tessmere.lst: No such file or directory"; each ends in a line break.
+bool load_save_in_folder(platform::Host& host, const SaveChoice& choice, bool searched,
+                         const std::string& folder, data::LoadedSave* save, std::string* message);
+
 }  // namespace ridedov::driver
 
 #endif  // RIDEDOV_DRIVER_SAVE_CHOICE_H_

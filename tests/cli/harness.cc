@@ -1,6 +1,7 @@
 #include "harness.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -10,6 +11,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -246,8 +249,9 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
 // Runs the program with standard output on child_out, and reads what it writes from
 // parent_in while it runs, until the writing end is gone (end of file, or EIO for a terminal).
 RunResult run_reading(const std::string& dir, const std::vector<std::string>& args,
-                      const std::vector<std::string>& env, int child_out, int parent_in) {
-  ExecLine line(Program::kRidedov, args, &env);
+                      const std::vector<std::string>& env, int child_out, int parent_in,
+                      Program program = Program::kRidedov) {
+  ExecLine line(program, args, &env);
   TempFile err_capture = make_temp_file();
   const int err_fd = fileno(err_capture.get());
 
@@ -334,7 +338,7 @@ RunResult run_program_through_pipe(const std::string& dir, const std::vector<std
 }
 
 RunResult run_program_on_terminal(const std::string& dir, const std::vector<std::string>& args,
-                                  const std::vector<std::string>& env) {
+                                  const std::vector<std::string>& env, Program program) {
   termios settings{};
   cfmakeraw(&settings);  // every byte through as written, none taken as a control on input
   int master = -1;
@@ -342,7 +346,73 @@ RunResult run_program_on_terminal(const std::string& dir, const std::vector<std:
   if (openpty(&master, &slave, nullptr, &settings, nullptr) != 0) {
     throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
   }
-  return run_reading(dir, args, env, slave, master);
+  return run_reading(dir, args, env, slave, master, program);
+}
+
+ConsoleRun run_on_console(Program program, const std::string& dir,
+                          const std::vector<std::string>& args, const std::string& prompt,
+                          int timeout_ms) {
+  termios settings{};
+  cfmakeraw(&settings);
+  int master = -1;
+  int slave = -1;
+  if (openpty(&master, &slave, nullptr, &settings, nullptr) != 0) {
+    throw std::runtime_error(std::string("openpty: ") + std::strerror(errno));
+  }
+  ExecLine line(program, args, nullptr);
+  TempFile err_capture = make_temp_file();
+  const int err_fd = fileno(err_capture.get());
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  if (child == 0) {
+    setsid();  // the terminal becomes the child's own, as a console window is
+    if (dup2(err_fd, STDERR_FILENO) < 0 || dup2(slave, STDIN_FILENO) < 0 ||
+        dup2(slave, STDOUT_FILENO) < 0) {
+      child_fail("ridedov cli test: dup2: ");
+    }
+    close(slave);
+    close(master);
+    line.exec_in(dir);
+  }
+  close(slave);
+  ConsoleRun run;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  char chunk[4096];
+  while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+    const ssize_t got = read(master, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    run.result.out.append(chunk, static_cast<std::size_t>(got));
+    if (!run.prompted && !prompt.empty() && run.result.out.find(prompt) != std::string::npos) {
+      run.prompted = true;
+      // Still running a moment after the prompt: it waits for the key.
+      usleep(300 * 1000);
+      int early = 0;
+      run.waited = waitpid(child, &early, WNOHANG) == 0;
+      const char key = 'x';
+      if (write(master, &key, 1) != 1) break;
+    }
+  }
+  close(master);
+  int wait_status = 0;
+  if (waitpid(child, &wait_status, WNOHANG) == 0) {
+    kill(child, SIGKILL);  // past the time allowed: a program waiting for a key it never got
+    waitpid(child, &wait_status, 0);
+  }
+  if (WIFEXITED(wait_status)) {
+    run.result.status = WEXITSTATUS(wait_status);
+  } else if (WIFSIGNALED(wait_status)) {
+    run.result.status = 128 + WTERMSIG(wait_status);
+  }
+  run.result.err = read_all(err_capture.get());
+  if (env_or_empty("RIDEDOV_CRLF") == "1") run.result.err = crlf_to_lf(run.result.err);
+  return run;
 }
 
 bool map_program_known() { return !program_path(Program::kMap).empty(); }

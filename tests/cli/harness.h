@@ -63,17 +63,33 @@ RunResult run_program_to(const std::string& dir, const std::vector<std::string>&
 RunResult run_program_through_pipe(const std::string& dir, const std::vector<std::string>& args,
                                    const std::vector<std::string>& env);
 
-/// As run_program_env, but standard output is a pseudo-terminal, set to pass bytes through
-/// exactly as written (no LF to CR LF); RunResult::out holds what the terminal received.
-/// Standard error is still captured on its own.
-RunResult run_program_on_terminal(const std::string& dir, const std::vector<std::string>& args,
-                                  const std::vector<std::string>& env);
-
 /// Which program a run starts.
 enum class Program {
   kRidedov,  ///< RIDEDOV_EXE, else the build's ridedov
   kMap,      ///< RIDEDOV_MAP_EXE, else the build's ridedov-map (none when only RIDEDOV_EXE is set)
 };
+
+/// As run_program_env, but standard output is a pseudo-terminal, set to pass bytes through
+/// exactly as written (no LF to CR LF); RunResult::out holds what the terminal received.
+/// Standard error is still captured on its own.
+RunResult run_program_on_terminal(const std::string& dir, const std::vector<std::string>& args,
+                                  const std::vector<std::string>& env,
+                                  Program program = Program::kRidedov);
+
+/// What a run on a console of its own left, and whether it asked for a key.
+struct ConsoleRun {
+  RunResult result;       ///< out: what the terminal received
+  bool prompted = false;  ///< the terminal showed the prompt
+  bool waited = false;    ///< the program was still running a moment after the prompt
+};
+
+/// Runs the program with standard input and output on a new pseudo-terminal of its own (under
+/// Wine, a console that holds the program alone, as a double-click in Explorer gives). Once
+/// the terminal shows `prompt` a key is typed on it. A program still running after
+/// `timeout_ms` is killed (status 128 + 9).
+ConsoleRun run_on_console(Program program, const std::string& dir,
+                          const std::vector<std::string>& args, const std::string& prompt,
+                          int timeout_ms);
 
 /// False when there is no ridedov-map to run: RIDEDOV_EXE names a program from elsewhere and
 /// RIDEDOV_MAP_EXE is not set.

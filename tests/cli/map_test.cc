@@ -153,40 +153,6 @@ TEST_F(MapTest, HelpAndVersion) {
   EXPECT_EQ(std::string("ridedov-map ") + RIDEDOV_VERSION_TEXT + "\n", version.out);
 }
 
-// A file that cannot be opened: ridedov's reason, on standard error, and exit 1.
-TEST_F(MapTest, FilesThatCannotBeOpenedGiveRidedovsReason) {
-  TempDir dir;
-  SaveBuilder save;
-  add_landmarks(save);
-  write_game(dir.path(), save);
-  TempDir no_items;
-  write_game(no_items.path(), save);
-  fs::remove(no_items / "tessmere.lst");
-  TempDir folder_save;
-  fs::create_directories(folder_save / "SAVES/RXSAVE5.SAV");
-  standard_items().write_to(folder_save.path());
-  struct Case {
-    const TempDir* game;
-    std::vector<std::string> args;
-  };
-  const Case kCases[] = {{&dir, {"7"}}, {&no_items, {"5"}}, {&folder_save, {"5"}}, {&dir, {"5x"}}};
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(c.game->path() + " " + testing::PrintToString(c.args));
-    const RunResult report = run_program(c.game->path(), c.args);
-    ASSERT_EQ(kExitNoFile, report.status);
-    const std::string reason = report.out.substr(0, report.out.find('\n') + 1);
-    const RunResult map = run_map(c.game->path(), c.args);
-    EXPECT_EQ(kExitNoFile, map.status);
-    EXPECT_EQ("ridedov-map: " + reason, map.err);
-    EXPECT_EQ("", map.out);
-  }
-  // No save at all: the newest is RXSAVE0.SAV, as for ridedov.
-  TempDir empty;
-  const RunResult none = run_map(empty.path(), {});
-  EXPECT_EQ(kExitNoFile, none.status);
-  EXPECT_EQ("ridedov-map: .\\SAVES\\RXSAVE0.SAV: No such file or directory\n", none.err);
-}
-
 TEST_F(MapTest, GameDirectoryFromTheCommandLine) {
   TempDir outer;
   SaveBuilder save;

@@ -1,0 +1,60 @@
+// What a desktop user's system offers a program beyond files: whether a stream is a terminal,
+// the current folder as the system names it, the user's temporary folder, and the default web
+// browser. One implementation per host (desktop_posix.cc, desktop_win32.cc).
+#ifndef RIDEDOV_PLATFORM_DESKTOP_H_
+#define RIDEDOV_PLATFORM_DESKTOP_H_
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace ridedov::platform {
+
+/// The character between the names of a path as the system writes it: '/', or '\' on Windows.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr char kPathSeparator = '/';
+#endif
+
+/// True when the stream is a terminal (a console on Windows), which a page of HTML would flood.
+bool is_terminal(std::FILE* stream);
+
+/// The current folder as the system names it ("/home/ann/rx", "C:\Games\RX"); "." when the
+/// system cannot tell.
+std::string current_folder();
+
+/// The user's folder for temporary files: $TMPDIR, else /tmp; on Windows the one GetTempPath
+/// gives. Without a separator at the end.
+std::string temporary_folder();
+
+/// A folder of the user's own inside temporary_folder(), for files made to be opened: on POSIX
+/// systems "ridedov-<uid>", made with permissions for the user alone, and refused (false,
+/// *error set) when it is anything but a folder the user owns that no one else may
+/// write or read, since a shared folder would let another user choose what the file is;
+/// Windows' temporary folder is the user's own already. Without a separator at the end.
+bool private_temporary_folder(std::string* folder, std::string* error);
+
+/// `name` inside `folder`, joined by the system's separator unless folder ends in one.
+std::string path_in(const std::string& folder, const std::string& name);
+
+/// `path` as an absolute path: a relative one is taken from the current folder.
+std::string absolute_path(const std::string& path);
+
+/// One command line that may open a file in a browser: the program and its arguments.
+using BrowserCommand = std::vector<std::string>;
+
+/// The commands that open the file at `path`, in the order to try them, as Python's webbrowser
+/// reads a BROWSER value: entries separated by ':', each the program to run with the path as its
+/// one argument, or, when it holds "%s", a command line split at blanks (quotes kept together)
+/// in which %s stands for the path. Then xdg-open. `browser` may be null (BROWSER unset).
+std::vector<BrowserCommand> browser_commands(const char* browser, const std::string& path);
+
+/// Opens the file at `path` (absolute) in the user's default web browser: on Windows by
+/// ShellExecuteW; elsewhere by the first of browser_commands($BROWSER) that starts and exits 0,
+/// each run without a shell and waited for. False with *error set when none did.
+bool open_in_browser(const std::string& path, std::string* error);
+
+}  // namespace ridedov::platform
+
+#endif  // RIDEDOV_PLATFORM_DESKTOP_H_

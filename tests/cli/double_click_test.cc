@@ -1,0 +1,131 @@
+// A run started by a double-click in Explorer: a console that holds the program alone. Under
+// Wine a pseudo-terminal on standard input and output is such a console; on a POSIX host it is
+// a terminal like any other, where nothing may change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "harness.h"
+#include "support/fixture_text.h"
+#include "world.h"
+
+namespace ridedov::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kPrompt = "Press any key to close this window.";
+constexpr int kTimeoutMs = 120 * 1000;  // Wine starts slowly on a loaded machine
+
+bool under_runner() { return std::getenv("RIDEDOV_RUNNER") != nullptr; }
+
+// A Unix path as a Windows program under Wine names it: on drive Z:, with backslashes.
+std::string as_windows_names(const std::string& path) {
+  std::string shown = "Z:" + path;
+  for (char& c : shown) {
+    if (c == '/') c = '\\';
+  }
+  return shown;
+}
+
+// The text a terminal shows for what it received: Wine draws a console with escape sequences,
+// a blank often as "cursor forward"; every other sequence, and CR, is left out.
+std::string visible_text(const std::string& bytes) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r') continue;
+    if (bytes[i] != '\x1b' || i + 1 >= bytes.size() || bytes[i + 1] != '[') {
+      text += bytes[i];
+      continue;
+    }
+    std::size_t end = i + 2;
+    while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+    if (end < bytes.size() && bytes[end] == 'C') {
+      const std::string count = bytes.substr(i + 2, end - i - 2);
+      text.append(count.empty() ? 1 : static_cast<std::size_t>(std::stoi(count)), ' ');
+    }
+    i = end;
+  }
+  return text;
+}
+
+void write_demo(const std::string& dir) {
+  fixture::GameDirectory game;
+  std::string error;
+  ASSERT_TRUE(fixture::parse_description_file(RIDEDOV_DEMO_FIXTURE, &game, &error)) << error;
+  ASSERT_TRUE(fixture::write_game_directory(game, dir, &error)) << error;
+}
+
+TEST(DoubleClick, TheReportWaitsForAKeyOnlyOnAConsoleOfItsOwn) {
+  TempDir dir;
+  write_demo(dir.path());
+  const RunResult piped = run_program(dir.path(), {"1"});
+  ASSERT_EQ(kExitOk, piped.status);
+  const ConsoleRun console =
+      run_on_console(Program::kRidedov, dir.path(), {"1"}, kPrompt, kTimeoutMs);
+  EXPECT_EQ(kExitOk, console.result.status) << console.result.err;
+  EXPECT_EQ("", console.result.err);
+  if (!under_runner()) {
+    EXPECT_FALSE(console.prompted);
+    EXPECT_EQ(run_program_on_terminal(dir.path(), {"1"}, {}).out, console.result.out);
+    return;
+  }
+  // Wine draws the console with escape sequences of its own: the report's lines appear in it,
+  // the prompt after the last, and the program ends only once a key is typed.
+  EXPECT_TRUE(console.prompted) << console.result.out;
+  EXPECT_TRUE(console.waited);
+  const std::string shown = visible_text(console.result.out);
+  const std::size_t report_end = shown.rfind("Deliver to Foreign Trader at");
+  ASSERT_NE(std::string::npos, shown.find(piped.out.substr(0, piped.out.find('\n')))) << shown;
+  ASSERT_NE(std::string::npos, report_end) << shown;
+  EXPECT_GT(shown.rfind(kPrompt), report_end);
+
+  // Started by a shell on the same console (cmd /c, as from a Command Prompt): the console holds
+  // two processes, and the run ends after the report, with no prompt.
+  const std::string runner = std::getenv("RIDEDOV_RUNNER");
+  setenv("RIDEDOV_RUNNER", (runner + " cmd /c").c_str(), 1);
+  const ConsoleRun shared =
+      run_on_console(Program::kRidedov, dir.path(), {"1"}, kPrompt, kTimeoutMs);
+  setenv("RIDEDOV_RUNNER", runner.c_str(), 1);
+  EXPECT_EQ(kExitOk, shared.result.status) << shared.result.err;
+  EXPECT_FALSE(shared.prompted);
+  EXPECT_NE(std::string::npos,
+            visible_text(shared.result.out).rfind("Deliver to Foreign Trader at"));
+}
+
+TEST(DoubleClick, TheMapWithoutArgumentsOpensTheGameItStandsIn) {
+  if (!map_program_known()) GTEST_SKIP() << "no ridedov-map to run (RIDEDOV_MAP_EXE)";
+  TempDir dir;
+  write_demo(dir.path());
+  const ConsoleRun console = run_on_console(Program::kMap, dir.path(), {}, kPrompt, kTimeoutMs);
+  if (!under_runner()) {
+    // On a POSIX terminal: the hint, as on any terminal, and no wait.
+    EXPECT_FALSE(console.prompted);
+    EXPECT_EQ(kExitUsage, console.result.status);
+    EXPECT_EQ("", console.result.out);
+    return;
+  }
+  // Started from the build folder, which holds no game: said so, then the prompt. (Opening a
+  // real page would start the browser of the machine that runs the tests.)
+  const char* exe = std::getenv("RIDEDOV_MAP_EXE");
+  ASSERT_NE(nullptr, exe);
+  const std::string folder = as_windows_names(fs::absolute(exe).parent_path().string());
+  EXPECT_TRUE(console.prompted) << console.result.out;
+  EXPECT_TRUE(console.waited);
+  EXPECT_EQ(kExitNoFile, console.result.status);
+  const std::string said =
+      "Drawing the map of the newest save in " + folder + ", for the web browser.";
+  // The console is 80 columns wide: the line breaks it makes are not the program's.
+  std::string shown = visible_text(console.result.out);
+  shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
+  EXPECT_NE(std::string::npos, shown.find(said)) << shown;
+  EXPECT_GT(shown.rfind(kPrompt), shown.find(said));
+  EXPECT_EQ("ridedov-map: no SAVES folder in " + folder + " (is it the game's folder? see -C)\n",
+            console.result.err);
+}
+
+}  // namespace
+}  // namespace ridedov::cli
