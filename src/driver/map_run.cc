@@ -1,7 +1,10 @@
 #include "driver/map_run.h"
 
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 
 #include "data/records.h"
@@ -10,10 +13,13 @@
 #include "driver/exit_codes.h"
 #include "driver/newest_save.h"
 #include "driver/save_choice.h"
+#include "driver/save_watch.h"
 #include "geo/landmark.h"
 #include "map/render.h"
 #include "platform/desktop.h"
 #include "platform/host.h"
+#include "platform/stop.h"
+#include "report/quest_changes.h"
 #include "report/quest_view.h"
 
 #ifndef RIDEDOV_VERSION
@@ -25,6 +31,8 @@ namespace ridedov::driver {
 namespace {
 
 constexpr const char* kProgram = "ridedov-map";
+// How often a page written by --watch loads itself again.
+constexpr int kReloadSeconds = 3;
 
 bool parse_format(const std::string& name, MapFormat* format) {
   if (name == "html") {
@@ -36,6 +44,37 @@ bool parse_format(const std::string& name, MapFormat* format) {
   } else {
     return false;
   }
+  return true;
+}
+
+// The save --compare names, checked as the save number is.
+bool take_compare_number(const std::string& word, MapOptions* options, std::string* fault) {
+  switch (check_first_argument(word)) {
+    case ArgumentCheck::kOutOfRange:
+      *fault = "save number '" + word + "' is not between 0 and 99";
+      return false;
+    case ArgumentCheck::kUsageAsked:
+    case ArgumentCheck::kNotANumber:
+      *fault = "'" + word + "' is not a save number";
+      return false;
+    case ArgumentCheck::kAccepted:
+      break;
+  }
+  options->has_compare = true;
+  options->compare_number = word;
+  return true;
+}
+
+// Seconds between two looks of --watch: a decimal number from 0.2 to 60.
+bool take_interval(const std::string& word, MapOptions* options, std::string* fault) {
+  char* end = nullptr;
+  const double seconds = std::strtod(word.c_str(), &end);
+  if (word.empty() || end != word.c_str() + word.size() || !std::isfinite(seconds) ||
+      seconds < 0.2 || seconds > 60) {
+    *fault = "--interval takes seconds from 0.2 to 60, not '" + word + "'";
+    return false;
+  }
+  options->interval = seconds;
   return true;
 }
 
@@ -74,6 +113,17 @@ void print_line(std::FILE* err, const std::string& line) {
   std::fputs(text.c_str(), err);
 }
 
+// One line on standard output, its outside words shown as print_line shows them.
+void print_text(std::FILE* out, const std::string& line) {
+  std::string text = line;
+  for (char& c : text) {
+    if ((c >= 0 && c < 0x20) || c == 0x7F) c = '?';
+  }
+  text += '\n';
+  std::fputs(text.c_str(), out);
+  std::fflush(out);
+}
+
 // Writes the whole text to a stream; false with *error set when the write or the flush fails.
 bool write_stream(std::FILE* out, const std::string& text, std::string* error) {
   errno = 0;
@@ -84,12 +134,13 @@ bool write_stream(std::FILE* out, const std::string& text, std::string* error) {
   return false;
 }
 
-// Makes the chosen view, handing it to `drain` a piece at a time; *text is the rest.
-void render(const report::SaveOverview& overview, MapFormat format, std::string* text,
+// Makes the chosen view, handing it to `drain` a piece at a time; *text is the rest. A page
+// that `reloads` asks the browser to load it again now and then, to follow a watch.
+void render(const report::SaveOverview& overview, MapFormat format, bool reloads, std::string* text,
             const map::Drain& drain) {
   switch (format) {
     case MapFormat::kHtml:
-      map::render_html(overview, text, drain);
+      map::render_html(overview, text, drain, reloads ? kReloadSeconds : 0);
       break;
     case MapFormat::kSvg:
       map::render_svg(overview, text, drain);
@@ -142,6 +193,123 @@ int open_written_file(const std::string& output, std::FILE* out, std::FILE* err)
   return kExitOk;
 }
 
+// Loads the chosen save and makes its overview; false with *message set to the line to print.
+bool load_overview(platform::Host& host, const SaveChoice& choice, bool searched,
+                   const std::string& folder, report::SaveOverview* overview,
+                   std::string* message) {
+  auto save = std::make_unique<data::LoadedSave>();
+  std::string line;
+  if (!load_save_in_folder(host, choice, searched, folder, save.get(), &line)) {
+    // The loader's line, without its line break, which print_line puts back.
+    *message = line.substr(0, line.size() - (line.empty() ? 0 : 1));
+    return false;
+  }
+  data::RecordReaders readers(*save);
+  geo::NearestLandmarks nearest(save->locations);
+  *overview = report::overview_of(*save, choice.number, readers, nearest);
+  save->close_files();
+  return true;
+}
+
+// Writes the view into the file at `output`, which it replaces whole once all is written;
+// false with *error set to the reason.
+bool write_view_file(const report::SaveOverview& overview, MapFormat format,
+                     const std::string& output, bool reloads, std::string* error) {
+  const std::unique_ptr<platform::Replacement> file = platform::begin_replacement(output, error);
+  if (file == nullptr) return false;
+  std::string text;
+  render(overview, format, reloads, &text, [&file](std::string* piece) {
+    file->write(piece->data(), piece->size());
+    piece->clear();
+  });
+  if (!file->write(text.data(), text.size()) || !file->commit()) {
+    *error = file->error();
+    return false;
+  }
+  return true;
+}
+
+// --open without -o: the page goes into a folder of the user's own in the temporary folder.
+bool place_for_open(const std::string& number, MapOptions* options, std::FILE* err) {
+  if (!options->open || !options->output.empty()) return true;
+  std::string folder_for_open;
+  std::string error;
+  if (!platform::private_temporary_folder(&folder_for_open, &error)) {
+    print_line(err, "cannot use the folder for the page in " + platform::temporary_folder() + ": " +
+                        error);
+    return false;
+  }
+  options->output = platform::path_in(folder_for_open, open_file_name(number, options->format));
+  return true;
+}
+
+// "14:03:22", the local time of day.
+std::string clock_time() {
+  const std::time_t now = std::time(nullptr);
+  char text[16] = "";
+  const std::tm* local = std::localtime(&now);
+  if (local == nullptr || std::strftime(text, sizeof text, "%H:%M:%S", local) == 0)
+    return "--:--:--";
+  return text;
+}
+
+std::string count_of(std::size_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// Follows the game: writes the view, then again whenever the chosen save changes and holds
+// still, each time comparing it with the save written before, until a stop is asked for.
+int watch_map(const MapOptions& options, platform::Host& host, const std::string& folder,
+              std::FILE* out, std::FILE* err) {
+  // Ctrl-C and SIGTERM end the watch between two writes, so no write is left half done.
+  const platform::StopRequest stop;
+  const bool newest = !options.has_number;
+  SaveWatch watch;
+  std::unique_ptr<report::SaveOverview> written;  // the save written last, to compare the next
+  bool opened = false;
+  GameLook look = look_at_game(host, newest, options.number);
+  watch.due(look);
+  for (bool first = true;; first = false) {
+    if (first || watch.due(look)) {
+      auto overview = std::make_unique<report::SaveOverview>();
+      std::string message;
+      if (!load_overview(host, look.choice, newest, folder, overview.get(), &message)) {
+        print_line(err, message);
+        watch.read(look);
+      } else if (look_at_game(host, newest, options.number) == look) {
+        // Read whole before anything changed: a save the game was writing is read again once
+        // it holds still.
+        if (written != nullptr) report::compare_saves(*written, overview.get());
+        std::string error;
+        if (!write_view_file(*overview, options.format, options.output, true, &error)) {
+          print_line(err, "cannot write '" + options.output + "': " + error);
+        } else {
+          std::string line = clock_time() + " " + overview->header.file_name() + ": " +
+                             count_of(overview->quests.size(), "quest", "quests");
+          if (overview->comparison != nullptr) {
+            const report::QuestChanges& c = overview->comparison->changes;
+            line += " (" + count_of(c.added.size(), "new", "new") + ", " +
+                    count_of(c.gone.size(), "gone", "gone");
+            if (!c.changed.empty()) line += ", " + count_of(c.changed.size(), "changed", "changed");
+            line += ")";
+          }
+          print_text(out, line + " -> " + options.output);
+          if (options.open && !opened) {
+            opened = true;
+            open_written_file(options.output, out, err);
+          }
+          overview->comparison.reset();
+          written = std::move(overview);
+        }
+        watch.read(look);
+      }
+    }
+    if (!stop.wait(options.interval)) break;
+    look = look_at_game(host, newest, options.number);
+  }
+  return kExitOk;
+}
+
 }  // namespace
 
 std::string open_file_name(const std::string& number, MapFormat format) {
@@ -156,6 +324,7 @@ bool parse_map_options(const std::vector<std::string>& args, MapOptions* options
                        std::string* fault) {
   *options = MapOptions();
   bool options_end = false;
+  bool interval_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
     if (options_end || word.size() < 2 || word[0] != '-') {
@@ -170,6 +339,28 @@ bool parse_map_options(const std::vector<std::string>& args, MapOptions* options
       options->version = true;
     } else if (word == "--open") {
       options->open = true;
+    } else if (word == "--watch") {
+      options->watch = true;
+    } else if (word == "--compare" || word.rfind("--compare=", 0) == 0 || word == "--interval" ||
+               word.rfind("--interval=", 0) == 0) {
+      const bool compare = word.rfind("--compare", 0) == 0;
+      const char* name = compare ? "--compare" : "--interval";
+      std::string value;
+      if (word.size() == std::strlen(name)) {
+        if (i + 1 == args.size()) {
+          *fault = std::string("option ") + name +
+                   (compare ? " needs a save number" : " needs a number of seconds");
+          return false;
+        }
+        value = args[++i];
+      } else {
+        value = word.substr(std::strlen(name) + 1);
+      }
+      if (compare ? !take_compare_number(value, options, fault)
+                  : !take_interval(value, options, fault)) {
+        return false;
+      }
+      interval_given = interval_given || !compare;
     } else if (word == "--format" || word.rfind("--format=", 0) == 0) {
       std::string name;
       if (word == "--format") {
@@ -215,6 +406,19 @@ bool parse_map_options(const std::vector<std::string>& args, MapOptions* options
     *fault = "--open needs a file, not standard output (-o -)";
     return false;
   }
+  if (options->help || options->version) return true;
+  if (options->watch && (options->output.empty() || options->output == "-") && !options->open) {
+    *fault = "--watch needs -o FILE, the file it writes again";
+    return false;
+  }
+  if (options->watch && options->has_compare) {
+    *fault = "--watch compares each save with the one before; it takes no --compare";
+    return false;
+  }
+  if (interval_given && !options->watch) {
+    *fault = "--interval goes with --watch";
+    return false;
+  }
   return true;
 }
 
@@ -231,6 +435,10 @@ std::string map_usage() {
          "  --open         open the page in the web browser, written to FILE or else to a\n"
          "                 file in the temporary folder\n"
          "  --format FMT   html (default), svg or json\n"
+         "  --compare M    mark what changed since save M: new quests, gone ones\n"
+         "  --watch        write FILE again whenever the save changes, until Ctrl-C\n"
+         "  --interval S   seconds between two looks at the folder while watching\n"
+         "                 (0.2 to 60, default 1)\n"
          "  -h, --help     show this text and exit\n"
          "  --version      show the version and exit\n"
          "\n"
@@ -262,22 +470,31 @@ int run_map(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     print_line(err, "cannot use the game directory '" + options.directory + "': " + error);
     return kExitFailure;
   }
-  const SaveChoice choice =
-      options.has_number ? named_save(options.number) : choose_newest_save(*host);
-  // The location table alone is 24 KB: keep it off the stack.
-  auto save = std::make_unique<data::LoadedSave>();
-  std::string message;
   const std::string folder =
       options.has_directory ? shown_folder(options.directory) : platform::current_folder();
-  if (!load_save_in_folder(*host, choice, !options.has_number, folder, save.get(), &message)) {
-    // The loader's line, without its line break, which print_line puts back.
-    print_line(err, message.substr(0, message.size() - (message.empty() ? 0 : 1)));
+  if (options.watch) {
+    if (!place_for_open(options.number, &options, err)) return kExitFailure;
+    return watch_map(options, *host, folder, out, err);
+  }
+  const SaveChoice choice =
+      options.has_number ? named_save(options.number) : choose_newest_save(*host);
+  // The location table alone is 24 KB: keep the overview and its save off the stack.
+  auto overview = std::make_unique<report::SaveOverview>();
+  std::string message;
+  if (!load_overview(*host, choice, !options.has_number, folder, overview.get(), &message)) {
+    print_line(err, message);
     return kExitFailure;
   }
-  data::RecordReaders readers(*save);
-  geo::NearestLandmarks nearest(save->locations);
-  const report::SaveOverview overview = report::overview_of(*save, choice.number, readers, nearest);
-  save->close_files();
+  if (options.has_compare) {
+    auto earlier = std::make_unique<report::SaveOverview>();
+    if (!load_overview(*host, named_save(options.compare_number), false, folder, earlier.get(),
+                       &message)) {
+      print_line(err, message);
+      return kExitFailure;
+    }
+    report::compare_saves(std::move(*earlier), overview.get());
+  }
+  const report::SaveOverview& shown = *overview;
   // A page on a terminal is kilobytes of markup nobody can read; -o - asks for it all the same.
   // Told after the game is read, so that a wrong game folder is told first.
   if (options.output.empty() && !options.open && platform::is_terminal(out)) {
@@ -285,22 +502,13 @@ int run_map(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
                         std::string("or --open to see it in the web browser"));
     return kExitUsage;
   }
-  if (options.open && options.output.empty()) {
-    std::string folder_for_open;
-    if (!platform::private_temporary_folder(&folder_for_open, &error)) {
-      print_line(err, "cannot use the folder for the page in " + platform::temporary_folder() +
-                          ": " + error);
-      return kExitFailure;
-    }
-    options.output =
-        platform::path_in(folder_for_open, open_file_name(choice.number, options.format));
-  }
+  if (!place_for_open(choice.number, &options, err)) return kExitFailure;
   // The view goes out in pieces as it is made: to standard output, or into the file that
   // replaces the one -o names once all of it is written.
   std::string text;
   if (options.output.empty() || options.output == "-") {
     bool written = true;
-    render(overview, options.format, &text, [&](std::string* piece) {
+    render(shown, options.format, false, &text, [&](std::string* piece) {
       if (written) written = write_stream(out, *piece, &error);
       piece->clear();
     });
@@ -310,18 +518,8 @@ int run_map(const std::vector<std::string>& args, std::FILE* out, std::FILE* err
     }
     return kExitOk;
   }
-  const std::unique_ptr<platform::Replacement> file =
-      platform::begin_replacement(options.output, &error);
-  if (file == nullptr) {
+  if (!write_view_file(shown, options.format, options.output, false, &error)) {
     print_line(err, "cannot write '" + options.output + "': " + error);
-    return kExitFailure;
-  }
-  render(overview, options.format, &text, [&file](std::string* piece) {
-    file->write(piece->data(), piece->size());
-    piece->clear();
-  });
-  if (!file->write(text.data(), text.size()) || !file->commit()) {
-    print_line(err, "cannot write '" + options.output + "': " + file->error());
     return kExitFailure;
   }
   return options.open ? open_written_file(options.output, out, err) : kExitOk;

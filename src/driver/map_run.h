@@ -19,8 +19,12 @@ struct MapOptions {
   std::string output;  ///< -o: the file to write; empty (or "-") for standard output
   bool open = false;   ///< --open: write a file and open it in the web browser
   MapFormat format = MapFormat::kHtml;
-  bool has_number = false;  ///< N given: otherwise the newest save
-  std::string number;       ///< N as typed, accepted by the same checks as ridedov's
+  bool has_number = false;     ///< N given: otherwise the newest save
+  std::string number;          ///< N as typed, accepted by the same checks as ridedov's
+  bool has_compare = false;    ///< --compare M: what changed since save M
+  std::string compare_number;  ///< M as typed, checked as N is
+  bool watch = false;          ///< --watch: write again whenever the save changes
+  double interval = 1.0;       ///< --interval: seconds between two looks while watching
 };
 
 /// Reads the command line (the arguments after the program name). False on a usage error,

@@ -58,7 +58,8 @@ void render_html(const report::SaveOverview& overview, std::string* out) {
   render_html(overview, out, Drain());
 }
 
-void render_html(const report::SaveOverview& overview, std::string* out, const Drain& drain_to) {
+void render_html(const report::SaveOverview& overview, std::string* out, const Drain& drain_to,
+                 int reload_seconds) {
   const Drain* drain = drain_to ? &drain_to : nullptr;
   const std::vector<QuestTableRow> rows = quest_table(overview);
   const std::string title = header_line(overview.header);
@@ -69,7 +70,12 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
                                   : 16384 + rows.size() * 640 + overview.places.size() * 160));
 
   *out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";
-  *out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n<title>";
+  *out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n";
+  // A page a watch writes again loads itself again, so an open tab follows the game.
+  if (reload_seconds > 0) {
+    *out += "<meta http-equiv=\"refresh\" content=\"" + std::to_string(reload_seconds) + "\"/>\n";
+  }
+  *out += "<title>";
   xml_text(title, out);
   *out += "</title>\n<style>";
   *out += kStyle;

@@ -30,7 +30,8 @@ void render_json(const report::SaveOverview& overview, std::string* out);
 /// The same views, handed to `drain` about a megabyte at a time as they are made; what is left
 /// in *out at the end is the rest.
 void render_svg(const report::SaveOverview& overview, std::string* out, const Drain& drain);
-void render_html(const report::SaveOverview& overview, std::string* out, const Drain& drain);
+void render_html(const report::SaveOverview& overview, std::string* out, const Drain& drain,
+                 int reload_seconds = 0);
 void render_json(const report::SaveOverview& overview, std::string* out, const Drain& drain);
 
 /// The <svg> element alone, for a page that embeds it; `rows` is quest_table(overview).

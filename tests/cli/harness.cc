@@ -18,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <system_error>
@@ -433,6 +434,98 @@ RunResult run_map_to(const std::string& dir, const std::vector<std::string>& arg
 
 RunResult run_map_to_closed_pipe(const std::string& dir, const std::vector<std::string>& args) {
   return run(dir, args, nullptr, nullptr, /*closed_pipe=*/true, Program::kMap);
+}
+
+struct BackgroundRun::Captures {
+  TempFile out = make_temp_file();
+  TempFile err = make_temp_file();
+};
+
+BackgroundRun::BackgroundRun(Program program, const std::string& dir,
+                             const std::vector<std::string>& args)
+    : captures_(std::make_unique<Captures>()) {
+  ExecLine line(program, args, nullptr);
+  const int out_fd = fileno(captures_->out.get());
+  const int err_fd = fileno(captures_->err.get());
+  // The test reads the captures while the program writes them, through the same open file:
+  // appends keep the program's writes at the end wherever the test has read to.
+  if (fcntl(out_fd, F_SETFL, O_APPEND) != 0 || fcntl(err_fd, F_SETFL, O_APPEND) != 0) {
+    throw std::runtime_error(std::string("fcntl: ") + std::strerror(errno));
+  }
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error(std::string("fork: ") + std::strerror(errno));
+  if (child == 0) {
+    ExecLine::redirect_error_and_input(err_fd);
+    if (dup2(out_fd, STDOUT_FILENO) < 0) child_fail("ridedov cli test: dup2: ");
+    line.exec_in(dir);
+  }
+  pid_ = child;
+}
+
+BackgroundRun::~BackgroundRun() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+std::string BackgroundRun::out() const {
+  const std::string text = read_all(captures_->out.get());
+  return env_or_empty("RIDEDOV_CRLF") == "1" ? crlf_to_lf(text) : text;
+}
+
+std::string BackgroundRun::err() const {
+  const std::string text = read_all(captures_->err.get());
+  return env_or_empty("RIDEDOV_CRLF") == "1" ? crlf_to_lf(text) : text;
+}
+
+namespace {
+
+bool wait_until(const std::function<bool()>& done, int timeout_ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    usleep(20000);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool BackgroundRun::wait_for_out(const std::string& text, int timeout_ms) const {
+  return wait_until([&] { return out().find(text) != std::string::npos; }, timeout_ms);
+}
+
+bool BackgroundRun::wait_for_err(const std::string& text, int timeout_ms) const {
+  return wait_until([&] { return err().find(text) != std::string::npos; }, timeout_ms);
+}
+
+void BackgroundRun::send(int signal_number) const {
+  if (pid_ > 0) kill(pid_, signal_number);
+}
+
+RunResult BackgroundRun::finish(int timeout_ms) {
+  RunResult result;
+  int wait_status = 0;
+  const bool ended = wait_until(
+      [&] { return pid_ <= 0 || waitpid(pid_, &wait_status, WNOHANG) == pid_; }, timeout_ms);
+  if (!ended) {
+    kill(pid_, SIGKILL);
+    while (waitpid(pid_, &wait_status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  pid_ = -1;
+  if (WIFEXITED(wait_status)) {
+    result.status = WEXITSTATUS(wait_status);
+  } else if (WIFSIGNALED(wait_status)) {
+    result.status = 128 + WTERMSIG(wait_status);
+  }
+  result.out = out();
+  result.err = err();
+  return result;
 }
 
 void set_local_mtime(const std::string& path, int year, int month, int day, int hour, int minute,

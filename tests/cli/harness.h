@@ -9,6 +9,7 @@
 #ifndef RIDEDOV_TESTS_CLI_HARNESS_H_
 #define RIDEDOV_TESTS_CLI_HARNESS_H_
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,32 @@ RunResult run_map_env(const std::string& dir, const std::vector<std::string>& ar
 RunResult run_map_to(const std::string& dir, const std::vector<std::string>& args,
                      const std::string& stdout_path);
 RunResult run_map_to_closed_pipe(const std::string& dir, const std::vector<std::string>& args);
+
+/// A program started to run on while the test goes on, standard input from /dev/null, its
+/// standard output and standard error captured. Killed, if still running, when it goes.
+class BackgroundRun {
+ public:
+  BackgroundRun(Program program, const std::string& dir, const std::vector<std::string>& args);
+  ~BackgroundRun();
+  BackgroundRun(const BackgroundRun&) = delete;
+  BackgroundRun& operator=(const BackgroundRun&) = delete;
+
+  /// What it wrote so far.
+  std::string out() const;
+  std::string err() const;
+  /// Waits up to timeout_ms for standard output (or error) to hold `text`; true when it did.
+  bool wait_for_out(const std::string& text, int timeout_ms) const;
+  bool wait_for_err(const std::string& text, int timeout_ms) const;
+  /// Sends it a signal.
+  void send(int signal_number) const;
+  /// Waits up to timeout_ms for it to end (then kills it); its status and what it wrote.
+  RunResult finish(int timeout_ms);
+
+ private:
+  struct Captures;
+  std::unique_ptr<Captures> captures_;
+  int pid_ = -1;
+};
 
 /// Sets the last-write time of `path` to this local date and time. With follow_link false a
 /// symbolic link gets the time itself instead of its target.

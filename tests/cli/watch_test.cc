@@ -1,0 +1,225 @@
+// ridedov-map following a game: --compare, which marks what changed since another save, and
+// --watch, which writes the view again whenever the save changes, as a real process beside a
+// game folder that the test writes saves into.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "harness.h"
+#include "support/json_value.h"
+#include "world.h"
+
+namespace ridedov::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using fixture::JsonValue;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void write_file(const std::string& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+JsonValue parsed(const std::string& text) {
+  JsonValue doc;
+  std::string error;
+  EXPECT_TRUE(fixture::parse_json(text, &doc, &error)) << error;
+  return doc;
+}
+
+// The journey of one character: each save keeps some quests and adds others.
+// Save 5: a Return quest to Holt3 and a hunt at Holt7.
+SaveBuilder first_save() {
+  SaveBuilder save;
+  add_landmarks(save);
+  save.header(3, 4, 1421, 1);
+  save.event(0).giver(5).item(2).destination(3).start_date(1, 1, 1421).deadline(9, 9, 1422);
+  save.event(1).giver(6).item(0).destination(7).start_date(2, 2, 1421).deadline(5, 5, 1422);
+  return save;
+}
+
+// Save 6: the hunt is done, the Return quest's deadline moved, a Get quest is new.
+SaveBuilder second_save() {
+  SaveBuilder save;
+  add_landmarks(save);
+  save.header(9, 5, 1421, 1);
+  save.event(0).giver(7).item(1).destination(12).delivery_place(4);
+  save.event(0).start_date(8, 5, 1421).deadline(0, 0, 1499);
+  save.event(1).giver(5).item(2).destination(3).start_date(1, 1, 1421).deadline(9, 10, 1422);
+  return save;
+}
+
+// Save 7: everything of save 6 and two new hunts.
+SaveBuilder third_save() {
+  SaveBuilder save = second_save();
+  save.header(20, 6, 1421, 1);
+  save.event(2).giver(0).item(0).destination(20).start_date(1, 6, 1421).deadline(1, 8, 1422);
+  save.event(3).giver(10).item(0).destination(30).start_date(2, 6, 1421).deadline(1, 9, 1422);
+  return save;
+}
+
+class Follow : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!map_program_known()) GTEST_SKIP() << "no ridedov-map to run (RIDEDOV_MAP_EXE)";
+  }
+};
+
+TEST_F(Follow, CompareNamesTheQuestsNewGoneAndChangedSinceTheOtherSave) {
+  TempDir game;
+  write_game(game.path(), first_save(), standard_items(), "5");
+  second_save().write_to(game.path(), "6");
+  const RunResult run = run_map(game.path(), {"--format", "json", "--compare", "5", "6"});
+  ASSERT_EQ(0, run.status) << run.err;
+  const JsonValue doc = parsed(run.out);
+  EXPECT_EQ("6", doc["save"]["number"].text);
+  const JsonValue& changes = doc["changes"];
+  EXPECT_EQ("RXSAVE5.SAV", changes["compared_with"]["file"].text);
+  ASSERT_EQ(1u, changes["new"].items.size());
+  EXPECT_EQ(0, changes["new"][0].number);
+  ASSERT_EQ(1u, changes["gone"].items.size());
+  EXPECT_EQ("Raubritter Quest (Meddici) - go to - Holt7 by 1422/06/05 ",
+            changes["gone"][0]["entry"].text);
+  ASSERT_EQ(1u, changes["changed"].items.size());
+  EXPECT_EQ(1, changes["changed"][0]["index"].number);
+  EXPECT_EQ(0, changes["changed"][0]["compared_index"].number);
+  EXPECT_TRUE(changes["changed"][0]["deadline_changed"].boolean);
+  EXPECT_FALSE(changes["changed"][0]["delivery_changed"].boolean);
+
+  // Without --compare the document has no such member.
+  EXPECT_EQ(0u,
+            parsed(run_map(game.path(), {"--format", "json", "6"}).out).members.count("changes"));
+}
+
+TEST_F(Follow, OptionsThatDoNotGoTogetherAreRefused) {
+  TempDir game;
+  write_game(game.path(), first_save(), standard_items(), "5");
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--compare", "?", "-o", "x.json"}, "'?' is not a save number"},
+      {{"--compare=100", "-o", "x.json"}, "save number '100' is not between 0 and 99"},
+      {{"--compare"}, "option --compare needs a save number"},
+      {{"--watch"}, "--watch needs -o FILE, the file it writes again"},
+      {{"--watch", "-o", "-"}, "--watch needs -o FILE, the file it writes again"},
+      {{"--watch", "-o", "x.html", "--compare", "5"},
+       "--watch compares each save with the one before; it takes no --compare"},
+      {{"--interval", "2", "-o", "x.html"}, "--interval goes with --watch"},
+      {{"--watch", "-o", "x.html", "--interval=0.1"},
+       "--interval takes seconds from 0.2 to 60, not '0.1'"},
+      {{"--watch", "-o", "x.html", "--interval", "2s"},
+       "--interval takes seconds from 0.2 to 60, not '2s'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const RunResult run = run_map(game.path(), c.args);
+    EXPECT_EQ(kExitUsage, run.status);
+    EXPECT_EQ(std::string("ridedov-map: ") + c.message + " (see ridedov-map --help)\n", run.err);
+    EXPECT_EQ("", run.out);
+  }
+}
+
+// The files of the game folder, the target among them: no temporary file is ever left.
+std::vector<std::string> names_in(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(Follow, WatchWritesAgainWhenTheGameSavesAndEndsCleanlyOnCtrlC) {
+  TempDir game;
+  write_game(game.path(), first_save(), standard_items(), "5");
+  set_local_mtime(game / "SAVES/RXSAVE5.SAV", 2024, 3, 1, 10, 0, 0);
+  const std::string target = game / "quests.json";
+
+  BackgroundRun watch(Program::kMap, game.path(),
+                      {"--watch", "--format", "json", "-o", "quests.json"});
+  ASSERT_TRUE(watch.wait_for_out(" RXSAVE5.SAV: 2 quests -> quests.json\n", 20000))
+      << watch.out() << watch.err();
+  EXPECT_EQ("5", parsed(read_file(target))["save"]["number"].text);
+  EXPECT_EQ(0u, parsed(read_file(target)).members.count("changes"));
+
+  // The game saves anew: the newest save is written, compared with the one before.
+  second_save().write_to(game.path(), "6");
+  set_local_mtime(game / "SAVES/RXSAVE6.SAV", 2024, 3, 1, 10, 0, 10);
+  ASSERT_TRUE(
+      watch.wait_for_out(" RXSAVE6.SAV: 2 quests (1 new, 1 gone, 1 changed) -> "
+                         "quests.json\n",
+                         20000))
+      << watch.out() << watch.err();
+  const JsonValue second = parsed(read_file(target));
+  EXPECT_EQ("6", second["save"]["number"].text);
+  EXPECT_EQ("RXSAVE5.SAV", second["changes"]["compared_with"]["file"].text);
+
+  // A save written in two halves with a pause: the half is never shown.
+  const Bytes whole = third_save().bytes();
+  const std::string third = game / "SAVES/RXSAVE7.SAV";
+  write_file(third, Bytes(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2)));
+  set_local_mtime(third, 2024, 3, 1, 10, 0, 20);
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  write_file(third, whole);
+  set_local_mtime(third, 2024, 3, 1, 10, 0, 20);
+  ASSERT_TRUE(watch.wait_for_out(" RXSAVE7.SAV: 4 quests (2 new, 0 gone) -> quests.json\n", 20000))
+      << watch.out() << watch.err();
+  EXPECT_EQ(1u, [&] {
+    std::size_t lines = 0;
+    const std::string out = watch.out();
+    for (std::size_t at = out.find("RXSAVE7.SAV"); at != std::string::npos;
+         at = out.find("RXSAVE7.SAV", at + 1)) {
+      ++lines;
+    }
+    return lines;
+  }()) << watch.out();
+  EXPECT_EQ(4u, parsed(read_file(target))["quests"].items.size());
+
+  // The item list gone: one line, and the watch goes on; back, and the save is written again.
+  fs::rename(game / "tessmere.lst", game / "elsewhere.lst");
+  ASSERT_TRUE(watch.wait_for_err("tessmere.lst: No such file or directory\n", 20000))
+      << watch.err();
+  fs::rename(game / "elsewhere.lst", game / "tessmere.lst");
+  third_save().header(21, 6, 1421, 1).write_to(game.path(), "7");
+  set_local_mtime(third, 2024, 3, 1, 10, 0, 30);
+  ASSERT_TRUE(watch.wait_for_out(" RXSAVE7.SAV: 4 quests (0 new, 0 gone) -> quests.json\n", 20000))
+      << watch.out() << watch.err();
+
+  watch.send(SIGINT);
+  const RunResult end = watch.finish(20000);
+  EXPECT_EQ(0, end.status) << end.err;
+  EXPECT_EQ((std::vector<std::string>{"SAVES", "quests.json", "tessmere.lst"}),
+            names_in(game.path()))
+      << "no temporary file left";
+}
+
+TEST_F(Follow, AWatchedPageLoadsItselfAgainAndAPlainOneDoesNot) {
+  TempDir game;
+  write_game(game.path(), first_save(), standard_items(), "5");
+  BackgroundRun watch(Program::kMap, game.path(), {"--watch", "-o", "quests.html", "5"});
+  ASSERT_TRUE(watch.wait_for_out(" RXSAVE5.SAV: 2 quests -> quests.html\n", 20000)) << watch.err();
+  EXPECT_NE(std::string::npos,
+            read_file(game / "quests.html").find("<meta http-equiv=\"refresh\" content=\"3\"/>"));
+  watch.send(SIGTERM);
+  EXPECT_EQ(0, watch.finish(20000).status);
+  ASSERT_EQ(0, run_map(game.path(), {"-o", "plain.html", "5"}).status);
+  EXPECT_EQ(std::string::npos, read_file(game / "plain.html").find("http-equiv=\"refresh\""));
+}
+
+}  // namespace
+}  // namespace ridedov::cli
