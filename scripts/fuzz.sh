@@ -46,7 +46,9 @@ fuzzer="$build/tests/fuzz/ridedov_fuzz"
 corpus="$build/fuzz-corpus"
 artifacts="$build/fuzz-artifacts"
 committed="$root/tests/fuzz/corpus"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
+# No stack of where each block was allocated and freed (a twentieth of the time): a finding's
+# report then lacks them, and the rerun below, with the default options, gives them.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:malloc_context_size=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 limits=(-timeout=10 -max_len=65536 -rss_limit_mb=2048)
 
@@ -109,6 +111,7 @@ if [ "$status" -ne 0 ] || [ -n "$(ls -A "$artifacts")" ]; then
   done
   echo "fuzz.sh: finding (libFuzzer exit status $status); inputs in $artifacts:" >&2
   ls -l "$artifacts" >&2
+  echo "fuzz.sh: the full report, allocation stacks included: ASAN_OPTIONS= $fuzzer INPUT" >&2
   exit 1
 fi
 # The inputs run: the final counts of every process, each of which must have given its own.
