@@ -644,6 +644,11 @@ std::unique_ptr<Replacement> begin_replacement(const std::string& path, std::str
     set_error(error, EISDIR);
     return nullptr;
   }
+  // A read-only file may be written by no one, administrators included, as Windows has it.
+  if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_READONLY) != 0) {
+    set_error(error, EACCES);
+    return nullptr;
+  }
   bool hard_links = false;
   if (existing != INVALID_FILE_ATTRIBUTES || ::GetLastError() != ERROR_FILE_NOT_FOUND) {
     // Opening it for writing says whether the user may write it, and what it is.
@@ -652,7 +657,7 @@ std::unique_ptr<Replacement> begin_replacement(const std::string& path, std::str
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!opened.valid() && existing != INVALID_FILE_ATTRIBUTES) {
       const DWORD failure = ::GetLastError();
-      set_error(error, (existing & FILE_ATTRIBUTE_READONLY) != 0 ? EACCES : errno_of(failure));
+      set_error(error, errno_of(failure));
       return nullptr;
     }
     if (opened.valid() && ::GetFileType(opened.get()) != FILE_TYPE_DISK) {
