@@ -408,14 +408,16 @@ bool copy_into(int from, int to, int* code) {
 class PosixReplacement final : public Replacement {
  public:
   /// Writes into fd, the new file `temp` in `folder` (or the target itself, for a device).
+  /// `mode`: the permissions it was given, 0 when none of its own.
   PosixReplacement(Kind kind, Descriptor folder, bool folder_syncs, std::string name,
-                   std::string temp, Descriptor fd)
+                   std::string temp, Descriptor fd, mode_t mode = 0)
       : kind_(kind),
         folder_(std::move(folder)),
         folder_syncs_(folder_syncs),
         name_(std::move(name)),
         temp_(std::move(temp)),
-        fd_(std::move(fd)) {}
+        fd_(std::move(fd)),
+        mode_(mode) {}
   PosixReplacement(const PosixReplacement&) = delete;
   PosixReplacement& operator=(const PosixReplacement&) = delete;
   ~PosixReplacement() override { discard(); }
@@ -431,6 +433,8 @@ class PosixReplacement final : public Replacement {
       if (::close(fd_.release()) != 0) fail(errno);
       return code_ == 0;
     }
+    // A write by a user other than root clears set-user-ID and set-group-ID: given again.
+    if ((mode_ & (S_ISUID | S_ISGID)) != 0) static_cast<void>(::fchmod(fd_.get(), mode_));
     if (::fsync(fd_.get()) != 0) return fail(errno);
     if (kind_ == Kind::kInPlace) {
       Descriptor target(::openat(folder_.get(), name_.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY));
@@ -484,6 +488,7 @@ class PosixReplacement final : public Replacement {
   std::string name_;
   std::string temp_;  // empty once removed or renamed, and for a device
   Descriptor fd_;
+  mode_t mode_;
   int code_ = 0;
   mutable std::string error_;
 };
@@ -540,10 +545,11 @@ std::string temp_name(const std::string& name, long limit, int attempt) {
 }
 
 // Gives the new file the target's owner and group where the user may, then its permissions:
-// set-user-ID and set-group-ID only where the owner and group they name were kept.
-void take_on_target(int fd, const struct stat& target) {
+// set-user-ID and set-group-ID only where the owner and group they name were kept. Returns the
+// permissions given.
+mode_t take_on_target(int fd, const struct stat& target) {
   struct stat made;
-  if (::fstat(fd, &made) != 0) return;
+  if (::fstat(fd, &made) != 0) return 0600;
   bool owner_kept = made.st_uid == target.st_uid;
   bool group_kept = made.st_gid == target.st_gid;
   if (!owner_kept || !group_kept) {
@@ -558,6 +564,7 @@ void take_on_target(int fd, const struct stat& target) {
   if (!group_kept) mode &= static_cast<mode_t>(~S_ISGID);
   // A file system without permissions (FAT) refuses; the file is then as it would be anyway.
   static_cast<void>(::fchmod(fd, mode));
+  return mode;
 }
 
 }  // namespace
@@ -631,17 +638,17 @@ std::unique_ptr<Replacement> begin_replacement(const std::string& path, std::str
       return nullptr;
     }
   }
+  mode_t mode = 0;
   if (kind == Kind::kRename && exists) {
-    take_on_target(fd.get(), existing);
+    mode = take_on_target(fd.get(), existing);
   } else if (kind == Kind::kRename) {
     // A new file gets what creating it directly would give it.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     static_cast<void>(::fchmod(fd.get(), 0666 & ~mask));
   }
-  auto replacement = std::make_unique<PosixReplacement>(kind, std::move(folder), folder_syncs, name,
-                                                        std::move(temp), std::move(fd));
-  return replacement;
+  return std::make_unique<PosixReplacement>(kind, std::move(folder), folder_syncs, name,
+                                            std::move(temp), std::move(fd), mode);
 }
 
 void write_bytes_unchanged(std::FILE*) {}
