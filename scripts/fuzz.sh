@@ -46,7 +46,9 @@ fuzzer="$build/tests/fuzz/ridedov_fuzz"
 corpus="$build/fuzz-corpus"
 artifacts="$build/fuzz-artifacts"
 committed="$root/tests/fuzz/corpus"
-export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
+# No stack of where each block was allocated and freed (a twentieth of the time): a finding's
+# report then lacks them, and the rerun below, with the default options, gives them.
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:malloc_context_size=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 limits=(-timeout=10 -max_len=65536 -rss_limit_mb=2048)
 
@@ -74,20 +76,25 @@ cp "$build"/tests/fuzz/seeds/* "$corpus"/
 # The committed corpus joins the fresh one, so the run starts from the ground covered so far
 # and a known fault fails at once.
 if [ -d "$committed" ]; then
-  cp "$committed"/* "$corpus"/ 2>/dev/null || true
+  find "$committed" -maxdepth 1 -type f -exec cp -t "$corpus"/ {} +
 fi
 
 log="$build/fuzz.log"
+# The logs of an earlier run on several cores would count again.
+rm -f "$build"/fuzz-*.log
 status=0
 started=$SECONDS
+# Long event queues cost most of the time and add little: favour quick inputs
+# (-entropic_scale_per_exec_time). A feature stays rare for the schedule while fewer than 64
+# inputs reached it, not 255: libFuzzer searches its list of rare features for every feature
+# of every input, and with the default that search took a sixth of the time.
 options=("${limits[@]}" -max_total_time="$seconds" -dict="$root/tests/fuzz/ridedov.dict"
-  -artifact_prefix="$artifacts/" -entropic_scale_per_exec_time=1 -print_final_stats=1)
-# Long event queues cost most of the time and add little: favour quick inputs (the last two).
+  -artifact_prefix="$artifacts/" -entropic_scale_per_exec_time=1
+  -entropic_feature_frequency_threshold=64 -print_final_stats=1)
 if [ "$jobs" -gt 1 ]; then
   # Independent processes over one corpus folder, each with a seed of its own: -fork restarts
   # its jobs so often that it runs fewer inputs on all cores than one process on one. Each
   # process writes its log, fuzz-N.log, in the folder it starts in.
-  rm -f "$build"/fuzz-*.log
   (cd "$build" && "$fuzzer" "$corpus" -jobs="$jobs" -workers="$jobs" "${options[@]}") \
     >"$log" 2>&1 || status=$?
 else
@@ -98,16 +105,29 @@ elapsed=$((SECONDS - started))
 if [ "$status" -ne 0 ] || [ -n "$(ls -A "$artifacts")" ]; then
   # With several processes the finding is told in the log of the one that made it.
   for worker_log in "$build"/fuzz-*.log; do
-    [ -f "$worker_log" ] && grep -q 'ERROR\|deadly signal\|Test unit written' "$worker_log" &&
+    if [ -f "$worker_log" ] && grep -q 'ERROR\|deadly signal\|Test unit written' "$worker_log"; then
       tail -n 80 "$worker_log" >&2
+    fi
   done
   echo "fuzz.sh: finding (libFuzzer exit status $status); inputs in $artifacts:" >&2
   ls -l "$artifacts" >&2
+  echo "fuzz.sh: the full report, allocation stacks included: ASAN_OPTIONS= $fuzzer INPUT" >&2
   exit 1
 fi
-# The inputs run: the final counts of every process.
-runs=$(cat "$log" $(find "$build" -maxdepth 1 -name 'fuzz-*.log') |
-  sed -n 's/^stat::number_of_executed_units: *//p' | awk '{ n += $1 } END { print n + 0 }')
+# The inputs run: the final counts of every process, each of which must have given its own.
+# On several cores only the processes' own logs count: the main log repeats each of them.
+if [ "$jobs" -gt 1 ]; then
+  counts=$(find "$build" -maxdepth 1 -name 'fuzz-*.log' -exec cat {} + |
+    sed -n 's/^stat::number_of_executed_units: *//p')
+else
+  counts=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+fi
+reported=$(printf '%s\n' "$counts" | awk 'NF { n++ } END { print n + 0 }')
+if [ "$reported" -ne "$jobs" ]; then
+  echo "fuzz.sh: $reported of $jobs fuzzing processes gave their final counts; see $build/fuzz*.log" >&2
+  exit 1
+fi
+runs=$(printf '%s\n' "$counts" | awk '{ n += $1 } END { print n + 0 }')
 [ "$elapsed" -gt 0 ] || elapsed=1
 echo "fuzz.sh: no finding in $seconds s; corpus of $(find "$corpus" -type f | wc -l) inputs in $corpus"
 echo "fuzz.sh: $runs inputs in $elapsed s on $jobs core(s): $((runs / elapsed)) a second," \

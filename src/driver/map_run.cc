@@ -21,6 +21,7 @@
 #include "platform/stop.h"
 #include "report/quest_changes.h"
 #include "report/quest_view.h"
+#include "text/terminal_text.h"
 
 #ifndef RIDEDOV_VERSION
 #error "RIDEDOV_VERSION names the project's version; the build defines it"
@@ -103,12 +104,10 @@ bool take_number(const std::string& word, MapOptions* options, std::string* faul
 }
 
 // One line on standard error. The words in it may come from the command line or a file's name:
-// a control byte shows as '?', so none reaches a terminal raw.
+// shown as every message's outside bytes are, so no control reaches a terminal raw.
 void print_line(std::FILE* err, const std::string& line) {
-  std::string text = std::string(kProgram) + ": " + line;
-  for (char& c : text) {
-    if ((c >= 0 && c < 0x20) || c == 0x7F) c = '?';
-  }
+  std::string text = std::string(kProgram) + ": ";
+  text::append_message_text(line, &text);
   text += '\n';
   std::fputs(text.c_str(), err);
 }

@@ -37,13 +37,16 @@
 #include "driver/run.h"
 #include "driver/save_choice.h"
 #include "fuzz/fuzz_input.h"
+#include "fuzz/json_check.h"
 #include "geo/landmark.h"
 #include "map/quest_table.h"
 #include "map/render.h"
 #include "platform/memory_host.h"
 #include "platform/text_output.h"
 #include "report/quest_view.h"
+#ifdef RIDEDOV_FUZZ_REPLAY
 #include "support/json_value.h"
+#endif
 #include "text/cp437.h"
 
 namespace ridedov::fuzz {
@@ -249,11 +252,18 @@ void check_views(const FuzzInput& in, platform::Host& host, const RunResult& pla
 void check_json(const report::SaveOverview& overview, const RunResult& plain) {
   std::string json;
   map::render_json(overview, &json);
-  fixture::JsonValue doc;
+  long quests = -1;
   std::string error;
-  require(fixture::parse_json(json, &doc, &error), "the JSON does not parse", plain);
-  require(doc["quests"].items.size() == overview.quests.size(),
+  require(check_json_document(json, "quests", &quests, &error), "the JSON does not parse", plain);
+  require(quests >= 0 && static_cast<std::size_t>(quests) == overview.quests.size(),
           "the JSON does not hold one quest per entry", plain);
+#ifdef RIDEDOV_FUZZ_REPLAY
+  // The replay checks the one-pass check against the tests' tree parser on every document.
+  fixture::JsonValue doc;
+  require(fixture::parse_json(json, &doc, &error) &&
+              doc["quests"].items.size() == static_cast<std::size_t>(quests),
+          "the JSON check and the tree parser disagree", plain);
+#endif
 }
 
 void check_page(const report::SaveOverview& overview, const RunResult& plain) {

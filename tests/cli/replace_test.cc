@@ -1,0 +1,120 @@
+// ridedov-map -o on the files a user really has: a read-only file, a file with a second name,
+// a symbolic link. The host's own tests (src/platform/replacement_test.cc) cover the rest on
+// POSIX; these run the program itself, under Wine too.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "harness.h"
+#include "world.h"
+
+namespace ridedov::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_text(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::vector<std::string> entries_of(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool under_runner() {
+  const char* runner = std::getenv("RIDEDOV_RUNNER");
+  return runner != nullptr && *runner != '\0';
+}
+
+class ReplaceTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!map_program_known()) GTEST_SKIP() << "no ridedov-map to run";
+    SaveBuilder save;
+    add_landmarks(save);
+    write_game(game_.path(), save);
+    page_ = run_map(game_.path(), {"--format", "json"}).out;
+    ASSERT_FALSE(page_.empty());
+  }
+
+  RunResult write_to(const std::string& target) {
+    return run_map(game_.path(), {"--format", "json", "-o", target});
+  }
+
+  TempDir game_;
+  TempDir out_;
+  std::string page_;
+};
+
+TEST_F(ReplaceTest, AReadOnlyFileIsRefusedAsOpeningItWouldBe) {
+  const std::string target = out_ / "kept.json";
+  write_text(target, "old");
+  ASSERT_EQ(0, chmod(target.c_str(), 0444));
+  const RunResult result = write_to(target);
+  // Root may write any file on POSIX, as cp does; on Windows a read-only file is read-only
+  // for everyone.
+  if (geteuid() == 0 && !under_runner()) {
+    EXPECT_EQ(kExitOk, result.status) << result.err;
+    EXPECT_EQ(page_, read_text(target));
+    struct stat info {};
+    ASSERT_EQ(0, stat(target.c_str(), &info));
+    EXPECT_EQ(0444u, info.st_mode & 07777);
+  } else {
+    EXPECT_EQ(kExitNoFile, result.status);
+    EXPECT_EQ("ridedov-map: cannot write '" + target + "': Permission denied\n", result.err);
+    EXPECT_EQ("old", read_text(target));
+  }
+  EXPECT_EQ(std::vector<std::string>{"kept.json"}, entries_of(out_.path()));
+}
+
+TEST_F(ReplaceTest, EveryNameOfAFileWithHardLinksSeesTheNewContent) {
+  const std::string target = out_ / "a.json";
+  write_text(target, "old");
+  ASSERT_EQ(0, link(target.c_str(), (out_ / "b.json").c_str()));
+  const RunResult result = write_to(target);
+  EXPECT_EQ(kExitOk, result.status) << result.err;
+  EXPECT_EQ(page_, read_text(target));
+  EXPECT_EQ(page_, read_text(out_ / "b.json"));
+  EXPECT_EQ((std::vector<std::string>{"a.json", "b.json"}), entries_of(out_.path()));
+}
+
+TEST_F(ReplaceTest, ASymbolicLinkIsFollowedAndKeptDanglingOrNot) {
+  if (under_runner()) {
+    GTEST_SKIP() << "Wine shows a POSIX symbolic link to a Windows program as the file itself, "
+                    "so the program replaces the link";
+  }
+  write_text(out_ / "page.json", "old");
+  ASSERT_EQ(0, symlink("page.json", (out_ / "link.json").c_str()));
+  ASSERT_EQ(0, symlink("later.json", (out_ / "dangling.json").c_str()));
+  for (const char* link : {"link.json", "dangling.json"}) {
+    SCOPED_TRACE(link);
+    const RunResult result = write_to(out_ / link);
+    EXPECT_EQ(kExitOk, result.status) << result.err;
+    EXPECT_TRUE(fs::is_symlink(out_ / link));
+  }
+  EXPECT_EQ(page_, read_text(out_ / "page.json"));
+  EXPECT_EQ(page_, read_text(out_ / "later.json"));
+  EXPECT_EQ((std::vector<std::string>{"dangling.json", "later.json", "link.json", "page.json"}),
+            entries_of(out_.path()));
+}
+
+}  // namespace
+}  // namespace ridedov::cli
