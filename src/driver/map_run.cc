@@ -114,10 +114,8 @@ void print_line(std::FILE* err, const std::string& line) {
 
 // One line on standard output, its outside words shown as print_line shows them.
 void print_text(std::FILE* out, const std::string& line) {
-  std::string text = line;
-  for (char& c : text) {
-    if ((c >= 0 && c < 0x20) || c == 0x7F) c = '?';
-  }
+  std::string text;
+  text::append_message_text(line, &text);
   text += '\n';
   std::fputs(text.c_str(), out);
   std::fflush(out);

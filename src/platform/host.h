@@ -121,6 +121,11 @@ bool replace_file(const std::string& path, const std::string& bytes, std::string
 /// translate (Windows); nothing elsewhere.
 void write_bytes_unchanged(std::FILE* stream);
 
+/// Installs, once, what removes a replacement's new file when a signal (Ctrl-C on Windows) ends
+/// the program; begin_replacement does it too. A program that handles those signals itself
+/// calls it before installing its own handlers, which then take their place.
+void guard_replacements_against_signals();
+
 /// Makes a failed write to standard output, a closed pipe included, an error the program sees
 /// and reports, rather than a signal that ends it unseen.
 void report_output_errors();

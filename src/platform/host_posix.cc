@@ -581,6 +581,8 @@ mode_t take_on_target(int fd, const struct stat& target) {
 
 }  // namespace
 
+void guard_replacements_against_signals() { guard_against_signals(); }
+
 std::unique_ptr<Replacement> begin_replacement(const std::string& path, std::string* error) {
   guard_against_signals();
   std::string target;

@@ -631,6 +631,8 @@ std::wstring final_path(const std::wstring& target, DWORD attributes) {
 
 }  // namespace
 
+void guard_replacements_against_signals() { guard_against_signals(); }
+
 std::unique_ptr<Replacement> begin_replacement(const std::string& path, std::string* error) {
   guard_against_signals();
   std::wstring target;

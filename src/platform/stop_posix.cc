@@ -3,6 +3,7 @@
 
 #include <csignal>
 
+#include "platform/host.h"
 #include "platform/stop.h"
 
 namespace ridedov::platform {
@@ -19,6 +20,8 @@ extern "C" void note_stop(int) { stop_asked = 1; }
 }  // namespace
 
 StopRequest::StopRequest() {
+  // Installed first, the replacement's own guard gives way: a file being written is finished.
+  guard_replacements_against_signals();
   stop_asked = 0;
   struct sigaction action {};
   action.sa_handler = note_stop;

@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include "platform/host.h"
 #include "platform/stop.h"
 
 namespace ridedov::platform {
@@ -24,6 +25,8 @@ BOOL WINAPI note_stop(DWORD event) {
 }  // namespace
 
 StopRequest::StopRequest() {
+  // Installed first, the replacement's own guard gives way: a file being written is finished.
+  guard_replacements_against_signals();
   InterlockedExchange(&stop_asked, 0);
   ::SetConsoleCtrlHandler(note_stop, TRUE);
 }

@@ -122,7 +122,7 @@ TEST(TerminalMessages, MapMessagesShowControlsAsQuestionMarksInEveryLocale) {
        "ridedov-map: cannot write '" + (dir / (kShown + "/page.html")) +
            "': No such file or directory\n"},
       {{"7" + kHostile},
-       "ridedov-map: .\\SAVES\\RXSAVE7" + kShown + ".SAV: No such file or directory\n"},
+       "ridedov-map: " + (dir / ("SAVES/RXSAVE7" + kShown)) + ".SAV: No such file or directory\n"},
       {{"-C", kHostile},
        "ridedov-map: cannot use the game directory '" + kShown + "': No such file or directory\n"},
       {{"--format", kHostile},
