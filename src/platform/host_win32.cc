@@ -202,6 +202,7 @@ struct Listed {
   std::wstring wide_name;
   DWORD attributes = 0;
   FILETIME last_write{};
+  std::int64_t size = 0;
 };
 
 // The entries of the folder that `prefix` leads to ("" for the current directory, else a path
@@ -230,6 +231,7 @@ bool read_entries(const std::wstring& prefix, std::vector<Listed>* entries, int*
     entry.name = narrow(data.cFileName);
     entry.attributes = data.dwFileAttributes;
     entry.last_write = data.ftLastWriteTime;
+    entry.size = (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     entries->push_back(std::move(entry));
   } while (::FindNextFileW(search.get(), &data));
   const DWORD error = ::GetLastError();
@@ -372,10 +374,11 @@ class Win32Host final : public Host {
       FILETIME last_write = item.last_write;
       // A link is followed to what it leads to; one that leads nowhere is no plain file. Hidden
       // and system marks are those of the entry itself, as a directory search sees them.
+      std::int64_t size = item.size;
       bool reachable = true;
       if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         constexpr DWORD kMarks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-        reachable = follow(prefix + item.wide_name, &attributes, &last_write);
+        reachable = follow(prefix + item.wide_name, &attributes, &last_write, &size);
         attributes = (attributes & ~kMarks) | (item.attributes & kMarks);
       }
       if (reachable) {
@@ -383,6 +386,9 @@ class Win32Host final : public Host {
         const DosStamp stamp = stamp_of(last_write);
         entry.dos_date = stamp.date;
         entry.dos_time = stamp.time;
+        entry.size = size;
+        entry.modified = (static_cast<std::int64_t>(last_write.dwHighDateTime) << 32) |
+                         last_write.dwLowDateTime;
       }
       entry.name = std::move(item.name);
       entries->push_back(std::move(entry));
@@ -392,7 +398,8 @@ class Win32Host final : public Host {
 
  private:
   // The attributes and last-write time of what a link leads to; false when it leads nowhere.
-  static bool follow(const std::wstring& name, DWORD* attributes, FILETIME* last_write) {
+  static bool follow(const std::wstring& name, DWORD* attributes, FILETIME* last_write,
+                     std::int64_t* size) {
     // Backup semantics: folders open too. No access right is asked for: only the attributes.
     Handle handle(::CreateFileW(name.c_str(), 0,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -401,6 +408,7 @@ class Win32Host final : public Host {
     if (!handle.valid() || !::GetFileInformationByHandle(handle.get(), &info)) return false;
     *attributes = info.dwFileAttributes;
     *last_write = info.ftLastWriteTime;
+    *size = (static_cast<std::int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     return true;
   }
   std::wstring root_;

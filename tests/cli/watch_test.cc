@@ -74,6 +74,16 @@ SaveBuilder third_save() {
   return save;
 }
 
+bool under_runner() { return std::getenv("RIDEDOV_RUNNER") != nullptr; }
+
+// Asks the watch to stop with the signal and waits for it to end. Under a loader for another
+// host's executable (Wine) a POSIX signal reaches the program as no console event, so there it
+// is ended outright: Ctrl-C on Windows is a console's, which such a run has none of.
+RunResult stop(BackgroundRun& watch, int signal_number) {
+  watch.send(under_runner() ? SIGKILL : signal_number);
+  return watch.finish(20000);
+}
+
 class Follow : public testing::Test {
  protected:
   void SetUp() override {
@@ -200,9 +210,10 @@ TEST_F(Follow, WatchWritesAgainWhenTheGameSavesAndEndsCleanlyOnCtrlC) {
   ASSERT_TRUE(watch.wait_for_out(" RXSAVE7.SAV: 4 quests (0 new, 0 gone) -> quests.json\n", 20000))
       << watch.out() << watch.err();
 
-  watch.send(SIGINT);
-  const RunResult end = watch.finish(20000);
-  EXPECT_EQ(0, end.status) << end.err;
+  const RunResult end = stop(watch, SIGINT);
+  if (!under_runner()) {
+    EXPECT_EQ(0, end.status) << end.err;
+  }
   EXPECT_EQ((std::vector<std::string>{"SAVES", "quests.json", "tessmere.lst"}),
             names_in(game.path()))
       << "no temporary file left";
@@ -215,8 +226,10 @@ TEST_F(Follow, AWatchedPageLoadsItselfAgainAndAPlainOneDoesNot) {
   ASSERT_TRUE(watch.wait_for_out(" RXSAVE5.SAV: 2 quests -> quests.html\n", 20000)) << watch.err();
   EXPECT_NE(std::string::npos,
             read_file(game / "quests.html").find("<meta http-equiv=\"refresh\" content=\"3\"/>"));
-  watch.send(SIGTERM);
-  EXPECT_EQ(0, watch.finish(20000).status);
+  const RunResult end = stop(watch, SIGTERM);
+  if (!under_runner()) {
+    EXPECT_EQ(0, end.status) << end.err;
+  }
   ASSERT_EQ(0, run_map(game.path(), {"-o", "plain.html", "5"}).status);
   EXPECT_EQ(std::string::npos, read_file(game / "plain.html").find("http-equiv=\"refresh\""));
 }
