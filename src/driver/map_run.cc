@@ -110,6 +110,8 @@ void print_line(std::FILE* err, const std::string& line) {
   text::append_message_text(line, &text);
   text += '\n';
   std::fputs(text.c_str(), err);
+  // A stream to a file may be buffered (Windows' is): a watch's line must show while it runs.
+  std::fflush(err);
 }
 
 // One line on standard output, its outside words shown as print_line shows them.
