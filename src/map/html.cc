@@ -80,15 +80,16 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
   xml_text(title, out);
   *out += "</title>\n<style>";
   *out += kMapViewStyle;
-  *out += "</style>\n</head>\n<body>\n<h1>";
+  *out += "</style>\n</head>\n<body>\n<header><h1>";
   xml_text(title, out);
-  *out += "</h1>\n<main>\n";
+  *out += "</h1></header>\n<main>\n";
   *out +=
       "<div class=\"map-tools\" id=\"map-tools\" role=\"toolbar\" aria-label=\"Map and list\" "
       "hidden=\"hidden\">"
       "<button type=\"button\" data-zoom=\"in\" aria-label=\"Zoom in\">+</button>"
       "<button type=\"button\" data-zoom=\"out\" aria-label=\"Zoom out\">\u2212</button>"
       "<button type=\"button\" data-zoom=\"fit\">Fit to quests</button>"
+      "<span class=\"count\">Show:</span>"
       "<button type=\"button\" data-filter=\"get\">Get</button>"
       "<button type=\"button\" data-filter=\"return\">Return</button>"
       "<button type=\"button\" data-filter=\"raubritter\">Raubritter</button>"

@@ -66,7 +66,7 @@ async function open(file, { width = 1280, height = 900, dark = false, script = t
   });
   await page.goto(pathToFileURL(file).href);
   if (script && file.endsWith('.html')) await page.waitForFunction(() => document.querySelector('svg.live'));
-  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  if (script) await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
   return { page, context, problems };
 }
 
@@ -79,7 +79,15 @@ async function overlaps(page) {
       return style.visibility !== 'hidden' && style.display !== 'none' && !el.closest('.filtered');
     };
     const boxOf = (el) => el.getBoundingClientRect();
-    const view = document.querySelector('#map-view').getBoundingClientRect();
+    // The first view's rectangle on screen: the inner viewport's place in the outer picture.
+    const outer = document.querySelector('svg.ridedov-map');
+    const inner = document.querySelector('#map-view');
+    const o = outer.getBoundingClientRect();
+    const vb = outer.viewBox.baseVal;
+    const k = o.width / vb.width;
+    const left = o.left + (inner.x.baseVal.value - vb.x) * k;
+    const top = o.top + (inner.y.baseVal.value - vb.y) * k;
+    const view = { left, top, right: left + inner.width.baseVal.value * k, bottom: top + inner.height.baseVal.value * k };
     const within = (b) => b.right > view.left && b.left < view.right && b.bottom > view.top && b.top < view.bottom;
     const all = (selector, kind) =>
       [...document.querySelectorAll(selector)].filter(shown).map((el) => ({ el, kind, b: boxOf(el) })).filter((x) => within(x.b));
@@ -249,7 +257,7 @@ test('markers and dots stand where the save puts them, numbered as the table', a
   assert.deepEqual(drawn.lines, [doc.quests[2].marker]);
   // The far outlier lies outside the first view, and the legend names it.
   const outside = await page.evaluate(() => {
-    const view = document.querySelector('#map-view').getBoundingClientRect();
+    const view = document.querySelector('svg.ridedov-map').getBoundingClientRect();
     const far = [...document.querySelectorAll('#map-view .quest')].find((m) => m.getAttribute('data-m') === '1');
     const b = far.getBoundingClientRect();
     return { beyond: b.left > view.right, legend: document.querySelector('ul.legend').textContent };
@@ -269,7 +277,7 @@ const widthOf = (box) => Number(box.split(' ')[2]);
 test('zoom and pan by wheel, drag, keys and buttons; 0 and Fit restore the first view', async () => {
   const { page, context, problems } = await open(mapFile(demoGame, 'html', ['1']));
   const first = await viewBox(page);
-  const view = await page.locator('#map-view').boundingBox();
+  const view = await page.locator('svg.ridedov-map').boundingBox();
   const mid = { x: view.x + view.width / 2, y: view.y + view.height / 2 };
   await page.mouse.move(mid.x, mid.y);
   await page.mouse.wheel(0, -300);
@@ -329,7 +337,7 @@ test('zoom and pan by wheel, drag, keys and buttons; 0 and Fit restore the first
 test('a pinch and a double tap zoom on a touch screen', async () => {
   const { page, context } = await open(mapFile(demoGame, 'html', ['1']), { width: 400, height: 800 });
   const first = await viewBox(page);
-  const box = await page.locator('#map-view').boundingBox();
+  const box = await page.locator('svg.ridedov-map').boundingBox();
   const cx = box.x + box.width / 2;
   const cy = box.y + box.height / 2;
   const touch = (type, id, x, y) =>
@@ -401,7 +409,7 @@ test('a quest is linked with its row, by pointer and keyboard; Esc and the empty
   await page.locator(`#quest-rows tr[data-m="${other.marker}"]`).click();
   assert.notEqual(await viewBox(page), before);
   const inView = await page.evaluate((n) => {
-    const v = document.querySelector('#map-view').getBoundingClientRect();
+    const v = document.querySelector('svg.ridedov-map').getBoundingClientRect();
     const b = document.querySelector(`#map-view .quest[data-m="${n}"]`).getBoundingClientRect();
     return b.left >= v.left && b.right <= v.right && b.top >= v.top && b.bottom <= v.bottom;
   }, other.marker);
@@ -409,7 +417,8 @@ test('a quest is linked with its row, by pointer and keyboard; Esc and the empty
   await page.mouse.move(0, 0);
   assert.deepEqual((await lit()).markers, [String(other.marker)], 'chosen stays lit');
   // A click on the empty map clears.
-  const view = await page.locator('#map-view').boundingBox();
+  await page.locator('svg.ridedov-map').scrollIntoViewIfNeeded();
+  const view = await page.locator('svg.ridedov-map').boundingBox();
   await page.mouse.click(view.x + 3, view.y + 3);
   assert.deepEqual((await lit()).markers, []);
   await context.close();
