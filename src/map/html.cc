@@ -173,13 +173,13 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
         "<th>On the map</th></tr></thead>\n<tbody id=\"quest-rows\">\n";
     for (const QuestTableRow& row : rows) {
       const char* kind = report::quest_kind_name(row.kind);
-      *out += row.has_days_left && row.days_left < 0 ? "<tr class=\"overdue\"" : "<tr";
-      *out += " data-m=\"" + std::to_string(row.marker) + "\" data-kind=\"" + kind + '"';
-      if (row.has_days_left) *out += " data-days=\"" + std::to_string(row.days_left) + '"';
-      *out += '>';
+      *out += row.has_days_left && row.days_left < 0 ? "<tr class=\"overdue\">" : "<tr>";
+      // The marker's badge carries what the map's script links and filters by.
       *out += "<td class=\"num\"><span class=\"mark ";
       *out += kind;
-      *out += "\">" + std::to_string(row.marker) + "</span></td>";
+      *out += "\" data-m=\"" + std::to_string(row.marker) + "\" data-kind=\"" + kind + '"';
+      if (row.has_days_left) *out += " data-days=\"" + std::to_string(row.days_left) + '"';
+      *out += ">" + std::to_string(row.marker) + "</span></td>";
       cell("entry", row.entry, out);
       cell("num deadline", row.deadline, out);
       cell("left", row.time_left, out);

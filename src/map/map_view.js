@@ -48,8 +48,11 @@ function ridedovMapView(svg, list, parts) {
     const b = el.getBBox();
     return { el, x, y, b: { x0: b.x - x, y0: b.y - y, x1: b.x + b.width - x, y1: b.y + b.height - y } };
   });
-  const rows = list ? [...list.querySelectorAll('[data-m]')] : [];
-  const rowOf = new Map(rows.map((row) => [row.getAttribute('data-m'), row]));
+  // A row is the element that holds data-m, or the table row around it.
+  const held = list ? [...list.querySelectorAll('[data-m]')] : [];
+  const rows = held.map((el) => el.closest('tr') || el);
+  const dataOf = new Map(rows.map((row, i) => [row, held[i]]));
+  const rowOf = new Map(rows.map((row, i) => [held[i].getAttribute('data-m'), row]));
 
   // ---- the view -------------------------------------------------------------------------
   const kMost = 16; // the nearest zoom, against the first view
@@ -318,7 +321,7 @@ function ridedovMapView(svg, list, parts) {
     mk.el.addEventListener('blur', () => light(pinned));
   }
   for (const row of rows) {
-    const m = row.getAttribute('data-m');
+    const m = dataOf.get(row).getAttribute('data-m');
     if (!row.hasAttribute('tabindex')) row.setAttribute('tabindex', '0');
     row.addEventListener('pointerenter', () => light(m));
     row.addEventListener('pointerleave', () => light(pinned));
@@ -358,7 +361,7 @@ function ridedovMapView(svg, list, parts) {
       } else {
         const entry = mk ? mk.entry : (row.querySelector('.entry') || row).textContent;
         const left = row && row.querySelector('.left') ? ` · ${row.querySelector('.left').textContent}` : '';
-        const kind = mk ? kindWord[mk.kind] : row.getAttribute('data-kind') || '';
+        const kind = mk ? kindWord[mk.kind] : kindWord[dataOf.get(row).getAttribute('data-kind')] || '';
         panel.textContent = `${m} · ${kind}${left}${mk ? '' : ' · not on the map'}\n${entry}`;
       }
     }
@@ -417,8 +420,9 @@ function ridedovMapView(svg, list, parts) {
       r.el.classList.toggle('filtered', !any);
     }
     for (const row of rows) {
-      const days = row.hasAttribute('data-days') ? Number(row.getAttribute('data-days')) : null;
-      const on = passes(row.getAttribute('data-kind'), days);
+      const data = dataOf.get(row);
+      const days = data.hasAttribute('data-days') ? Number(data.getAttribute('data-days')) : null;
+      const on = passes(data.getAttribute('data-kind'), days);
       row.classList.toggle('filtered', !on);
       shown += on ? 1 : 0;
     }

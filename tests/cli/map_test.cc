@@ -76,7 +76,8 @@ TEST_F(MapTest, DemoViewsAgreeWithTheReportAndParse) {
   const RunResult svg = run_map(dir.path(), {"--format=svg", "1"});
   ASSERT_EQ(kExitOk, svg.status) << svg.err;
   EXPECT_EQ(8u, count_of(svg.out, "<g class=\"quest "));
-  EXPECT_EQ(2u, count_of(svg.out, "<line ")) << "the demo's two Get quests";
+  EXPECT_EQ(2u, count_of(svg.out, "<g class=\"arrow\"")) << "the demo's two Get quests";
+  EXPECT_EQ(2u, count_of(svg.out, "<circle class=\"delivery\"")) << "and their delivery places";
   for (const char* outside : {"<script", "href", "<image", "<foreignObject", "url(http"}) {
     EXPECT_EQ(std::string::npos, svg.out.find(outside)) << outside;
   }
@@ -348,7 +349,7 @@ TEST_F(MapTest, HostileNamesRoundTrip) {
     std::string error;
     EXPECT_TRUE(xml_well_formed(view.out, &error)) << error;
     EXPECT_EQ(3u, count_of(view.out, "<g class=\"quest ")) << "no marker from a name";
-    EXPECT_EQ(std::string::npos, view.out.find("<script"));
+    EXPECT_EQ(format[0] == 'h' ? 2u : 0u, count_of(view.out, "<script")) << "only the map's own";
     EXPECT_EQ(std::string::npos, view.out.find("<i>"));
   }
 }

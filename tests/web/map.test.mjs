@@ -222,7 +222,7 @@ test('markers and dots stand where the save puts them, numbered as the table', a
       text: m.querySelector('text').textContent,
     })),
     rows: [...document.querySelectorAll('#quest-rows tr')].map((r) => ({
-      m: Number(r.getAttribute('data-m')),
+      m: Number(r.querySelector('[data-m]').getAttribute('data-m')),
       mark: r.querySelector('.mark').textContent,
       entry: r.querySelector('.entry').textContent,
     })),
@@ -364,7 +364,7 @@ test('a quest is linked with its row, by pointer and keyboard; Esc and the empty
   const lit = () =>
     page.evaluate(() => ({
       markers: [...document.querySelectorAll('#map-view .quest.lit')].map((m) => m.getAttribute('data-m')),
-      rows: [...document.querySelectorAll('#quest-rows tr.lit')].map((r) => r.getAttribute('data-m')),
+      rows: [...document.querySelectorAll('#quest-rows tr.lit')].map((r) => r.querySelector('[data-m]').getAttribute('data-m')),
       arrows: [...document.querySelectorAll('#map-view .arrow.lit')].map((a) => a.getAttribute('data-m')),
       rings: document.querySelectorAll('#map-view .delivery.lit').length,
       panel: document.querySelector('#quest-panel').textContent,
@@ -380,7 +380,7 @@ test('a quest is linked with its row, by pointer and keyboard; Esc and the empty
   assert.equal(now.dim, '0.2', 'the rest dims');
   // The row lights its marker.
   const other = doc.quests.find((q) => q.kind === 'return');
-  await page.locator(`#quest-rows tr[data-m="${other.marker}"]`).hover();
+  await page.locator(`#quest-rows tr:has([data-m="${other.marker}"])`).hover();
   now = await lit();
   assert.deepEqual([now.markers, now.rows], [[String(other.marker)], [String(other.marker)]]);
   // Tab visits the map, then the markers in marker order, each named by number, kind and entry.
@@ -406,7 +406,7 @@ test('a quest is linked with its row, by pointer and keyboard; Esc and the empty
   assert.match(now.panel, /^Point at/);
   // Choosing a row moves the map to its quest.
   const before = await viewBox(page);
-  await page.locator(`#quest-rows tr[data-m="${other.marker}"]`).click();
+  await page.locator(`#quest-rows tr:has([data-m="${other.marker}"])`).click();
   assert.notEqual(await viewBox(page), before);
   const inView = await page.evaluate((n) => {
     const v = document.querySelector('svg.ridedov-map').getBoundingClientRect();
@@ -431,7 +431,7 @@ test('the chips filter the map and the table together', async () => {
   const shown = () =>
     page.evaluate(() => ({
       markers: [...document.querySelectorAll('#map-view .quest:not(.filtered)')].map((m) => Number(m.getAttribute('data-m'))),
-      rows: [...document.querySelectorAll('#quest-rows tr:not(.filtered)')].map((r) => Number(r.getAttribute('data-m'))),
+      rows: [...document.querySelectorAll('#quest-rows tr:not(.filtered)')].map((r) => Number(r.querySelector('[data-m]').getAttribute('data-m'))),
       count: document.querySelector('#map-count').textContent,
     }));
   const markersOf = (pick) => doc.quests.filter(pick).map((q) => q.marker).sort((a, b) => a - b);
