@@ -586,7 +586,7 @@ std::vector<PlacedLabel> place_labels(const std::vector<Label>& labels, BoxIndex
 
 // The legend's entries, set out in rows as wide as the picture.
 struct LegendItem {
-  enum Sample { kShape, kArrow, kRing, kLandmark, kPlace, kNone } sample;
+  enum Sample { kDrawShape, kDrawArrow, kDrawRing, kDrawLandmark, kDrawPlace, kDrawNone } sample;
   report::QuestKind kind;
   std::string text;
   Point at;  // the sample's left middle
@@ -599,7 +599,7 @@ Tenths lay_out_legend(std::vector<LegendItem>* items, Tenths top, Tenths width) 
   Tenths x = kMargin, y = top + 250;
   bool row_start = true;
   for (LegendItem& item : *items) {
-    const Tenths w = (item.sample == LegendItem::kNone ? 0 : kSampleWidth) +
+    const Tenths w = (item.sample == LegendItem::kDrawNone ? 0 : kSampleWidth) +
                      text_width(item.text, kLegendFont) + 300;
     if (!row_start && x + w > width - kMargin) {
       x = kMargin;
@@ -615,10 +615,10 @@ Tenths lay_out_legend(std::vector<LegendItem>* items, Tenths top, Tenths width) 
 void put_legend_item(const LegendItem& item, std::string* out) {
   const Point c{item.at.x + 110, item.at.y};
   switch (item.sample) {
-    case LegendItem::kShape:
+    case LegendItem::kDrawShape:
       put_shape(item.kind, c, kMarkerHeight / 2, kMarkerHeight / 2, out);
       break;
-    case LegendItem::kArrow: {
+    case LegendItem::kDrawArrow: {
       const Point from{item.at.x, item.at.y}, to{item.at.x + 240, item.at.y};
       *out += "<line x1=\"";
       put(from.x, out);
@@ -637,7 +637,7 @@ void put_legend_item(const LegendItem& item, std::string* out) {
       *out += "</g>";
       break;
     }
-    case LegendItem::kRing:
+    case LegendItem::kDrawRing:
       *out += "<circle cx=\"";
       put(c.x, out);
       *out += "\" cy=\"";
@@ -652,20 +652,20 @@ void put_legend_item(const LegendItem& item, std::string* out) {
       *out += kPlaceColour;
       *out += "\"/>";
       break;
-    case LegendItem::kLandmark:
-    case LegendItem::kPlace:
+    case LegendItem::kDrawLandmark:
+    case LegendItem::kDrawPlace:
       *out += "<circle cx=\"";
       put(c.x, out);
       *out += "\" cy=\"";
       put(c.y, out);
-      *out += item.sample == LegendItem::kLandmark ? "\" r=\"3.5\" fill=\"#222222\"/>"
+      *out += item.sample == LegendItem::kDrawLandmark ? "\" r=\"3.5\" fill=\"#222222\"/>"
                                                    : "\" r=\"2\" fill=\"#6b6b6b\"/>";
       break;
-    case LegendItem::kNone:
+    case LegendItem::kDrawNone:
       break;
   }
-  const Tenths x = item.at.x + (item.sample == LegendItem::kNone ? 0 : kSampleWidth);
-  const char* fill = item.sample == LegendItem::kPlace ? " fill=\"#6b6b6b\"" : "";
+  const Tenths x = item.at.x + (item.sample == LegendItem::kDrawNone ? 0 : kSampleWidth);
+  const char* fill = item.sample == LegendItem::kDrawPlace ? " fill=\"#6b6b6b\"" : "";
   put_text({x, item.at.y + 40}, "start", kLegendFont, item.text, fill, out);
   *out += '\n';
 }
@@ -877,15 +877,15 @@ void append_svg_element(const report::SaveOverview& overview,
 
   // The legend, under the map.
   std::vector<LegendItem> legend = {
-      {LegendItem::kShape, report::QuestKind::kGet, "Get: fetch the item here", {}},
-      {LegendItem::kShape, report::QuestKind::kReturn, "Return: bring the item to its giver here",
+      {LegendItem::kDrawShape, report::QuestKind::kGet, "Get: fetch the item here", {}},
+      {LegendItem::kDrawShape, report::QuestKind::kReturn, "Return: bring the item to its giver here",
        {}},
-      {LegendItem::kShape, report::QuestKind::kRaubritter, "Raubritter: hunt the robber knight here",
+      {LegendItem::kDrawShape, report::QuestKind::kRaubritter, "Raubritter: hunt the robber knight here",
        {}},
-      {LegendItem::kArrow, report::QuestKind::kGet, "where a Get item is delivered", {}},
-      {LegendItem::kRing, report::QuestKind::kGet, "delivery place", {}},
-      {LegendItem::kLandmark, report::QuestKind::kGet, "landmark town (black name)", {}},
-      {LegendItem::kPlace, report::QuestKind::kGet, "other place (grey name)", {}},
+      {LegendItem::kDrawArrow, report::QuestKind::kGet, "where a Get item is delivered", {}},
+      {LegendItem::kDrawRing, report::QuestKind::kGet, "delivery place", {}},
+      {LegendItem::kDrawLandmark, report::QuestKind::kGet, "landmark town (black name)", {}},
+      {LegendItem::kDrawPlace, report::QuestKind::kGet, "other place (grey name)", {}},
   };
   std::string summary = std::to_string(rows.size()) + (rows.size() == 1 ? " quest: " : " quests: ");
   summary += std::to_string(drawn) + " drawn";
@@ -904,9 +904,9 @@ void append_svg_element(const report::SaveOverview& overview,
     }
     summary += "; see the table)";
   }
-  legend.push_back({LegendItem::kNone, report::QuestKind::kGet, summary, {}});
+  legend.push_back({LegendItem::kDrawNone, report::QuestKind::kGet, summary, {}});
   if (left_out > 0) {
-    legend.push_back({LegendItem::kNone, report::QuestKind::kGet,
+    legend.push_back({LegendItem::kDrawNone, report::QuestKind::kGet,
                       std::to_string(left_out) +
                           (left_out == 1 ? " name" : " names") +
                           " left out where it would cover something: the dot's title holds it",
@@ -918,7 +918,7 @@ void append_svg_element(const report::SaveOverview& overview,
     if (beyond_count > beyond.size()) {
       note += " and " + std::to_string(beyond_count - beyond.size()) + " more";
     }
-    legend.push_back({LegendItem::kNone, report::QuestKind::kGet, note, {}});
+    legend.push_back({LegendItem::kDrawNone, report::QuestKind::kGet, note, {}});
   }
   if (summary_out != nullptr) *summary_out = {drawn, left_out, beyond, beyond_count};
   const Tenths width = view.width();
