@@ -30,7 +30,6 @@ constexpr Tenths kCaption = 350;    // the header line above the map
 constexpr Tenths kMinWidth = 7600;  // room for the legend however narrow the map
 constexpr Tenths kMarkerHeight = 180;
 constexpr Tenths kMarkerGap = 30;  // between markers that share a spot
-constexpr Tenths kMarkerFont = 100;
 constexpr Tenths kLabelFont = 110;
 constexpr Tenths kLegendFont = 120;
 constexpr Tenths kLandmarkDot = 35;  // radii
