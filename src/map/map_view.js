@@ -105,13 +105,14 @@ function ridedovMapView(svg, list, parts) {
   // Marks and text keep about their size on screen: f is their scale in map units.
   const scaled = (x, y, f) => `matrix(${f} 0 0 ${f} ${x - f * x} ${y - f * y})`;
   let lastF = 1;
+  let stale = true; // sizes to be set again even at the same scale (a filter, a new width)
   function resize() {
     const s = pixels();
     const f = Math.min(Math.max(s, 0.85), 1.6) / s;
     const markerF = Math.min(Math.max(s, 0.7), 1.6) / s;
-    if (Math.abs(f - lastF) < 1e-3 && labels.placedOnce) return;
+    if (Math.abs(f - lastF) < 1e-3 && !stale) return;
     lastF = f;
-    labels.placedOnce = true;
+    stale = false;
     for (const mk of markers) mk.el.setAttribute('transform', scaled(mk.sx, mk.sy, markerF));
     for (const ld of leaders) ld.el.setAttribute('transform', scaled(ld.sx, ld.sy, markerF));
     for (const d of dots) d.el.setAttribute('r', String(d.r * f));
@@ -427,7 +428,7 @@ function ridedovMapView(svg, list, parts) {
       shown += on ? 1 : 0;
     }
     if (count) count.textContent = `${shown} of ${rows.length} quests shown`;
-    labels.placedOnce = false;
+    stale = true;
     resize();
   }
   if (tools) {
@@ -452,11 +453,11 @@ function ridedovMapView(svg, list, parts) {
   }
   if (typeof ResizeObserver === 'function') {
     new ResizeObserver(() => {
-      labels.placedOnce = false;
+      stale = true;
       resize();
     }).observe(svg);
   }
-  labels.placedOnce = false;
+  stale = true;
   resize();
   light(null);
   if (count) count.textContent = `${rows.length} of ${rows.length} quests shown`;
