@@ -2,6 +2,7 @@
 // why, and the table of the quests by deadline. Its style and script are inline and allowed by
 // their hashes alone; without the script it still shows the framed map and the table. The
 // markup is well-formed XML as well as HTML, so either kind of parser reads it.
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,13 @@ constexpr const char* kSampleWords[] = {
     "other place (name in grey)",
     "north is up",
 };
+
+// A number in decimal, made in place: the table has a row per quest, by the thousand.
+void put_number(long value, std::string* out) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out->append(digits, static_cast<std::size_t>(end - digits));
+}
 
 void cell(const char* css_class, const std::string& utf8, std::string* out) {
   if (css_class[0] == '\0') {
@@ -177,9 +185,19 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
       // The marker's badge carries what the map's script links and filters by.
       *out += "<td class=\"num\"><span class=\"mark ";
       *out += kind;
-      *out += "\" data-m=\"" + std::to_string(row.marker) + "\" data-kind=\"" + kind + '"';
-      if (row.has_days_left) *out += " data-days=\"" + std::to_string(row.days_left) + '"';
-      *out += ">" + std::to_string(row.marker) + "</span></td>";
+      *out += "\" data-m=\"";
+      put_number(row.marker, out);
+      *out += "\" data-kind=\"";
+      *out += kind;
+      *out += '"';
+      if (row.has_days_left) {
+        *out += " data-days=\"";
+        put_number(row.days_left, out);
+        *out += '"';
+      }
+      *out += '>';
+      put_number(row.marker, out);
+      *out += "</span></td>";
       cell("entry", row.entry, out);
       cell("num deadline", row.deadline, out);
       cell("left", row.time_left, out);

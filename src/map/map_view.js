@@ -21,7 +21,11 @@ function ridedovMapView(svg, list, parts) {
 
   // Everything the sizes and the linking need, read once.
   const markers = [...view.querySelectorAll('.quest')].map((el) => {
-    const [cx, cy, hw] = numbers(el.getAttribute('data-c'));
+    // The number is drawn at the marker's centre, 3.5 below it; the width holds its digits.
+    const number = el.querySelector('text');
+    const cx = Number(number.getAttribute('x'));
+    const cy = Number(number.getAttribute('y')) - 3.5;
+    const hw = Math.max(9, (number.textContent.length * 7 + 6) / 2);
     const [sx, sy] = numbers(el.getAttribute('data-s'));
     const title = el.querySelector('title');
     const kind = el.classList.contains('get') ? 'get' : el.classList.contains('return') ? 'return' : 'raubritter';
@@ -29,14 +33,18 @@ function ridedovMapView(svg, list, parts) {
     return { el, m: el.getAttribute('data-m'), cx, cy, hw, sx, sy, kind, days, entry: title ? title.textContent : '' };
   });
   const byNumber = new Map(markers.map((mk) => [mk.m, mk]));
-  const arrows = [...view.querySelectorAll('.arrow')].map((el) => {
-    const [cx, cy, hw] = numbers(el.getAttribute('data-a'));
-    const [tx, ty] = numbers(el.getAttribute('data-b'));
-    return { el, m: el.getAttribute('data-m'), to: el.getAttribute('data-to'), cx, cy, hw, tx, ty,
-      line: el.querySelector('line'), head: el.querySelector('path') };
-  });
   const rings = [...view.querySelectorAll('.delivery')].map((el) => ({ el, slot: el.getAttribute('data-slot'),
     x: Number(el.getAttribute('cx')), y: Number(el.getAttribute('cy')) }));
+  const ringOf = new Map(rings.map((r) => [r.slot, r]));
+  // An arrow runs from its quest's marker to the ring of its delivery place.
+  const arrows = [...view.querySelectorAll('.arrow')].map((el) => {
+    const m = el.getAttribute('data-m');
+    const to = el.getAttribute('data-to');
+    const mk = byNumber.get(m);
+    const ring = ringOf.get(to);
+    return { el, m, to, cx: mk ? mk.cx : 0, cy: mk ? mk.cy : 0, hw: mk ? mk.hw : 9, tx: ring ? ring.x : 0,
+      ty: ring ? ring.y : 0, ok: Boolean(mk && ring), line: el };
+  });
   const dots = [...view.querySelectorAll('.dot')].map((el) => ({ el, x: Number(el.getAttribute('cx')),
     y: Number(el.getAttribute('cy')), r: Number(el.getAttribute('r')) }));
   const leaders = [...view.querySelectorAll('.leader')].map((el) => {
@@ -110,7 +118,10 @@ function ridedovMapView(svg, list, parts) {
     const s = pixels();
     const f = Math.min(Math.max(s, 0.85), 1.6) / s;
     const markerF = Math.min(Math.max(s, 0.7), 1.6) / s;
-    if (Math.abs(f - lastF) < 1e-3 && !stale) return;
+    if (Math.abs(f - lastF) < 1e-3 && !stale) {
+      declutter(f, markerF); // the same sizes, but names at the view's edge may change
+      return;
+    }
     lastF = f;
     stale = false;
     for (const mk of markers) mk.el.setAttribute('transform', scaled(mk.sx, mk.sy, markerF));
@@ -121,7 +132,10 @@ function ridedovMapView(svg, list, parts) {
       r.el.setAttribute('stroke-width', String(2 * f));
     }
     const lines = view.querySelector('#lines');
-    if (lines) lines.setAttribute('stroke-width', String(1.6 * f));
+    if (lines) {
+      lines.setAttribute('stroke-width', String(1.6 * f));
+      lines.setAttribute('stroke-dasharray', `${6 * f} ${3 * f}`);
+    }
     for (const a of arrows) drawArrow(a, markerF, f);
     for (const l of labels) l.el.setAttribute('transform', scaled(l.x, l.y, f));
     declutter(f, markerF);
@@ -133,29 +147,22 @@ function ridedovMapView(svg, list, parts) {
     const dx = a.tx - cx;
     const dy = a.ty - cy;
     const d = Math.hypot(dx, dy);
-    if (d === 0 || !a.line) return;
+    if (d === 0 || !a.line || !a.ok) return;
     const ux = dx / d;
     const uy = dy / d;
     const hw = a.hw * markerF;
     const hh = 9 * markerF;
     const out = Math.min(ux === 0 ? Infinity : hw / Math.abs(ux), uy === 0 ? Infinity : hh / Math.abs(uy));
     const tip = Math.max(d - 8.5 * f, out);
+    a.line.setAttribute('x1', cx + ux * out);
+    a.line.setAttribute('y1', cy + uy * out);
+    a.line.setAttribute('x2', cx + ux * tip);
+    a.line.setAttribute('y2', cy + uy * tip);
+    // The head, as the line's marker draws it: 5 line widths long, for the names to keep clear of.
     const head = 8 * f;
-    const x1 = cx + ux * out;
-    const y1 = cy + uy * out;
-    const tx = cx + ux * tip;
-    const ty = cy + uy * tip;
-    const bx = tx - ux * head;
-    const by = ty - uy * head;
-    a.line.setAttribute('x1', x1);
-    a.line.setAttribute('y1', y1);
-    a.line.setAttribute('x2', tx - ux * (head - 1 * f));
-    a.line.setAttribute('y2', ty - uy * (head - 1 * f));
-    a.line.setAttribute('stroke-dasharray', `${6 * f} ${3 * f}`);
-    if (a.head) {
-      const w = head * 0.45;
-      a.head.setAttribute('d', `M${tx},${ty}L${bx - uy * w},${by + ux * w}L${bx + uy * w},${by - ux * w}Z`);
-    }
+    const hx = cx + ux * (tip - head / 2);
+    const hy = cy + uy * (tip - head / 2);
+    a.head = { x0: hx - head * 0.6, y0: hy - head * 0.6, x1: hx + head * 0.6, y1: hy + head * 0.6 };
   }
   // Labels in their order, each shown only where it covers nothing shown before it.
   function declutter(f, markerF) {
@@ -186,14 +193,15 @@ function ridedovMapView(svg, list, parts) {
     for (const d of dots) add({ x0: d.x - 3.5 * f, y0: d.y - 3.5 * f, x1: d.x + 3.5 * f, y1: d.y + 3.5 * f });
     for (const r of rings) add({ x0: r.x - 8 * f, y0: r.y - 8 * f, x1: r.x + 8 * f, y1: r.y + 8 * f });
     for (const a of arrows) {
-      if (a.el.classList.contains('filtered') || !a.head) continue;
-      const hb = a.head.getBBox();
-      add({ x0: hb.x, y0: hb.y, x1: hb.x + hb.width, y1: hb.y + hb.height });
+      if (!a.el.classList.contains('filtered') && a.head) add(a.head);
     }
     const pad = 0.5 * f;
     for (const l of labels) {
       const b = { x0: l.x + l.b.x0 * f - pad, y0: l.y + l.b.y0 * f - pad, x1: l.x + l.b.x1 * f + pad, y1: l.y + l.b.y1 * f + pad };
-      const free = !hits(b);
+      // A name whose place is in view stays whole inside it, not cut at the edge.
+      const inView = l.x >= box.x && l.x <= box.x + box.w && l.y >= box.y && l.y <= box.y + box.h;
+      const whole = b.x0 >= box.x && b.x1 <= box.x + box.w && b.y0 >= box.y && b.y1 <= box.y + box.h;
+      const free = (!inView || whole) && !hits(b);
       l.el.setAttribute('visibility', free ? 'visible' : 'hidden');
       if (free) add(b);
     }

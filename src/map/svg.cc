@@ -6,6 +6,7 @@
 // pixel, so the bytes never depend on floating point.
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -258,6 +259,10 @@ void put_text(Point at, const char* anchor, Tenths size, std::string_view utf8, 
 // only. The cells are hashed: a far outlier makes the picture huge but not the grid.
 class BoxIndex {
  public:
+  void reserve(std::size_t boxes) {
+    boxes_.reserve(boxes);
+    cells_.reserve(boxes);
+  }
   void add(const Box& box) {
     const auto index = static_cast<unsigned>(boxes_.size());
     boxes_.push_back(box);
@@ -302,13 +307,12 @@ class BoxIndex {
   std::unordered_map<std::uint64_t, std::vector<unsigned>> cells_;
 };
 
+// The integer square root, rounded down: the double's root, corrected to the exact integer.
 Tenths isqrt(Tenths v) {
-  Tenths r = 0;
-  while ((r + 1) * (r + 1) <= v) {
-    Tenths step = 1;
-    while ((r + 2 * step) * (r + 2 * step) <= v) step *= 2;
-    r += step;
-  }
+  if (v <= 0) return 0;
+  auto r = static_cast<Tenths>(std::sqrt(static_cast<double>(v)));
+  while (r * r > v) --r;
+  while ((r + 1) * (r + 1) <= v) ++r;
   return r;
 }
 
@@ -345,20 +349,16 @@ class Projection {
 
 // The quests' places, without far outliers, and the landmarks near them.
 Frame frame_of(const report::SaveOverview& overview, const std::vector<QuestTableRow>& rows) {
-  std::vector<std::pair<int, int>> points;
-  const auto place_at = [&](int slot) -> const report::MapPlace* {
-    const auto found =
-        std::lower_bound(overview.places.begin(), overview.places.end(), slot,
-                         [](const report::MapPlace& p, int s) { return p.slot < s; });
-    return found != overview.places.end() && found->slot == slot ? &*found : nullptr;
-  };
+  // Each place once, however many quests name it.
+  std::vector<bool> named(static_cast<std::size_t>(data::kLocationSlots), false);
   for (const QuestTableRow& row : rows) {
     const report::QuestView& quest = overview.quests[static_cast<std::size_t>(row.quest)];
-    if (row.on_map) points.emplace_back(place_at(quest.destination.slot)->x,
-                                        place_at(quest.destination.slot)->y);
-    if (row.has_line) {
-      points.emplace_back(place_at(quest.delivery.slot)->x, place_at(quest.delivery.slot)->y);
-    }
+    if (row.on_map) named[static_cast<std::size_t>(quest.destination.slot)] = true;
+    if (row.has_line) named[static_cast<std::size_t>(quest.delivery.slot)] = true;
+  }
+  std::vector<std::pair<int, int>> points;
+  for (const report::MapPlace& p : overview.places) {
+    if (named[static_cast<std::size_t>(p.slot)]) points.emplace_back(p.x, p.y);
   }
   if (points.empty()) {
     for (const report::MapPlace& p : overview.places) points.emplace_back(p.x, p.y);
@@ -760,26 +760,45 @@ void append_svg_element(const report::SaveOverview& overview,
       Spot& spot = spots[i];
       const bool in_view = spot.at.x >= frame.x0 && spot.at.x <= frame.x1 &&
                            spot.at.y >= frame.y0 && spot.at.y <= frame.y1;
-      const Tenths step = (kMarkerHeight + kMarkerGap) / 2;
+      // Rings of places around the point, nearest first: within the view and clear of other
+      // dots, then within the view, then anywhere (which always ends: the plane is open).
+      const Box at_rest = spot.box();
+      const Tenths fine = std::max<Tenths>((kMarkerHeight + kMarkerGap) / 2,
+                                           std::min(at_rest.x1 - at_rest.x0, at_rest.y1 - at_rest.y0) / 4);
+      const Box own = box_around(spot.at, kLandmarkDot + 10, kLandmarkDot + 10);
+      const auto fits = [&](int pass) {
+        const Box b = spot.box();
+        if (in_view && pass < 2 && !b.inside(inner)) return false;
+        if (grids.hits(b.grown(10))) return false;
+        // Only the spot's own dot may lie under its markers.
+        return pass > 0 || !dots.hits(b, [&](const Box& d) {
+          return d.x0 == own.x0 && d.y0 == own.y0 && d.x1 == own.x1 && d.y1 == own.y1;
+        });
+      };
       bool found = false;
-      for (int pass = 0; pass < 2 && !found; ++pass) {
-        for (Tenths ring = 0; ring <= 80 && !found; ++ring) {
-          for (Tenths j = -ring; j <= ring && !found; ++j) {
-            for (Tenths k = -ring; k <= ring && !found; ++k) {
-              if (std::max(j < 0 ? -j : j, k < 0 ? -k : k) != ring) continue;
-              spot.centre = {spot.at.x + k * step, spot.at.y + j * step};
-              const Box b = spot.box();
-              if (in_view && pass == 0 && !b.inside(inner)) continue;
-              if (grids.hits(b.grown(10))) continue;
-              // Only the spot's own dot may lie under its markers.
-              const Box own = box_around(spot.at, kLandmarkDot + 10, kLandmarkDot + 10);
-              if (pass == 0 && dots.hits(b, [&](const Box& d) {
-                    return d.x0 == own.x0 && d.y0 == own.y0 && d.x1 == own.x1 && d.y1 == own.y1;
-                  })) {
-                continue;
-              }
-              found = true;
+      for (int pass = 0; pass < 3 && !found; ++pass) {
+        const Tenths step = pass < 2 ? fine : std::max(at_rest.x1 - at_rest.x0, at_rest.y1 - at_rest.y0);
+        const Tenths rings = pass < 2 ? 24 : 1 << 20;
+        for (Tenths ring = 0; ring <= rings && !found; ++ring) {
+          // The ring's cells, side by side: top and bottom rows, then the two columns between.
+          for (Tenths cell = 0; cell < (ring == 0 ? 1 : 8 * ring) && !found; ++cell) {
+            Tenths k, j;
+            const Tenths side = 2 * ring + 1;
+            if (ring == 0) {
+              k = j = 0;
+            } else if (cell < side) {
+              k = cell - ring;
+              j = -ring;
+            } else if (cell < 2 * side) {
+              k = cell - side - ring;
+              j = ring;
+            } else {
+              const Tenths n = cell - 2 * side;  // 0 .. 2 * (side - 2) - 1
+              k = n % 2 == 0 ? -ring : ring;
+              j = n / 2 - ring + 1;
             }
+            spot.centre = {spot.at.x + k * step, spot.at.y + j * step};
+            found = fits(pass);
           }
         }
       }
@@ -809,6 +828,7 @@ void append_svg_element(const report::SaveOverview& overview,
 
   // What a label must not cover.
   BoxIndex taken;
+  taken.reserve(spots.size() + overview.places.size() + arrows.size());
   std::map<Point, Box> grid_at;
   for (const Spot& spot : spots) {
     taken.add(spot.box());
@@ -989,31 +1009,25 @@ void append_svg_element(const report::SaveOverview& overview,
     *out += '\n';
   }
 
-  // Arrows first, under everything.
-  *out += "<g id=\"lines\" stroke=\"";
+  // Arrows first, under everything: dashed lines whose heads the marker below draws, sized by
+  // the line's width, so that a viewer that widens the lines widens their heads too.
+  *out += "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
+          "markerWidth=\"5\" markerHeight=\"5\" orient=\"auto\"><path d=\"M0,0L10,5L0,10Z\" "
+          "fill=\"";
   *out += kGetColour;
-  *out += "\" fill=\"";
+  *out += "\"/></marker></defs>\n<g id=\"lines\" stroke=\"";
   *out += kGetColour;
-  *out += "\" stroke-width=\"1.6\">\n";
+  *out += "\" stroke-width=\"1.6\" stroke-dasharray=\"6 3\" marker-end=\"url(#arrow)\">\n";
   for (const Arrow& a : arrows) {
-    {
-      Piece piece(out);
-      piece << "<g class=\"arrow\" data-m=\"";
-      piece.number(a.row->marker) << "\" data-to=\"";
-      piece.number(a.slot) << "\" data-a=\"";
-      piece.tenths(a.centre.x) << ' ';
-      piece.tenths(a.centre.y) << ' ';
-      piece.tenths(a.half_width) << "\" data-b=\"";
-      piece.tenths(a.target.x) << ' ';
-      piece.tenths(a.target.y) << "\"><line x1=\"";
-      piece.tenths(a.from.x) << "\" y1=\"";
-      piece.tenths(a.from.y) << "\" x2=\"";
-      const Point end = short_of(a.from, a.to, kHead - 10);
-      piece.tenths(end.x) << "\" y2=\"";
-      piece.tenths(end.y) << "\" stroke-dasharray=\"6 3\"/>";
-    }
-    if (!(a.from == a.to)) put_head(a.from, a.to, out);
-    *out += "</g>\n";
+    Piece piece(out);
+    piece << "<line class=\"arrow\" data-m=\"";
+    piece.number(a.row->marker) << "\" data-to=\"";
+    piece.number(a.slot) << "\" x1=\"";
+    piece.tenths(a.from.x) << "\" y1=\"";
+    piece.tenths(a.from.y) << "\" x2=\"";
+    piece.tenths(a.to.x) << "\" y2=\"";
+    piece.tenths(a.to.y) << "\"/>\n";
+    piece.flush();
     drain_when_long(drain, out);
   }
   *out += "</g>\n";
@@ -1109,10 +1123,7 @@ void append_svg_element(const report::SaveOverview& overview,
       piece << "\" data-m=\"";
       piece.number(row.marker) << "\" data-s=\"";
       piece.tenths(spot.at.x) << ' ';
-      piece.tenths(spot.at.y) << "\" data-c=\"";
-      piece.tenths(c.x) << ' ';
-      piece.tenths(c.y) << ' ';
-      piece.tenths(hw) << '"';
+      piece.tenths(spot.at.y) << '"';
       if (row.has_days_left) {
         piece << " data-days=\"";
         piece.number(row.days_left) << '"';

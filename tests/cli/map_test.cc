@@ -76,7 +76,7 @@ TEST_F(MapTest, DemoViewsAgreeWithTheReportAndParse) {
   const RunResult svg = run_map(dir.path(), {"--format=svg", "1"});
   ASSERT_EQ(kExitOk, svg.status) << svg.err;
   EXPECT_EQ(8u, count_of(svg.out, "<g class=\"quest "));
-  EXPECT_EQ(2u, count_of(svg.out, "<g class=\"arrow\"")) << "the demo's two Get quests";
+  EXPECT_EQ(2u, count_of(svg.out, "<line class=\"arrow\"")) << "the demo's two Get quests";
   EXPECT_EQ(2u, count_of(svg.out, "<circle class=\"delivery\"")) << "and their delivery places";
   for (const char* outside : {"<script", "href", "<image", "<foreignObject", "url(http"}) {
     EXPECT_EQ(std::string::npos, svg.out.find(outside)) << outside;
@@ -246,8 +246,8 @@ TEST_F(MapTest, WhatTheMapCannotPlaceAndTheLandmarkFlag) {
   write_game(dir.path(), save);
   const std::string svg = run_map(dir.path(), {"--format", "svg"}).out;
   EXPECT_EQ(2u, count_of(svg, "<g class=\"quest get\"")) << "the one without a destination has none";
-  EXPECT_EQ(1u, count_of(svg, "<g class=\"arrow\"")) << "only the Get quest with both ends";
-  EXPECT_NE(std::string::npos, svg.find("<g class=\"arrow\" data-m=\"3\" data-to=\"92\""));
+  EXPECT_EQ(1u, count_of(svg, "<line class=\"arrow\"")) << "only the Get quest with both ends";
+  EXPECT_NE(std::string::npos, svg.find("<line class=\"arrow\" data-m=\"3\" data-to=\"92\""));
   EXPECT_EQ(1u, count_of(svg, "<circle class=\"delivery\"")) << "one delivery place to ring";
   const std::string html = run_map(dir.path(), {}).out;
   EXPECT_NE(std::string::npos,

@@ -94,7 +94,21 @@ async function overlaps(page) {
     const labels = all('#map-view .label', 'label');
     const markers = all('#map-view .quest', 'marker');
     const dots = all('#map-view .dot', 'dot');
-    const heads = all('#map-view .arrow path', 'head');
+    // An arrowhead is the line's marker: five line widths long and wide, at the line's end.
+    const heads = [...document.querySelectorAll('#map-view line.arrow')].filter(shown).map((line) => {
+      const m = line.getScreenCTM();
+      const at = (x, y) => new DOMPoint(x, y).matrixTransform(m);
+      const a = at(line.x1.baseVal.value, line.y1.baseVal.value);
+      const b = at(line.x2.baseVal.value, line.y2.baseVal.value);
+      const d = Math.hypot(b.x - a.x, b.y - a.y) || 1;
+      const width = Number(getComputedStyle(line).strokeWidth.replace('px', '')) * m.a;
+      const [ux, uy] = [(b.x - a.x) / d, (b.y - a.y) / d];
+      const length = 5 * width;
+      const xs = [b.x, b.x - ux * length - uy * length / 2, b.x - ux * length + uy * length / 2];
+      const ys = [b.y, b.y - uy * length + ux * length / 2, b.y - uy * length - ux * length / 2];
+      const box = { left: Math.min(...xs), right: Math.max(...xs), top: Math.min(...ys), bottom: Math.max(...ys) };
+      return { el: line, kind: 'head', b: box };
+    }).filter((x) => within(x.b));
     const hit = (a, b) =>
       Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.5 && Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
     const found = [];
@@ -153,7 +167,9 @@ function crowdedWorld(seed, name) {
     const kind = [3, 5, 7][next(3)];
     const dest = next(130);
     const date = `${1 + next(27)}/${next(12)}/${1421 + next(3)}`;
-    let q = `tag ${kind} start_date 1/0/1420 deadline ${date} giver ${next(12)} destination ${dest} origin ${next(130)}`;
+    // A Get quest has no time limit (year 1499); the others a date in the next three years.
+    const deadline = kind === 3 ? '0/0/1499' : date;
+    let q = `tag ${kind} start_date 1/0/1420 deadline ${deadline} giver ${next(12)} destination ${dest} origin ${next(130)}`;
     if (kind === 7) q += ' item 0';
     else q += ` item ${1 + next(5)} delivery_place ${kind === 3 ? next(130) : dest}`;
     lines.push(`event ${i} ${q}`);
@@ -226,7 +242,7 @@ test('markers and dots stand where the save puts them, numbered as the table', a
       mark: r.querySelector('.mark').textContent,
       entry: r.querySelector('.entry').textContent,
     })),
-    lines: [...document.querySelectorAll('#map-view .arrow')].map((a) => Number(a.getAttribute('data-m'))),
+    lines: [...document.querySelectorAll('#map-view line.arrow')].map((a) => Number(a.getAttribute('data-m'))),
   }));
   // One scale for both axes, and one offset each: x and y from the save, in proportion.
   const byslot = new Map(drawn.dots.map((d) => [d.slot, d]));
