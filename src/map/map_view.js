@@ -162,7 +162,7 @@ function ridedovMapView(svg, list, parts) {
     const head = 8 * f;
     const hx = cx + ux * (tip - head / 2);
     const hy = cy + uy * (tip - head / 2);
-    a.head = { x0: hx - head * 0.6, y0: hy - head * 0.6, x1: hx + head * 0.6, y1: hy + head * 0.6 };
+    a.head = { x0: hx - head * 0.75, y0: hy - head * 0.75, x1: hx + head * 0.75, y1: hy + head * 0.75 };
   }
   // Labels in their order, each shown only where it covers nothing shown before it.
   function declutter(f, markerF) {

@@ -488,7 +488,7 @@ void put_head(Point from, Point tip, std::string* out) {
 Box head_box(Point from, Point tip) {
   const Tenths d = std::max<Tenths>(distance(from, tip), 1);
   const Point mid{tip.x - (tip.x - from.x) * kHead / 2 / d, tip.y - (tip.y - from.y) * kHead / 2 / d};
-  return box_around(mid, kHead * 6 / 10, kHead * 6 / 10);
+  return box_around(mid, kHead * 3 / 4, kHead * 3 / 4);  // the head turned any way
 }
 
 struct Label {
