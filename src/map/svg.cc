@@ -509,6 +509,10 @@ struct PlacedLabel {
 // place is left out (its place's dot keeps the name as its title).
 // True when the segment from a to b passes through the box.
 bool crosses(Point a, Point b, const Box& box) {
+  if (std::max(a.x, b.x) < box.x0 || std::min(a.x, b.x) > box.x1 || std::max(a.y, b.y) < box.y0 ||
+      std::min(a.y, b.y) > box.y1) {
+    return false;
+  }
   // Clipped against each side in turn (Liang-Barsky), in integers: t as a fraction p/q.
   const Tenths dx = b.x - a.x, dy = b.y - a.y;
   double t0 = 0, t1 = 1;
@@ -558,9 +562,10 @@ std::vector<PlacedLabel> place_labels(const std::vector<Label>& labels, BoxIndex
     };
     const bool in_view = label.dot.x >= view.x0 && label.dot.x <= view.x1 &&
                          label.dot.y >= view.y0 && label.dot.y <= view.y1;
-    // Clear of the arrows' lines where that can be had (a comparison, so the same every time).
+    // Clear of the arrows' lines where that can be had (a comparison, so the same every time),
+    // while there are few enough of them to tell lines apart at all.
     const Candidate* chosen = nullptr;
-    for (int pass = lines.size() <= 4000 ? 0 : 1; pass < 2 && chosen == nullptr; ++pass) {
+    for (int pass = lines.size() <= 500 ? 0 : 1; pass < 2 && chosen == nullptr; ++pass) {
       for (const Candidate& c : candidates) {
         if (in_view && !c.box.inside(view)) continue;
         if (taken->hits(c.box.grown(5))) continue;
