@@ -103,7 +103,11 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
       "<button type=\"button\" data-filter=\"raubritter\">Raubritter</button>"
       "<button type=\"button\" data-filter=\"overdue\">Overdue</button>"
       "<button type=\"button\" data-filter=\"soon\">Due within 30 days</button>"
-      "<span class=\"count\" id=\"map-count\" aria-live=\"polite\"></span></div>\n";
+      "<span class=\"count\" id=\"map-count\" aria-live=\"polite\"></span>"
+      "<svg class=\"north\" viewBox=\"0 0 24 30\" role=\"img\" aria-label=\"North is up\">"
+      "<path class=\"sample-ink\" d=\"M12,0L18,18L12,14L6,18Z\" fill=\"#222222\"/>"
+      "<text class=\"sample-ink\" x=\"12\" y=\"29\" font-size=\"10\" font-weight=\"bold\" "
+      "text-anchor=\"middle\" fill=\"#222222\">N</text></svg></div>\n";
   *out += "<figure>\n";
   MapSummary summary;
   append_svg_element(overview, rows, out, drain, false, &summary);
