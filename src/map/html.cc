@@ -111,8 +111,9 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
   *out += "<figure>\n";
   MapSummary summary;
   append_svg_element(overview, rows, out, drain, false, &summary);
-  *out += "</figure>\n<div class=\"panel\" id=\"quest-panel\" aria-live=\"polite\" "
-          "hidden=\"hidden\"></div>\n<ul class=\"legend\">\n";
+  *out +=
+      "</figure>\n<div class=\"panel\" id=\"quest-panel\" aria-live=\"polite\" "
+      "hidden=\"hidden\"></div>\n<ul class=\"legend\">\n";
   for (std::size_t i = 0; i < sizeof kSamples / sizeof kSamples[0]; ++i) {
     *out += "<li><svg viewBox=\"0 0 24 18\" aria-hidden=\"true\">";
     *out += kSamples[i];
@@ -121,8 +122,8 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
     *out += "</li>\n";
   }
   *out += "<li>" + std::to_string(rows.size()) + (rows.size() == 1 ? " quest: " : " quests: ") +
-          std::to_string(summary.drawn) + " drawn, " +
-          std::to_string(rows.size() - summary.drawn) + " not on the map</li>\n";
+          std::to_string(summary.drawn) + " drawn, " + std::to_string(rows.size() - summary.drawn) +
+          " not on the map</li>\n";
   if (summary.labels_left_out > 0) {
     *out += "<li>" + std::to_string(summary.labels_left_out) +
             (summary.labels_left_out == 1 ? " name" : " names") +

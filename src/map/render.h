@@ -50,7 +50,6 @@ void append_svg_element(const report::SaveOverview& overview,
                         const Drain* drain = nullptr, bool with_legend = true,
                         MapSummary* summary = nullptr);
 
-
 /// Calls *drain with out once the text is a megabyte or longer; nothing when drain is null.
 void drain_when_long(const Drain* drain, std::string* out);
 

@@ -89,7 +89,8 @@ TEST(Render, SvgHasAMarkerPerQuestOnTheMapTitledWithItsEntry) {
   EXPECT_EQ(1u, count_of(svg, "<g class=\"quest get\" data-m="));
   EXPECT_EQ(1u, count_of(svg, "<g class=\"quest return\" data-m="));
   EXPECT_EQ(1u, count_of(svg, "<g class=\"quest raubritter\" data-m="));
-  EXPECT_EQ(1u, count_of(svg, "<line class=\"arrow\" data-m=\"3\" data-to=\"2\"")) << "one Get quest";
+  EXPECT_EQ(1u, count_of(svg, "<line class=\"arrow\" data-m=\"3\" data-to=\"2\""))
+      << "one Get quest";
   EXPECT_EQ(1u, count_of(svg, "<circle class=\"delivery\" data-slot=\"2\"")) << "its ring";
   EXPECT_EQ(4u, count_of(svg, "class=\"dot landmark\"><title>")) << "four landmarks";
   EXPECT_NE(std::string::npos, svg.find("4 quests: 3 drawn, 1 not on the map (4; see the table)"));
@@ -135,7 +136,8 @@ TEST(Render, HtmlHasTheHeaderTheMapAndARowPerQuest) {
   const std::size_t year = html.find("<td class=\"left\">365 days</td>");
   ASSERT_NE(std::string::npos, tomorrow);
   EXPECT_LT(tomorrow, year);
-  for (const char* outside : {"<script src", "href", "<link", "<img", "@import", "src=\"", "url(http"}) {
+  for (const char* outside :
+       {"<script src", "href", "<link", "<img", "@import", "src=\"", "url(http"}) {
     EXPECT_EQ(std::string::npos, html.find(outside)) << outside;
   }
 }

@@ -426,8 +426,7 @@ struct Spot {
   Tenths columns = 1, lines = 1;
   Point centre;  // where the grid is drawn: at, or moved aside when that is taken
   Box box() const {
-    return box_around(centre, columns * cell_width / 2,
-                      lines * (kMarkerHeight + kMarkerGap) / 2);
+    return box_around(centre, columns * cell_width / 2, lines * (kMarkerHeight + kMarkerGap) / 2);
   }
   Point marker_at(std::size_t i) const {
     const auto n = static_cast<Tenths>(i);
@@ -487,7 +486,8 @@ void put_head(Point from, Point tip, std::string* out) {
 
 Box head_box(Point from, Point tip) {
   const Tenths d = std::max<Tenths>(distance(from, tip), 1);
-  const Point mid{tip.x - (tip.x - from.x) * kHead / 2 / d, tip.y - (tip.y - from.y) * kHead / 2 / d};
+  const Point mid{tip.x - (tip.x - from.x) * kHead / 2 / d,
+                  tip.y - (tip.y - from.y) * kHead / 2 / d};
   return box_around(mid, kHead * 3 / 4, kHead * 3 / 4);  // the head turned any way
 }
 
@@ -663,7 +663,7 @@ void put_legend_item(const LegendItem& item, std::string* out) {
       *out += "\" cy=\"";
       put(c.y, out);
       *out += item.sample == LegendItem::kDrawLandmark ? "\" r=\"3.5\" fill=\"#222222\"/>"
-                                                   : "\" r=\"2\" fill=\"#6b6b6b\"/>";
+                                                       : "\" r=\"2\" fill=\"#6b6b6b\"/>";
       break;
     case LegendItem::kDrawNone:
       break;
@@ -676,7 +676,7 @@ void put_legend_item(const LegendItem& item, std::string* out) {
 
 // A direction from the frame's middle, for the note on the places beyond it.
 const char* side_of(Point p, const Box& view) {
-  const bool n = p.y < view.y0, s = p.y > view.y1, w = p.x < view.x0, e = p.x > view.x1;
+  const bool n = p.y<view.y0, s = p.y> view.y1, w = p.x<view.x0, e = p.x> view.x1;
   if (n) return e ? "NE" : w ? "NW" : "N";
   if (s) return e ? "SE" : w ? "SW" : "S";
   return e ? "E" : "W";
@@ -768,8 +768,9 @@ void append_svg_element(const report::SaveOverview& overview,
       // Rings of places around the point, nearest first: within the view and clear of other
       // dots, then within the view, then anywhere (which always ends: the plane is open).
       const Box at_rest = spot.box();
-      const Tenths fine = std::max<Tenths>((kMarkerHeight + kMarkerGap) / 2,
-                                           std::min(at_rest.x1 - at_rest.x0, at_rest.y1 - at_rest.y0) / 4);
+      const Tenths fine =
+          std::max<Tenths>((kMarkerHeight + kMarkerGap) / 2,
+                           std::min(at_rest.x1 - at_rest.x0, at_rest.y1 - at_rest.y0) / 4);
       const Box own = box_around(spot.at, kLandmarkDot + 10, kLandmarkDot + 10);
       const auto fits = [&](int pass) {
         const Box b = spot.box();
@@ -782,7 +783,8 @@ void append_svg_element(const report::SaveOverview& overview,
       };
       bool found = false;
       for (int pass = 0; pass < 3 && !found; ++pass) {
-        const Tenths step = pass < 2 ? fine : std::max(at_rest.x1 - at_rest.x0, at_rest.y1 - at_rest.y0);
+        const Tenths step =
+            pass < 2 ? fine : std::max(at_rest.x1 - at_rest.x0, at_rest.y1 - at_rest.y0);
         const Tenths rings = pass < 2 ? 24 : 1 << 20;
         for (Tenths ring = 0; ring <= rings && !found; ++ring) {
           // The ring's cells, side by side: top and bottom rows, then the two columns between.
@@ -826,8 +828,9 @@ void append_svg_element(const report::SaveOverview& overview,
     const int slot = overview.quests[static_cast<std::size_t>(row.quest)].delivery.slot;
     const Point t = dot_of[static_cast<std::size_t>(slot)];
     const Tenths hw = marker_half_width(row.marker);
-    Arrow arrow{&row, edge_towards(c, t, hw, kMarkerHeight / 2), short_of(c, t, kRing + 15), c,
-                hw, t, slot};
+    Arrow arrow{
+        &row, edge_towards(c, t, hw, kMarkerHeight / 2), short_of(c, t, kRing + 15), c, hw, t,
+        slot};
     arrows.push_back(arrow);
   }
 
@@ -902,9 +905,13 @@ void append_svg_element(const report::SaveOverview& overview,
   // The legend, under the map.
   std::vector<LegendItem> legend = {
       {LegendItem::kDrawShape, report::QuestKind::kGet, "Get: fetch the item here", {}},
-      {LegendItem::kDrawShape, report::QuestKind::kReturn, "Return: bring the item to its giver here",
+      {LegendItem::kDrawShape,
+       report::QuestKind::kReturn,
+       "Return: bring the item to its giver here",
        {}},
-      {LegendItem::kDrawShape, report::QuestKind::kRaubritter, "Raubritter: hunt the robber knight here",
+      {LegendItem::kDrawShape,
+       report::QuestKind::kRaubritter,
+       "Raubritter: hunt the robber knight here",
        {}},
       {LegendItem::kDrawArrow, report::QuestKind::kGet, "where a Get item is delivered", {}},
       {LegendItem::kDrawRing, report::QuestKind::kGet, "delivery place", {}},
@@ -930,9 +937,9 @@ void append_svg_element(const report::SaveOverview& overview,
   }
   legend.push_back({LegendItem::kDrawNone, report::QuestKind::kGet, summary, {}});
   if (left_out > 0) {
-    legend.push_back({LegendItem::kDrawNone, report::QuestKind::kGet,
-                      std::to_string(left_out) +
-                          (left_out == 1 ? " name" : " names") +
+    legend.push_back({LegendItem::kDrawNone,
+                      report::QuestKind::kGet,
+                      std::to_string(left_out) + (left_out == 1 ? " name" : " names") +
                           " left out where it would cover something: the dot's title holds it",
                       {}});
   }
@@ -1016,9 +1023,10 @@ void append_svg_element(const report::SaveOverview& overview,
 
   // Arrows first, under everything: dashed lines whose heads the marker below draws, sized by
   // the line's width, so that a viewer that widens the lines widens their heads too.
-  *out += "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
-          "markerWidth=\"5\" markerHeight=\"5\" orient=\"auto\"><path d=\"M0,0L10,5L0,10Z\" "
-          "fill=\"";
+  *out +=
+      "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
+      "markerWidth=\"5\" markerHeight=\"5\" orient=\"auto\"><path d=\"M0,0L10,5L0,10Z\" "
+      "fill=\"";
   *out += kGetColour;
   *out += "\"/></marker></defs>\n<g id=\"lines\" stroke=\"";
   *out += kGetColour;

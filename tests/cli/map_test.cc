@@ -174,7 +174,7 @@ TEST_F(MapTest, DeadlineOrderAndTimeLeftAsAPlayerReadsThem) {
   const fixture::JsonValue doc = parse_map_json(run_map(dir.path(), {"--format", "json"}).out);
   const int markers[] = {4, 3, 2, 1, 5, 6, 7};
   const char* left[] = {"due today", "1 day overdue", "31 days overdue", "365 days overdue",
-                        "no limit", "no limit", "no limit"};
+                        "no limit",  "no limit",      "no limit"};
   for (std::size_t i = 0; i < 7; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(markers[i], doc["quests"][i]["marker"].number);
@@ -203,14 +203,14 @@ TEST_F(MapTest, DeadlineOrderAndTimeLeftAsAPlayerReadsThem) {
       {12, 4, 1421, 13, 4, 1421, "1 day"},
       {12, 4, 1421, 11, 4, 1421, "1 day overdue"},
       {12, 4, 1421, 12, 4, 1421, "due today"},
-      {31, 11, 1420, 1, 0, 1421, "1 day"},           // across a year's end
-      {28, 1, 1200, 1, 2, 1200, "2 days"},           // 1200 is a leap year (by 400)
-      {28, 1, 1300, 1, 2, 1300, "1 day"},            // 1300 is not (by 100)
-      {28, 1, 1400, 1, 2, 1400, "1 day"},            // nor 1400
-      {28, 1, 1404, 1, 2, 1404, "2 days"},           // 1404 is (by 4)
-      {1, 2, 1200, 28, 1, 1200, "2 days overdue"},   // back over 29 February
-      {1, 0, 1399, 1, 0, 1401, "730 days"},          // 1400 has 365 days
-      {1, 0, 1199, 1, 0, 1201, "731 days"},          // 1200 has 366
+      {31, 11, 1420, 1, 0, 1421, "1 day"},          // across a year's end
+      {28, 1, 1200, 1, 2, 1200, "2 days"},          // 1200 is a leap year (by 400)
+      {28, 1, 1300, 1, 2, 1300, "1 day"},           // 1300 is not (by 100)
+      {28, 1, 1400, 1, 2, 1400, "1 day"},           // nor 1400
+      {28, 1, 1404, 1, 2, 1404, "2 days"},          // 1404 is (by 4)
+      {1, 2, 1200, 28, 1, 1200, "2 days overdue"},  // back over 29 February
+      {1, 0, 1399, 1, 0, 1401, "730 days"},         // 1400 has 365 days
+      {1, 0, 1199, 1, 0, 1201, "731 days"},         // 1200 has 366
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.save_year << "/" << c.save_month + 1 << "/" << c.save_day
@@ -218,15 +218,20 @@ TEST_F(MapTest, DeadlineOrderAndTimeLeftAsAPlayerReadsThem) {
     SaveBuilder one;
     add_landmarks(one);
     one.header(c.save_day, c.save_month, c.save_year, 0);
-    one.event(0).giver(1).item(1).destination(3).start_date(1, 0, 1100).deadline(c.day, c.month,
-                                                                                 c.year);
+    one.event(0)
+        .giver(1)
+        .item(1)
+        .destination(3)
+        .start_date(1, 0, 1100)
+        .deadline(c.day, c.month, c.year);
     TempDir game;
     write_game(game.path(), one);
     const fixture::JsonValue quest =
         parse_map_json(run_map(game.path(), {"--format", "json"}).out)["quests"][0];
     EXPECT_EQ(c.left, quest["time_left"].text);
-    EXPECT_NE(std::string::npos, run_map(game.path(), {}).out.find(
-                                     std::string("<td class=\"left\">") + c.left + "</td>"));
+    EXPECT_NE(
+        std::string::npos,
+        run_map(game.path(), {}).out.find(std::string("<td class=\"left\">") + c.left + "</td>"));
   }
 }
 
@@ -245,7 +250,8 @@ TEST_F(MapTest, WhatTheMapCannotPlaceAndTheLandmarkFlag) {
   TempDir dir;
   write_game(dir.path(), save);
   const std::string svg = run_map(dir.path(), {"--format", "svg"}).out;
-  EXPECT_EQ(2u, count_of(svg, "<g class=\"quest get\"")) << "the one without a destination has none";
+  EXPECT_EQ(2u, count_of(svg, "<g class=\"quest get\""))
+      << "the one without a destination has none";
   EXPECT_EQ(1u, count_of(svg, "<line class=\"arrow\"")) << "only the Get quest with both ends";
   EXPECT_NE(std::string::npos, svg.find("<line class=\"arrow\" data-m=\"3\" data-to=\"92\""));
   EXPECT_EQ(1u, count_of(svg, "<circle class=\"delivery\"")) << "one delivery place to ring";
@@ -280,15 +286,16 @@ TEST_F(MapTest, ASaveNumberReadsTheSameInEveryView) {
   const std::string number = "5\x82\x01";  // CP437: e with an acute accent, a smiling face
   write_game(dir.path(), save, standard_items(), number);
   const std::string shown = "5\xC3\xA9\xE2\x98\xBA";
-  const fixture::JsonValue doc = parse_map_json(run_map(dir.path(), {"--format", "json", number}).out);
+  const fixture::JsonValue doc =
+      parse_map_json(run_map(dir.path(), {"--format", "json", number}).out);
   EXPECT_EQ(shown, doc["save"]["number"].text);
   EXPECT_EQ("RXSAVE" + shown + ".SAV", doc["save"]["file"].text);
   EXPECT_EQ(0u, doc["save"]["header_line"].text.find("Quests for RXSAVE" + shown + ".SAV "));
   for (const char* format : {"svg", "html"}) {
     SCOPED_TRACE(format);
     const std::string view = run_map(dir.path(), {"--format", format, number}).out;
-    EXPECT_NE(std::string::npos, view.find("<title id=\"map-title\">Map of the Quests for RXSAVE" +
-                                           shown + ".SAV "));
+    EXPECT_NE(std::string::npos,
+              view.find("<title id=\"map-title\">Map of the Quests for RXSAVE" + shown + ".SAV "));
     EXPECT_EQ(std::string::npos, view.find("5\x82")) << "no byte of the number undecoded";
   }
   EXPECT_NE(std::string::npos,
