@@ -291,7 +291,7 @@ class BoxIndex {
   }
 
  private:
-  static constexpr Tenths kCell = 600;
+  static constexpr Tenths kCell = 1200;
   static Tenths cell_of(Tenths v) { return v >= 0 ? v / kCell : -((-v + kCell - 1) / kCell); }
   static std::uint64_t key(Tenths cx, Tenths cy) {
     return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint64_t>(cy & 0xFFFFFFFF);
