@@ -2,7 +2,7 @@
 // keys, buttons), text and markers kept a readable size at every zoom with the labels that
 // would then collide hidden, and each quest linked with its row of the list: pointing at,
 // tapping or focusing either lights the marker, its arrow, its delivery ring and its row.
-// It attaches to an SVG that ridedov-map drew (a #map-view viewport inside it) and to a list
+// It attaches to an SVG that ridedov-map drew (the #map-view group inside it) and to a list
 // whose rows carry data-m (the marker number), data-kind and, for a dated quest, data-days.
 //
 // ridedovMapView(svg, list, parts) returns { fit, zoom, show, clear }. parts may name the
@@ -11,7 +11,7 @@ function ridedovMapView(svg, list, parts) {
   'use strict';
   const view = svg.querySelector('#map-view') || svg;
   const numbers = (text) => (text || '').trim().split(/\s+/).map(Number);
-  const [fx, fy, fw, fh] = numbers(view.getAttribute('viewBox'));
+  const [fx, fy, fw, fh] = numbers(view.getAttribute('data-view'));
   const first = { x: fx, y: fy, w: fw, h: fh };
   const fullWords = numbers(view.getAttribute('data-full'));
   const full = fullWords.length === 4 ? { x: fullWords[0], y: fullWords[1], w: fullWords[2], h: fullWords[3] } : first;
@@ -75,7 +75,10 @@ function ridedovMapView(svg, list, parts) {
   let pending = false;
   function setBox(b) {
     box = clampBox(b);
-    view.setAttribute('viewBox', `${box.x} ${box.y} ${box.w} ${box.h}`);
+    // The box shown fills the first view's place: a scale and a shift of the group.
+    const k = first.w / box.w;
+    view.setAttribute('transform', `matrix(${k} 0 0 ${k} ${first.x - k * box.x} ${first.y - k * box.y})`);
+    view.setAttribute('data-box', `${box.x} ${box.y} ${box.w} ${box.h}`);
     if (!pending) {
       pending = true;
       requestAnimationFrame(() => {
@@ -209,6 +212,7 @@ function ridedovMapView(svg, list, parts) {
 
   // ---- gestures -------------------------------------------------------------------------
   svg.classList.add('live');
+  view.setAttribute('data-box', `${box.x} ${box.y} ${box.w} ${box.h}`);
   const pointers = new Map();
   let drag = null;
   let lastTap = null;
@@ -244,7 +248,7 @@ function ridedovMapView(svg, list, parts) {
     drag.moved = true;
     svg.classList.add('dragging');
     const rect = svg.getBoundingClientRect();
-    const per = drag.box.w / (rect.width * (view === svg ? 1 : view.width.baseVal.value / numbers(svg.getAttribute('viewBox'))[2]));
+    const per = drag.box.w / ((rect.width * first.w) / (numbers(svg.getAttribute('viewBox'))[2] || first.w));
     setBox({ ...drag.box, x: drag.box.x - dx * per, y: drag.box.y - dy * per });
   });
   const release = (event) => {

@@ -994,7 +994,7 @@ void append_svg_element(const report::SaveOverview& overview,
     *out += '\n';
   }
 
-  // The map itself, in a viewport of its own that a viewer may zoom; the rest stays put.
+  // The map itself, in a clipped group that a viewer may zoom; the rest stays put.
   const auto put_box_words = [&](const Box& b) {
     put(b.x0, out);
     *out += ' ';
@@ -1004,13 +1004,16 @@ void append_svg_element(const report::SaveOverview& overview,
     *out += ' ';
     put(b.y1 - b.y0, out);
   };
-  *out += "<svg id=\"map-view\" x=\"0\" y=\"";
+  // A group, not a nested viewport, so that no page's style for svg elements can resize it.
+  *out += "<clipPath id=\"map-clip\"><rect x=\"";
+  put(frame.x0, out);
+  *out += "\" y=\"";
   put(frame.y0, out);
   *out += "\" width=\"";
   put(frame.x1 - frame.x0, out);
   *out += "\" height=\"";
   put(frame.y1 - frame.y0, out);
-  *out += "\" viewBox=\"";
+  *out += "\"/></clipPath>\n<g clip-path=\"url(#map-clip)\"><g id=\"map-view\" data-view=\"";
   put_box_words(frame);
   *out += "\" data-full=\"";
   put_box_words(full);
@@ -1155,7 +1158,7 @@ void append_svg_element(const report::SaveOverview& overview,
     }
     drain_when_long(drain, out);
   }
-  *out += "</g>\n</svg>\n";
+  *out += "</g>\n</g></g>\n";
 
   if (!with_legend) {
     *out += "</svg>\n";

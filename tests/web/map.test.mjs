@@ -81,13 +81,13 @@ async function overlaps(page) {
     const boxOf = (el) => el.getBoundingClientRect();
     // The first view's rectangle on screen: the inner viewport's place in the outer picture.
     const outer = document.querySelector('svg.ridedov-map');
-    const inner = document.querySelector('#map-view');
+    const [fx, fy, fw, fh] = document.querySelector('#map-view').getAttribute('data-view').split(' ').map(Number);
     const o = outer.getBoundingClientRect();
     const vb = outer.viewBox.baseVal;
     const k = o.width / vb.width;
-    const left = o.left + (inner.x.baseVal.value - vb.x) * k;
-    const top = o.top + (inner.y.baseVal.value - vb.y) * k;
-    const view = { left, top, right: left + inner.width.baseVal.value * k, bottom: top + inner.height.baseVal.value * k };
+    const left = o.left + (fx - vb.x) * k;
+    const top = o.top + (fy - vb.y) * k;
+    const view = { left, top, right: left + fw * k, bottom: top + fh * k };
     const within = (b) => b.right > view.left && b.left < view.right && b.bottom > view.top && b.top < view.bottom;
     const all = (selector, kind) =>
       [...document.querySelectorAll(selector)].filter(shown).map((el) => ({ el, kind, b: boxOf(el) })).filter((x) => within(x.b));
@@ -286,7 +286,7 @@ test('markers and dots stand where the save puts them, numbered as the table', a
 });
 
 async function viewBox(page) {
-  return page.evaluate(() => document.querySelector('#map-view').getAttribute('viewBox'));
+  return page.evaluate(() => document.querySelector('#map-view').getAttribute('data-box'));
 }
 const widthOf = (box) => Number(box.split(' ')[2]);
 
@@ -297,7 +297,7 @@ test('zoom and pan by wheel, drag, keys and buttons; 0 and Fit restore the first
   const mid = { x: view.x + view.width / 2, y: view.y + view.height / 2 };
   await page.mouse.move(mid.x, mid.y);
   await page.mouse.wheel(0, -300);
-  await page.waitForFunction((before) => document.querySelector('#map-view').getAttribute('viewBox') !== before, first);
+  await page.waitForFunction((before) => document.querySelector('#map-view').getAttribute('data-box') !== before, first);
   const wheeled = await viewBox(page);
   assert.ok(widthOf(wheeled) < widthOf(first), 'the wheel zooms in');
   // Text keeps its size on screen while the map grows.
