@@ -1,44 +1,51 @@
-// The page: the header line, the map, the quests not on the map and why, and the table of the
-// quests by deadline. Inline CSS only, no scripts; the markup is well-formed XML as well as
-// HTML, so either kind of parser reads it.
+// The page: the header line, the map with its tools and legend, the quests not on the map and
+// why, and the table of the quests by deadline. Its style and script are inline and allowed by
+// their hashes alone; without the script it still shows the framed map and the table. The
+// markup is well-formed XML as well as HTML, so either kind of parser reads it.
+#include <charconv>
 #include <string>
 #include <vector>
 
 #include "map/escape.h"
+#include "map/map_start.js.h"
+#include "map/map_view.css.h"
+#include "map/map_view.js.h"
 #include "map/render.h"
 
 namespace ridedov::map {
 
 namespace {
 
-constexpr const char* kStyle = R"(
-body { font-family: sans-serif; margin: 1.5em; color: #1a1a1a; background: #ffffff; }
-h1 { font-size: 1.25em; margin: 0 0 0.8em 0; white-space: pre-wrap; }
-h2 { font-size: 1.05em; margin: 1.2em 0 0.5em 0; }
-figure { margin: 0; }
-figure svg { max-width: 100%; height: auto; border: 1px solid #c8c2b0; }
-p.note { margin: 0.4em 0; }
-table { border-collapse: collapse; width: 100%; font-size: 0.9em; }
-th, td { border: 1px solid #c8c2b0; padding: 0.3em 0.5em; text-align: left; vertical-align: top; }
-th { background: #efeadb; }
-td.entry { white-space: pre-line; }
-td.num, td.left { white-space: nowrap; }
-tr.overdue td.left { color: #a01010; font-weight: bold; }
-.mark { display: inline-block; min-width: 1.6em; padding: 0.1em 0.2em; color: #ffffff;
-  font-weight: bold; text-align: center; }
-.mark.get { background: #1f5fbf; border-radius: 50%; }
-.mark.return { background: #2a8a3a; }
-.mark.raubritter { background: #c0392b; border-radius: 0.3em; }
-.off { color: #666666; }
-@media print {
-  body { margin: 0; font-size: 10pt; }
-  figure svg { border: none; max-height: 24cm; }
-  figure, tr { break-inside: avoid; page-break-inside: avoid; }
-  h2 { break-after: avoid; page-break-after: avoid; }
-  thead { display: table-header-group; }
-  * { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+// A small picture for the legend, drawn in the map's own shapes and colours.
+constexpr const char* kSamples[] = {
+    "<circle cx=\"12\" cy=\"9\" r=\"8\" fill=\"#1f5fbf\"/>",
+    "<rect x=\"4\" y=\"1\" width=\"16\" height=\"16\" fill=\"#2a7a36\"/>",
+    "<path d=\"M12,0L21,9L12,18L3,9Z\" fill=\"#b8322a\"/>",
+    "<line x1=\"1\" y1=\"9\" x2=\"16\" y2=\"9\" stroke=\"#1f5fbf\" stroke-width=\"1.6\" "
+    "stroke-dasharray=\"4 2\"/><path d=\"M23,9L15,5.4L15,12.6Z\" fill=\"#1f5fbf\"/>",
+    "<circle cx=\"12\" cy=\"9\" r=\"7\" fill=\"none\" stroke=\"#1f5fbf\" stroke-width=\"2\"/>"
+    "<circle cx=\"12\" cy=\"9\" r=\"2\" fill=\"#6b6b6b\"/>",
+    "<circle class=\"sample-ink\" cx=\"12\" cy=\"9\" r=\"3.5\" fill=\"#222222\"/>",
+    "<circle cx=\"12\" cy=\"9\" r=\"2\" fill=\"#6b6b6b\"/>",
+    "<path class=\"sample-ink\" d=\"M12,0L17,17L12,13L7,17Z\" fill=\"#222222\"/>",
+};
+constexpr const char* kSampleWords[] = {
+    "Get: fetch the item here",
+    "Return: bring the item to its giver here",
+    "Raubritter: hunt the robber knight here",
+    "where a Get item is delivered",
+    "delivery place",
+    "landmark town (name in black)",
+    "other place (name in grey)",
+    "north is up",
+};
+
+// A number in decimal, made in place: the table has a row per quest, by the thousand.
+void put_number(long value, std::string* out) {
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out->append(digits, static_cast<std::size_t>(end - digits));
 }
-)";
 
 void cell(const char* css_class, const std::string& utf8, std::string* out) {
   if (css_class[0] == '\0') {
@@ -75,15 +82,71 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
   if (reload_seconds > 0) {
     *out += "<meta http-equiv=\"refresh\" content=\"" + std::to_string(reload_seconds) + "\"/>\n";
   }
-  *out += "<title>";
+  // Nothing is loaded; the one style and the two scripts run by their hashes alone.
+  *out += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src '";
+  *out += kMapViewScriptHash;
+  *out += "' '";
+  *out += kMapStartScriptHash;
+  *out += "'; style-src '";
+  *out += kMapViewStyleHash;
+  *out += "'\"/>\n<title>";
   xml_text(title, out);
   *out += "</title>\n<style>";
-  *out += kStyle;
-  *out += "</style>\n</head>\n<body>\n<h1>";
+  *out += kMapViewStyle;
+  *out += "</style>\n</head>\n<body>\n<header><h1>";
   xml_text(title, out);
-  *out += "</h1>\n<figure>\n";
-  append_svg_element(overview, rows, out, drain);
-  *out += "</figure>\n";
+  *out += "</h1></header>\n<main>\n";
+  *out +=
+      "<div class=\"map-tools\" id=\"map-tools\" role=\"toolbar\" aria-label=\"Map and list\" "
+      "hidden=\"hidden\">"
+      "<button type=\"button\" data-zoom=\"in\" aria-label=\"Zoom in\">+</button>"
+      "<button type=\"button\" data-zoom=\"out\" aria-label=\"Zoom out\">\u2212</button>"
+      "<button type=\"button\" data-zoom=\"fit\">Fit to quests</button>"
+      "<span class=\"count\">Show:</span>"
+      "<button type=\"button\" data-filter=\"get\">Get</button>"
+      "<button type=\"button\" data-filter=\"return\">Return</button>"
+      "<button type=\"button\" data-filter=\"raubritter\">Raubritter</button>"
+      "<button type=\"button\" data-filter=\"overdue\">Overdue</button>"
+      "<button type=\"button\" data-filter=\"soon\">Due within 30 days</button>"
+      "<span class=\"count\" id=\"map-count\" aria-live=\"polite\"></span>"
+      "<svg class=\"north\" viewBox=\"0 0 24 30\" role=\"img\" aria-label=\"North is up\">"
+      "<path class=\"sample-ink\" d=\"M12,0L18,18L12,14L6,18Z\" fill=\"#222222\"/>"
+      "<text class=\"sample-ink\" x=\"12\" y=\"29\" font-size=\"10\" font-weight=\"bold\" "
+      "text-anchor=\"middle\" fill=\"#222222\">N</text></svg></div>\n";
+  *out += "<figure>\n";
+  MapSummary summary;
+  append_svg_element(overview, rows, out, drain, false, &summary);
+  *out +=
+      "</figure>\n<div class=\"panel\" id=\"quest-panel\" aria-live=\"polite\" "
+      "hidden=\"hidden\"></div>\n<ul class=\"legend\">\n";
+  for (std::size_t i = 0; i < sizeof kSamples / sizeof kSamples[0]; ++i) {
+    *out += "<li><svg viewBox=\"0 0 24 18\" aria-hidden=\"true\">";
+    *out += kSamples[i];
+    *out += "</svg>";
+    *out += kSampleWords[i];
+    *out += "</li>\n";
+  }
+  *out += "<li>" + std::to_string(rows.size()) + (rows.size() == 1 ? " quest: " : " quests: ") +
+          std::to_string(summary.drawn) + " drawn, " + std::to_string(rows.size() - summary.drawn) +
+          " not on the map</li>\n";
+  if (summary.labels_left_out > 0) {
+    *out += "<li>" + std::to_string(summary.labels_left_out) +
+            (summary.labels_left_out == 1 ? " name" : " names") +
+            " hidden where it would cover something: zoom in, or point at the dot</li>\n";
+  }
+  if (summary.beyond_count > 0) {
+    std::string note = "Beyond the first view (zoom out): ";
+    for (std::size_t i = 0; i < summary.beyond.size(); ++i) {
+      note += (i == 0 ? "" : ", ") + summary.beyond[i];
+    }
+    if (summary.beyond_count > summary.beyond.size()) {
+      note += " and " + std::to_string(summary.beyond_count - summary.beyond.size()) + " more";
+    }
+    *out += "<li>";
+    xml_text(note, out);
+    *out += "</li>\n";
+  }
+  *out += "</ul>\n";
 
   std::size_t off_map = 0;
   for (const QuestTableRow& row : rows) off_map += row.on_map ? 0 : 1;
@@ -125,15 +188,28 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
   if (!rows.empty()) {
     *out +=
         "<table>\n<thead><tr><th>#</th><th>Quest</th><th>Deadline</th><th>Time left</th>"
-        "<th>On the map</th></tr></thead>\n<tbody>\n";
+        "<th>On the map</th></tr></thead>\n<tbody id=\"quest-rows\">\n";
     for (const QuestTableRow& row : rows) {
       const char* kind = report::quest_kind_name(row.kind);
       *out += row.has_days_left && row.days_left < 0 ? "<tr class=\"overdue\">" : "<tr>";
+      // The marker's badge carries what the map's script links and filters by.
       *out += "<td class=\"num\"><span class=\"mark ";
       *out += kind;
-      *out += "\">" + std::to_string(row.marker) + "</span></td>";
+      *out += "\" data-m=\"";
+      put_number(row.marker, out);
+      *out += "\" data-kind=\"";
+      *out += kind;
+      *out += '"';
+      if (row.has_days_left) {
+        *out += " data-days=\"";
+        put_number(row.days_left, out);
+        *out += '"';
+      }
+      *out += '>';
+      put_number(row.marker, out);
+      *out += "</span></td>";
       cell("entry", row.entry, out);
-      cell("num", row.deadline, out);
+      cell("num deadline", row.deadline, out);
       cell("left", row.time_left, out);
       if (row.on_map) {
         cell("", "yes", out);
@@ -145,7 +221,11 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
     }
     *out += "</tbody>\n</table>\n";
   }
-  *out += "</body>\n</html>\n";
+  *out += "</main>\n<script>";
+  *out += kMapViewScript;
+  *out += "</script>\n<script>";
+  *out += kMapStartScript;
+  *out += "</script>\n</body>\n</html>\n";
 }
 
 }  // namespace ridedov::map

@@ -169,8 +169,11 @@ void render_json(const report::SaveOverview& overview, std::string* out, const D
 
   w << "{\n  \"format_version\": " << kFormatVersion << ",\n";
   w << "  \"save\": {\"number\": ";
-  w.text(header.number) << ", \"file\": ";
-  w.text(header.file_name()) << ",\n    \"first_text\": ";
+  // The number's bytes are the game's characters too: CP437, as the header line shows them.
+  json_game_string(header.number, out);
+  w << ", \"file\": ";
+  json_game_string(header.file_name(), out);
+  w << ",\n    \"first_text\": ";
   w.game(header.first_text.data()) << ", \"second_text\": ";
   w.game(header.second_text.data()) << ",\n    \"header_values\": [";
   for (int i = 0; i < 4; ++i) {

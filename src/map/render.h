@@ -34,10 +34,22 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
                  int reload_seconds = 0);
 void render_json(const report::SaveOverview& overview, std::string* out, const Drain& drain);
 
+/// What the legend counts: the quests drawn, the names left out, the places beyond the first
+/// view (at most six named, and how many in all).
+struct MapSummary {
+  std::size_t drawn = 0;
+  std::size_t labels_left_out = 0;
+  std::vector<std::string> beyond;
+  std::size_t beyond_count = 0;
+};
+
 /// The <svg> element alone, for a page that embeds it; `rows` is quest_table(overview).
+/// Without the legend it is the map alone: no header line, legend or north arrow, for a page
+/// that shows them itself.
 void append_svg_element(const report::SaveOverview& overview,
                         const std::vector<QuestTableRow>& rows, std::string* out,
-                        const Drain* drain = nullptr);
+                        const Drain* drain = nullptr, bool with_legend = true,
+                        MapSummary* summary = nullptr);
 
 /// Calls *drain with out once the text is a megabyte or longer; nothing when drain is null.
 void drain_when_long(const Drain* drain, std::string* out);

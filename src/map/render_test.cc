@@ -38,6 +38,18 @@ std::vector<std::string> marker_titles(const std::string& svg) {
   return titles;
 }
 
+// The page without its two scripts, which are ours: what is left is made from the save.
+std::string without_scripts(const std::string& html) {
+  std::string rest;
+  std::size_t from = 0;
+  for (std::size_t at = html.find("<script>"); at != std::string::npos;
+       at = html.find("<script>", from)) {
+    rest += html.substr(from, at - from);
+    from = html.find("</script>", at) + 9;
+  }
+  return rest + html.substr(from);
+}
+
 // A little world: four landmarks, a place beyond them, and quests of every kind, two of them
 // on the same spot and one outside the table.
 SaveBuilder world() {
@@ -74,16 +86,19 @@ TEST(Render, SvgHasAMarkerPerQuestOnTheMapTitledWithItsEntry) {
     if (row.on_map) entries.insert(xml_text(row.entry));
   }
   EXPECT_EQ(entries, std::set<std::string>(titles.begin(), titles.end()));
-  EXPECT_EQ(1u, count_of(svg, "<g class=\"quest get\">"));
-  EXPECT_EQ(1u, count_of(svg, "<g class=\"quest return\">"));
-  EXPECT_EQ(1u, count_of(svg, "<g class=\"quest raubritter\">"));
-  EXPECT_EQ(1u, count_of(svg, "<line ")) << "one Get quest, one line";
-  EXPECT_EQ(4u, count_of(svg, "r=\"3.5\" fill=\"#333333\"><title>")) << "four landmarks";
-  EXPECT_NE(std::string::npos, svg.find("1 not on the map: 4"));
+  EXPECT_EQ(1u, count_of(svg, "<g class=\"quest get\" data-m="));
+  EXPECT_EQ(1u, count_of(svg, "<g class=\"quest return\" data-m="));
+  EXPECT_EQ(1u, count_of(svg, "<g class=\"quest raubritter\" data-m="));
+  EXPECT_EQ(1u, count_of(svg, "<line class=\"arrow\" data-m=\"3\" data-to=\"2\""))
+      << "one Get quest";
+  EXPECT_EQ(1u, count_of(svg, "<circle class=\"delivery\" data-slot=\"2\"")) << "its ring";
+  EXPECT_EQ(4u, count_of(svg, "class=\"dot landmark\"><title>")) << "four landmarks";
+  EXPECT_NE(std::string::npos, svg.find("4 quests: 3 drawn, 1 not on the map (4; see the table)"));
+  EXPECT_NE(std::string::npos, svg.find("<g id=\"north\""));
 
   // The two markers at Mossgarth do not cover each other.
-  const std::size_t first = svg.find("<g class=\"quest return\">");
-  const std::size_t second = svg.find("<g class=\"quest raubritter\">");
+  const std::size_t first = svg.find("<g class=\"quest return\"");
+  const std::size_t second = svg.find("<g class=\"quest raubritter\"");
   const auto x_of = [&](std::size_t at) {
     const std::size_t text = svg.find("<text x=\"", at) + 9;
     return svg.substr(text, svg.find('"', text) - text);
@@ -106,7 +121,11 @@ TEST(Render, HtmlHasTheHeaderTheMapAndARowPerQuest) {
   EXPECT_EQ(0u, html.find("<!DOCTYPE html>\n<html lang=\"en\">"));
   EXPECT_NE(std::string::npos,
             html.find("<h1>Quests for RXSAVE4.SAV Wenna Brackwater Inn 12/5/1421  2</h1>"));
-  EXPECT_EQ(1u, count_of(html, "<svg "));
+  EXPECT_EQ(1u, count_of(html, "<svg xmlns"));
+  EXPECT_EQ(2u, count_of(html, "<script>")) << "the map's script and the line that starts it";
+  EXPECT_NE(std::string::npos,
+            html.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+                      "script-src 'sha256-"));
   EXPECT_EQ(4u,
             count_of(html, "<tr><td class=\"num\">") + count_of(html, "<tr class=\"overdue\">"));
   EXPECT_NE(std::string::npos, html.find("@media print"));
@@ -117,7 +136,8 @@ TEST(Render, HtmlHasTheHeaderTheMapAndARowPerQuest) {
   const std::size_t year = html.find("<td class=\"left\">365 days</td>");
   ASSERT_NE(std::string::npos, tomorrow);
   EXPECT_LT(tomorrow, year);
-  for (const char* outside : {"<script", "href", "<link", "<img", "@import", "src="}) {
+  for (const char* outside :
+       {"<script src", "href", "<link", "<img", "@import", "src=\"", "url(http"}) {
     EXPECT_EQ(std::string::npos, html.find(outside)) << outside;
   }
 }
@@ -181,9 +201,11 @@ TEST(Render, HostileNamesStayText) {
 
   std::string svg;
   render_svg(overview, &svg);
-  std::string html;
-  render_html(overview, &html);
-  for (const std::string* doc : {&svg, &html}) {
+  std::string page;
+  render_html(overview, &page);
+  EXPECT_EQ(2u, count_of(page, "<script>"));
+  const std::string html = without_scripts(page);
+  for (const std::string* doc : {static_cast<const std::string*>(&svg), &html}) {
     EXPECT_EQ(std::string::npos, doc->find("<script")) << "no markup from a name";
     EXPECT_EQ(std::string::npos, doc->find("<i>"));
     EXPECT_EQ(std::string::npos, doc->find("<!--"));
@@ -228,7 +250,7 @@ TEST(Render, EmptySaveAndPlacesOnOnePoint) {
   }
   svg.clear();
   render_svg(fixture::overview_from(save, ItemListBuilder()), &svg);
-  EXPECT_EQ(10u, count_of(svg, "<g class=\"quest raubritter\">"));
+  EXPECT_EQ(10u, count_of(svg, "<g class=\"quest raubritter\" data-m="));
   std::set<std::string> positions;
   for (std::size_t at = svg.find("<g class=\"quest"); at != std::string::npos;
        at = svg.find("<g class=\"quest", at + 1)) {

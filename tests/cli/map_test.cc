@@ -77,7 +77,8 @@ TEST_F(MapTest, DemoViewsAgreeWithTheReportAndParse) {
   const RunResult svg = run_map(dir.path(), {"--format=svg", "1"});
   ASSERT_EQ(kExitOk, svg.status) << svg.err;
   EXPECT_EQ(8u, count_of(svg.out, "<g class=\"quest "));
-  EXPECT_EQ(2u, count_of(svg.out, "<line ")) << "the demo's two Get quests";
+  EXPECT_EQ(2u, count_of(svg.out, "<line class=\"arrow\"")) << "the demo's two Get quests";
+  EXPECT_EQ(2u, count_of(svg.out, "<circle class=\"delivery\"")) << "and their delivery places";
   for (const char* outside : {"<script", "href", "<image", "<foreignObject", "url(http"}) {
     EXPECT_EQ(std::string::npos, svg.out.find(outside)) << outside;
   }
@@ -151,6 +152,155 @@ TEST_F(MapTest, HelpAndVersion) {
   const RunResult version = run_map(dir.path(), {"--version"});
   EXPECT_EQ(kExitOk, version.status);
   EXPECT_EQ(std::string("ridedov-map ") + RIDEDOV_VERSION_TEXT + "\n", version.out);
+}
+
+// What a player reads off the table: the order of deadlines that differ in one field only,
+// quests without a limit last in queue order, and the time left on the days that are easy to
+// get wrong (today, one day either way, and leap days around the century years).
+TEST_F(MapTest, DeadlineOrderAndTimeLeftAsAPlayerReadsThem) {
+  SaveBuilder save;
+  add_landmarks(save);
+  save.header(5, 3, 1425, 0);  // 5 April 1425
+  // Queue order is not deadline order: by deadline the markers are 4, 3, 2, 1, then 5, 6, 7.
+  save.event(0).giver(1).item(1).destination(3).start_date(1, 0, 1400).deadline(5, 3, 1425);
+  save.event(1).giver(1).item(1).destination(4).start_date(1, 0, 1400).deadline(4, 3, 1425);
+  save.event(2).giver(1).item(1).destination(5).start_date(1, 0, 1400).deadline(5, 2, 1425);
+  save.event(3).giver(1).item(1).destination(6).start_date(1, 0, 1400).deadline(5, 3, 1424);
+  save.event(4).giver(2).item(0).destination(7).start_date(1, 0, 1400).deadline(0, 0, 1499);
+  save.event(5).giver(3).item(2).destination(8).start_date(1, 0, 1400).deadline(0, 0, 1600);
+  save.event(6).giver(4).item(2).destination(9).delivery_place(10).start_date(1, 0, 1400);
+  save.event(6).deadline(0, 0, 1499);
+  TempDir dir;
+  write_game(dir.path(), save);
+  const fixture::JsonValue doc = parse_map_json(run_map(dir.path(), {"--format", "json"}).out);
+  const int markers[] = {4, 3, 2, 1, 5, 6, 7};
+  const char* left[] = {"due today", "1 day overdue", "31 days overdue", "365 days overdue",
+                        "no limit",  "no limit",      "no limit"};
+  for (std::size_t i = 0; i < 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(markers[i], doc["quests"][i]["marker"].number);
+    EXPECT_EQ(left[i], doc["quests"][i]["time_left"].text);
+  }
+  // The table's rows in marker order, each with its own marker's number and entry.
+  const std::string html = run_map(dir.path(), {}).out;
+  std::size_t at = 0;
+  for (int marker = 1; marker <= 7; ++marker) {
+    SCOPED_TRACE(marker);
+    at = html.find("<span class=\"mark ", at);
+    ASSERT_NE(std::string::npos, at);
+    const std::size_t m = html.find("data-m=\"", at) + 8;
+    EXPECT_EQ(std::to_string(marker), html.substr(m, html.find('"', m) - m));
+    const std::size_t number = html.find('>', at) + 1;
+    EXPECT_EQ(std::to_string(marker), html.substr(number, html.find('<', number) - number));
+    ++at;
+  }
+
+  struct Case {
+    int save_day, save_month, save_year;  // as stored: the month counted from 0
+    int day, month, year;
+    const char* left;
+  };
+  const Case kCases[] = {
+      {12, 4, 1421, 13, 4, 1421, "1 day"},
+      {12, 4, 1421, 11, 4, 1421, "1 day overdue"},
+      {12, 4, 1421, 12, 4, 1421, "due today"},
+      {31, 11, 1420, 1, 0, 1421, "1 day"},          // across a year's end
+      {28, 1, 1200, 1, 2, 1200, "2 days"},          // 1200 is a leap year (by 400)
+      {28, 1, 1300, 1, 2, 1300, "1 day"},           // 1300 is not (by 100)
+      {28, 1, 1400, 1, 2, 1400, "1 day"},           // nor 1400
+      {28, 1, 1404, 1, 2, 1404, "2 days"},          // 1404 is (by 4)
+      {1, 2, 1200, 28, 1, 1200, "2 days overdue"},  // back over 29 February
+      {1, 0, 1399, 1, 0, 1401, "730 days"},         // 1400 has 365 days
+      {1, 0, 1199, 1, 0, 1201, "731 days"},         // 1200 has 366
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.save_year << "/" << c.save_month + 1 << "/" << c.save_day
+                                    << " to " << c.year << "/" << c.month + 1 << "/" << c.day);
+    SaveBuilder one;
+    add_landmarks(one);
+    one.header(c.save_day, c.save_month, c.save_year, 0);
+    one.event(0)
+        .giver(1)
+        .item(1)
+        .destination(3)
+        .start_date(1, 0, 1100)
+        .deadline(c.day, c.month, c.year);
+    TempDir game;
+    write_game(game.path(), one);
+    const fixture::JsonValue quest =
+        parse_map_json(run_map(game.path(), {"--format", "json"}).out)["quests"][0];
+    EXPECT_EQ(c.left, quest["time_left"].text);
+    EXPECT_NE(
+        std::string::npos,
+        run_map(game.path(), {}).out.find(std::string("<td class=\"left\">") + c.left + "</td>"));
+  }
+}
+
+// The map draws what it can place and says what it cannot: a Get quest with one end that
+// cannot be placed gets no line, and the last landmark is slot 91, not 92.
+TEST_F(MapTest, WhatTheMapCannotPlaceAndTheLandmarkFlag) {
+  SaveBuilder save;
+  add_landmarks(save);
+  save.location(92, 300, 300, "Beyond");
+  save.event(0).giver(1).item(1).destination(3).delivery_place(200).start_date(1, 0, 1400);
+  save.event(0).deadline(0, 0, 1499);  // delivered to a slot never loaded
+  save.event(1).giver(1).item(1).destination(201).delivery_place(4).start_date(1, 0, 1400);
+  save.event(1).deadline(0, 0, 1499);  // fetched from a slot never loaded
+  save.event(2).giver(1).item(1).destination(5).delivery_place(92).start_date(1, 0, 1400);
+  save.event(2).deadline(0, 0, 1499);
+  TempDir dir;
+  write_game(dir.path(), save);
+  const std::string svg = run_map(dir.path(), {"--format", "svg"}).out;
+  EXPECT_EQ(2u, count_of(svg, "<g class=\"quest get\""))
+      << "the one without a destination has none";
+  EXPECT_EQ(1u, count_of(svg, "<line class=\"arrow\"")) << "only the Get quest with both ends";
+  EXPECT_NE(std::string::npos, svg.find("<line class=\"arrow\" data-m=\"3\" data-to=\"92\""));
+  EXPECT_EQ(1u, count_of(svg, "<circle class=\"delivery\"")) << "one delivery place to ring";
+  const std::string html = run_map(dir.path(), {}).out;
+  EXPECT_NE(std::string::npos,
+            html.find("Drawn without the line to the delivery place: 1 (delivery place slot 200 "
+                      "was not loaded from the save)."));
+  EXPECT_NE(std::string::npos,
+            html.find("Not on the map: 2 (destination slot 201 was not loaded from the save)."));
+  // Slot 91 is the last landmark, 92 the first place beyond.
+  const fixture::JsonValue doc = parse_map_json(run_map(dir.path(), {"--format", "json"}).out);
+  EXPECT_EQ(91, doc["places"][91]["slot"].number);
+  EXPECT_TRUE(doc["places"][91]["landmark"].boolean);
+  EXPECT_EQ(92, doc["places"][92]["slot"].number);
+  EXPECT_FALSE(doc["places"][92]["landmark"].boolean);
+  const auto dot_class = [&](int slot) {
+    const std::size_t title = svg.find("(slot " + std::to_string(slot) + ")</title>");
+    const std::size_t open = svg.rfind("<circle ", title);
+    const std::size_t c = svg.find("class=\"", open) + 7;
+    return svg.substr(c, svg.find('"', c) - c);
+  };
+  EXPECT_EQ("dot landmark", dot_class(91));
+  EXPECT_EQ("dot", dot_class(92));
+}
+
+// A save number is the game's bytes, shown as CP437 everywhere, as the report shows it.
+TEST_F(MapTest, ASaveNumberReadsTheSameInEveryView) {
+  SaveBuilder save;
+  add_landmarks(save);
+  save.event(0).giver(1).item(1).destination(3).start_date(1, 0, 1400).deadline(0, 0, 1500);
+  TempDir dir;
+  const std::string number = "5\x82\x01";  // CP437: e with an acute accent, a smiling face
+  write_game(dir.path(), save, standard_items(), number);
+  const std::string shown = "5\xC3\xA9\xE2\x98\xBA";
+  const fixture::JsonValue doc =
+      parse_map_json(run_map(dir.path(), {"--format", "json", number}).out);
+  EXPECT_EQ(shown, doc["save"]["number"].text);
+  EXPECT_EQ("RXSAVE" + shown + ".SAV", doc["save"]["file"].text);
+  EXPECT_EQ(0u, doc["save"]["header_line"].text.find("Quests for RXSAVE" + shown + ".SAV "));
+  for (const char* format : {"svg", "html"}) {
+    SCOPED_TRACE(format);
+    const std::string view = run_map(dir.path(), {"--format", format, number}).out;
+    EXPECT_NE(std::string::npos,
+              view.find("<title id=\"map-title\">Map of the Quests for RXSAVE" + shown + ".SAV "));
+    EXPECT_EQ(std::string::npos, view.find("5\x82")) << "no byte of the number undecoded";
+  }
+  EXPECT_NE(std::string::npos,
+            run_map(dir.path(), {number}).out.find("<title>Quests for RXSAVE" + shown + ".SAV "));
 }
 
 TEST_F(MapTest, GameDirectoryFromTheCommandLine) {
@@ -315,7 +465,7 @@ TEST_F(MapTest, HostileNamesRoundTrip) {
     std::string error;
     EXPECT_TRUE(xml_well_formed(view.out, &error)) << error;
     EXPECT_EQ(3u, count_of(view.out, "<g class=\"quest ")) << "no marker from a name";
-    EXPECT_EQ(std::string::npos, view.out.find("<script"));
+    EXPECT_EQ(format[0] == 'h' ? 2u : 0u, count_of(view.out, "<script")) << "only the map's own";
     EXPECT_EQ(std::string::npos, view.out.find("<i>"));
   }
 }
