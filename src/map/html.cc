@@ -11,6 +11,7 @@
 #include "map/map_view.css.h"
 #include "map/map_view.js.h"
 #include "map/render.h"
+#include "report/quest_changes.h"
 
 namespace ridedov::map {
 
@@ -185,6 +186,47 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
     *out += ".</p>\n";
   }
 
+  // With a save compared: what changed since it, above the table, and a mark on each quest
+  // that is new or whose terms changed.
+  std::vector<char> mark(overview.quests.size(), 0);
+  if (overview.comparison != nullptr) {
+    const report::SaveComparison& c = *overview.comparison;
+    for (std::size_t q : c.changes.added) mark[q] = 'n';
+    for (const report::ChangedQuest& m : c.changes.changed) mark[m.after] = 'c';
+    *out +=
+        "<section class=\"changes\" aria-labelledby=\"changes-title\">\n"
+        "<h2 id=\"changes-title\">Since ";
+    xml_game_text(c.earlier.header.file_name(), out);
+    *out += "</h2>\n<p class=\"note\">";
+    const std::size_t added = c.changes.added.size();
+    const std::size_t gone = c.changes.gone.size();
+    const std::size_t changed = c.changes.changed.size();
+    if (added + gone + changed == 0) {
+      *out += "No quest came or went, and none changed.";
+    } else {
+      *out += std::to_string(added) + (added == 1 ? " new quest" : " new quests") +
+              (added > 0 ? " (marked \u201cnew\u201d below)" : "") + ", " + std::to_string(gone) +
+              " gone, " + std::to_string(changed) + " changed" +
+              (changed > 0 ? " (marked \u201cchanged\u201d: a deadline or delivery moved)" : "") +
+              ".";
+    }
+    *out += "</p>\n";
+    if (gone > 0) {
+      *out += "<p class=\"note\">Gone since then:</p>\n<ul class=\"gone\">\n";
+      const std::vector<QuestTableRow> earlier_rows = quest_table(c.earlier);
+      for (std::size_t g : c.changes.gone) {
+        for (const QuestTableRow& row : earlier_rows) {
+          if (static_cast<std::size_t>(row.quest) != g) continue;
+          *out += "<li>";
+          xml_text(row.entry, out);
+          *out += "</li>\n";
+        }
+      }
+      *out += "</ul>\n";
+    }
+    *out += "</section>\n";
+  }
+
   if (!rows.empty()) {
     *out +=
         "<table>\n<thead><tr><th>#</th><th>Quest</th><th>Deadline</th><th>Time left</th>"
@@ -208,7 +250,15 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
       *out += '>';
       put_number(row.marker, out);
       *out += "</span></td>";
-      cell("entry", row.entry, out);
+      const char quest_mark = mark[static_cast<std::size_t>(row.quest)];
+      if (quest_mark != 0) {
+        *out += quest_mark == 'n' ? "<td class=\"entry\"><span class=\"badge\">new</span> "
+                                  : "<td class=\"entry\"><span class=\"badge\">changed</span> ";
+        xml_text(row.entry, out);
+        *out += "</td>";
+      } else {
+        cell("entry", row.entry, out);
+      }
       cell("num deadline", row.deadline, out);
       cell("left", row.time_left, out);
       if (row.on_map) {

@@ -112,6 +112,19 @@ TEST_F(Follow, CompareNamesTheQuestsNewGoneAndChangedSinceTheOtherSave) {
   EXPECT_TRUE(changes["changed"][0]["deadline_changed"].boolean);
   EXPECT_FALSE(changes["changed"][0]["delivery_changed"].boolean);
 
+  // The page says the same above its table, and marks the new and the changed quest.
+  const std::string page = run_map(game.path(), {"--compare", "5", "-o", "-", "6"}).out;
+  EXPECT_NE(std::string::npos, page.find("<h2 id=\"changes-title\">Since RXSAVE5.SAV</h2>\n"
+                                         "<p class=\"note\">1 new quest (marked \u201cnew\u201d "
+                                         "below), 1 gone, 1 changed"));
+  EXPECT_NE(std::string::npos,
+            page.find("<ul class=\"gone\">\n<li>Raubritter Quest (Meddici) - go to - Holt7 by "
+                      "1422/06/05 </li>\n</ul>"));
+  EXPECT_NE(std::string::npos,
+            page.find("<span class=\"badge\">new</span> Get Copper Ewer from Holt12"));
+  EXPECT_NE(std::string::npos,
+            page.find("<span class=\"badge\">changed</span> Return Salt Barrel to Pharmacist"));
+
   // Without --compare the document has no such member.
   EXPECT_EQ(0u,
             parsed(run_map(game.path(), {"--format", "json", "6"}).out).members.count("changes"));
