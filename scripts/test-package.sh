@@ -344,11 +344,16 @@ test_page() {
     fi
     return
   fi
-  if [ ! -d tests/web/node_modules/playwright-core ]; then
-    (cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  # The browser suite's npm packages, installed in this run's own folder, not in the tree.
+  local modules="$work/node"
+  if [ ! -d "$modules/node_modules/playwright-core" ]; then
+    mkdir -p "$modules"
+    cp tests/web/package.json tests/web/package-lock.json "$modules/"
+    (cd "$modules" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
   fi
   # The page as unpacked from the zip, given the demo game folder.
-  if RIDEDOV_PAGE="$root/ridedov.html" RIDEDOV_BUILD="$NATIVE" node tests/package/page.mjs; then
+  if RIDEDOV_PAGE="$root/ridedov.html" RIDEDOV_BUILD="$NATIVE" \
+    RIDEDOV_NODE_MODULES="$modules/node_modules" node tests/package/page.mjs; then
     pass "the page from $zipfile reports as ridedov does"
   else
     fail "the page from $zipfile in Chromium"

@@ -4,7 +4,8 @@
 //
 //   RIDEDOV_PAGE=PAGE RIDEDOV_BUILD=BUILD node tests/package/page.mjs
 //
-// It uses the browser suite's helpers and its one npm package (tests/web, `npm ci` there).
+// It uses the browser suite's helpers and its npm packages, from RIDEDOV_NODE_MODULES (the
+// folder test-package.sh installs them in) or else beside the browser suite.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
@@ -12,7 +13,8 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { browserZone, decode, demoGame, pagePath, root, runProgram } from '../web/games.mjs';
 
-const { chromium } = createRequire(join(root, 'tests/web/package.json'))('playwright-core');
+const modules = process.env.RIDEDOV_NODE_MODULES || join(root, 'tests/web/node_modules');
+const { chromium } = createRequire(join(modules, 'x.js'))('playwright-core');
 
 function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -36,11 +38,16 @@ try {
   await page.locator('#folder:not([disabled])').waitFor();
   await page.locator('#folder').setInputFiles(demoGame);
   await page.locator('#report-section:not([hidden])').waitFor();
+  // The report is folded under the board: open it once, then read it whenever it is filled.
+  await page.click('#report-toggle');
 
-  const report = async () => ({
-    command: await page.locator('#command').textContent(),
-    text: await page.locator('#report').textContent(),
-  });
+  const report = async () => {
+    await page.waitForFunction(() => document.getElementById('outcome').textContent !== '');
+    return {
+      command: await page.locator('#command').textContent(),
+      text: await page.locator('#report').textContent(),
+    };
+  };
   const newest = await report();
   assert.equal(newest.command, 'ridedov', 'the page starts with the newest save');
   const native = runProgram(demoGame, []);
@@ -51,6 +58,7 @@ try {
   await page.locator('#verbose').setChecked(true);
   const command = `ridedov ${number} x`;
   await page.waitForFunction((c) => document.getElementById('command').textContent === c, command);
+  await page.waitForFunction(() => document.getElementById('report').textContent.includes('events que:'));
   assert.equal((await report()).text, decode(runProgram(demoGame, [number, 'x']).bytes), command);
 
   assert.deepEqual(errors, [], 'no script errors');
