@@ -442,8 +442,8 @@ TEST(Boundary, ComparesTwoSavesOfOneFolderOrOfTheFolderAsReadBefore) {
             asked);
   for (std::size_t i = 0; i < asked.size(); i += 2) {
     const Bytes& bytes = picked.files[asked[i]];
-    ASSERT_EQ(1, ridedov_game_set_file_bytes(game.get(), asked[i].c_str(), bytes.data(),
-                                             bytes.size()));
+    ASSERT_EQ(
+        1, ridedov_game_set_file_bytes(game.get(), asked[i].c_str(), bytes.data(), bytes.size()));
   }
   ASSERT_EQ(1, ridedov_game_map_json_compared(game.get(), "", game.get(), "1"));
   ridedov::fixture::JsonValue doc;
