@@ -80,7 +80,7 @@ export class Follower {
     this.lastLook = null;
     this.lastRead = null;
     this.previousStats = null;
-    const look = await this.#look();
+    const look = await this.#look(folder);
     if (look && this.folder === folder) await this.#guarded(() => this.#read(look));
     this.#next();
   }
@@ -102,7 +102,7 @@ export class Follower {
     this.#looking = true;
     try {
       const folder = this.folder;
-      const look = await this.#look();
+      const look = await this.#look(folder);
       if (!look || folder !== this.folder) return;
       // A save read only once it held still over two looks, so one still being written is not.
       const steady = look.key === this.lastLook;
@@ -124,11 +124,11 @@ export class Follower {
   }
 
   // The files the program reads (the folder's own and those of its SAVES folders), and the
-  // sizes and times of the saves among them; null, following stopped, when the folder cannot
-  // be read any more.
-  async #look() {
+  // sizes and times of the saves among them; null when following stopped meanwhile, or stops
+  // now because the folder cannot be read any more.
+  async #look(folder) {
     try {
-      const top = await entriesOf(this.folder);
+      const top = await entriesOf(folder);
       const files = top.files.map(([name, handle]) => ({ path: name, handle }));
       const folders = top.folders.map(([name]) => name);
       for (const [name, handle] of top.folders) {
@@ -147,6 +147,7 @@ export class Follower {
       const key = JSON.stringify([...stats].sort(([a], [b]) => (a < b ? -1 : a > b ? 1 : 0)));
       return { files, folders, stats, key };
     } catch (error) {
+      if (folder !== this.folder) return null;
       this.stop();
       this.hooks.status(`The folder can no longer be read (${error.message}); following stopped.`);
       return null;
@@ -181,7 +182,7 @@ export class Follower {
         before && before.game ? { compareWith: before.number, earlier: before.game } : {},
       );
       // Checked again after the read: a save written meanwhile never shows half written.
-      const after = await this.#look();
+      const after = await this.#look(folder);
       if (!after || folder !== this.folder) return;
       if (after.key !== look.key) {
         this.lastLook = after.key;

@@ -146,6 +146,9 @@ function marksOf(doc) {
 function showChanges(doc, since) {
   const box = $('changes');
   const changes = doc.changes;
+  const ringed = changes ? changes.new.length : 0;
+  $('map-new').hidden = ringed === 0;
+  $('map-new').textContent = `Ringed: ${ringed === 1 ? 'the quest' : `the ${ringed} quests`} marked “new”.`;
   box.hidden = !changes && !since;
   if (box.hidden) return;
   const list = $('gone-list');

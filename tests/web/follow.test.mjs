@@ -317,6 +317,7 @@ test('following: no axe violation on the page following a folder, with changes m
   await waitForStatus(page, /RXSAVE1\.SAV saved: /);
   await page.waitForFunction(() => document.querySelectorAll('#map g.quest.new').length === 2);
   await page.screenshot({ path: join(workDir, '..', 'following.png'), fullPage: true });
+  await page.locator('#map').screenshot({ path: join(workDir, '..', 'following-map.png') });
   await page.evaluate(axeSource);
   const { passes, violations } = await page.evaluate(async () => {
     const result = await window.axe.run(document, {
@@ -338,7 +339,8 @@ test('compare with: another save of a picked folder shows what changed since, wi
   const page = await openPage([]);
   await page.locator('#folder').setInputFiles(dir);
   await page.locator('#board:not([hidden])').waitFor();
-  // RXSAVE1.SAV is the newest here (the fixture's files are written in order).
+  // RXSAVE1.SAV is the newest here; the choice is beside the saves, in the folder bar.
+  await page.click('#pick-toggle');
   await page.selectOption('#compare-with', { label: 'RXSAVE3.SAV' });
   await page.waitForFunction(() => !document.getElementById('changes').hidden);
   await page.locator('#map svg').waitFor();
