@@ -305,7 +305,7 @@ test('following: each save is read once it holds still, compared with the one be
 const require = createRequire(join(process.env.RIDEDOV_NODE_MODULES || join(root, 'tests/web/node_modules'), 'x.js'));
 const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
-test('following: no axe violation on the page following a folder, with changes marked', { timeout: 4 * kLong }, async () => {
+test('following: no axe violation on the page following a folder, with changes marked, wide and light, narrow and dark', { timeout: 4 * kLong }, async () => {
   const bytes = gameBytes();
   const page = await openPage([pickerFromOpfs, gameWriter]);
   await emptyOpfs(page);
@@ -316,20 +316,27 @@ test('following: no axe violation on the page following a folder, with changes m
   await writeOpfs(page, 'SAVES/RXSAVE1.SAV', bytes.over);
   await waitForStatus(page, /RXSAVE1\.SAV saved: /);
   await page.waitForFunction(() => document.querySelectorAll('#map g.quest.new').length === 2);
-  await page.screenshot({ path: join(workDir, '..', 'following.png'), fullPage: true });
   await page.locator('#map').screenshot({ path: join(workDir, '..', 'following-map.png') });
   await page.evaluate(axeSource);
-  const { passes, violations } = await page.evaluate(async () => {
-    const result = await window.axe.run(document, {
-      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'] },
+  for (const [name, viewport, colorScheme] of [
+    ['wide', { width: 1280, height: 900 }, 'light'],
+    ['narrow', { width: 360, height: 740 }, 'dark'],
+  ]) {
+    await page.setViewportSize(viewport);
+    await page.emulateMedia({ colorScheme });
+    await page.screenshot({ path: join(workDir, '..', `following-${name}.png`), fullPage: true });
+    const { passes, violations } = await page.evaluate(async () => {
+      const result = await window.axe.run(document, {
+        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'] },
+      });
+      return {
+        passes: result.passes.length,
+        violations: result.violations.map((v) => `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}`),
+      };
     });
-    return {
-      passes: result.passes.length,
-      violations: result.violations.map((v) => `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}`),
-    };
-  });
-  assert.ok(passes > 10, `axe ran its rules (${passes} passed)`);
-  assert.deepEqual(violations, []);
+    assert.ok(passes > 10, `axe ran its rules (${passes} passed)`);
+    assert.deepEqual(violations, [], `${name}, ${colorScheme}`);
+  }
   await page.click('#follow-stop');
   await finish(page, 'axe');
 });
