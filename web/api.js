@@ -6,7 +6,9 @@
  * A file of the picked game folder.
  * @typedef {object} GameFile
  * @property {string} path  names from the game folder down, joined by "/", e.g. "SAVES/RXSAVE1.SAV"
- * @property {Blob} blob    its bytes (a File from the picker or a drop)
+ * @property {Blob} [blob]  its bytes (a File from the picker or a drop)
+ * @property {() => Promise<Blob>} [open]  in place of blob: fetches the file as it is when
+ *                            read (a followed folder's file, which the game may write meanwhile)
  * @property {number} [lastModified]  milliseconds since 1970, UTC; the File's own when left out
  */
 
@@ -83,6 +85,7 @@ export class Core {
       setFileTime: c('ridedov_game_set_file_time', 'number', ['number', 'array', 'number']),
       addFolder: c('ridedov_game_add_folder', 'number', ['number', 'array']),
       filesToRead: c('ridedov_game_files_to_read', 'number', ['number', 'array']),
+      filesToReadBoth: c('ridedov_game_files_to_read_both', 'number', ['number', 'array', 'array']),
       setFileBytes: c('ridedov_game_set_file_bytes', 'number', ['number', 'array', 'number', 'number']),
       setFileError: c('ridedov_game_set_file_error', 'number', ['number', 'array', 'array']),
       listSaves: c('ridedov_game_list_saves', 'number', ['number']),
@@ -90,6 +93,7 @@ export class Core {
       mapSvg: c('ridedov_game_map_svg', 'number', ['number', 'array']),
       questTable: c('ridedov_game_quest_table', 'number', ['number', 'array']),
       mapJson: c('ridedov_game_map_json', 'number', ['number', 'array']),
+      mapJsonCompared: c('ridedov_game_map_json_compared', 'number', ['number', 'array', 'number', 'array']),
       reportText: c('ridedov_game_report_text', 'number', ['number', 'array', 'number']),
       outputToText: c('ridedov_game_output_to_text', null, ['number']),
       output: c('ridedov_game_output', 'number', ['number']),
@@ -122,14 +126,34 @@ export class Core {
       const count = this.fn.filesToDate(game.handle);
       for (const path of game.outputFields().slice(0, count)) {
         const file = byPath.get(path);
-        this.fn.setFileTime(game.handle, cString(path), file.lastModified ?? file.blob.lastModified ?? 0);
+        this.fn.setFileTime(game.handle, cString(path), file.lastModified ?? file.blob?.lastModified ?? 0);
       }
-      for (const [path, file] of byPath) game.blobs.set(path, file.blob);
+      for (const [path, file] of byPath) game.files.set(path, file);
     } catch (error) {
       game.close();
       throw error;
     }
     return game;
+  }
+
+  /**
+   * Of these paths (files of a game folder, as GameFile's), the saves whose times the program
+   * compares: the plain files named like saves in the SAVES folder it looks in. Reads nothing.
+   * @param {string[]} paths
+   * @returns {string[]}
+   * @example
+   * core.savePaths(['saves/rxsave1.sav', 'tessmere.lst']); // ['saves/rxsave1.sav']
+   */
+  savePaths(paths) {
+    const game = new Game(this, this.fn.gameNew());
+    try {
+      const added = paths.filter((path) => this.fn.addFile(game.handle, cString(wellFormed(path))));
+      const count = this.fn.filesToDate(game.handle);
+      const found = new Set(game.outputFields().slice(0, count));
+      return added.filter((path) => found.has(wellFormed(path)));
+    } finally {
+      game.close();
+    }
   }
 }
 
@@ -140,7 +164,7 @@ export class Game {
   constructor(core, handle) {
     this.core = core;
     this.handle = handle;
-    this.blobs = new Map(); // path as added to the file's Blob
+    this.files = new Map(); // path as added to its GameFile
   }
 
   /**
@@ -178,7 +202,7 @@ export class Game {
    * const { status, bytes, text } = await game.report('1', true); // `ridedov 1 x`
    */
   report(number, verbose) {
-    return this.#onSave(number, (n) => {
+    return this.#onSave([number], (n) => {
       const status = this.core.fn.report(this.handle, n, verbose ? 1 : 0);
       const bytes = this.outputBytes();
       this.core.fn.outputToText(this.handle);
@@ -197,7 +221,7 @@ export class Game {
    * const doc = new DOMParser().parseFromString(svg, 'image/svg+xml');
    */
   mapSvg(number) {
-    return this.#onSave(number, (n) =>
+    return this.#onSave([number], (n) =>
       this.core.fn.mapSvg(this.handle, n) ? decoder.decode(this.outputBytes()) : null,
     );
   }
@@ -213,28 +237,52 @@ export class Game {
    * for (const row of table.rows) console.log(row.marker, row.kindName, row.deadline, row.timeLeft);
    */
   questTable(number) {
-    return this.#onSave(number, (n) =>
+    return this.#onSave([number], (n) =>
       this.core.fn.questTable(this.handle, n) < 0 ? null : JSON.parse(decoder.decode(this.outputBytes())),
     );
   }
 
   /**
    * The JSON document of that save, as `ridedov-map --format json` writes it
-   * (doc/ridedov-map-json.md), parsed; null when the program reports no save.
+   * (doc/ridedov-map-json.md), parsed; null when the program reports no save. With
+   * `compareWith`, as `ridedov-map --format json --compare M N` writes it (M `compareWith`):
+   * its `changes` member says what changed since that save, of this folder or, given
+   * `earlier`, of the same game folder as read before (a save written over since). The
+   * document has no `changes` when the other save cannot be read.
    * @param {string} number
+   * @param {{compareWith?: string, earlier?: Game}} [options]
    * @returns {Promise<object|null>}
    * @example
    * const doc = await game.mapJson('');
    * for (const quest of doc.quests) console.log(quest.marker, quest.kind, quest.time_left);
+   * const since = await game.mapJson('3', { compareWith: '2' });
+   * console.log(since.changes.new.length, since.changes.gone.length);
    */
-  mapJson(number) {
-    return this.#onSave(number, (n) => {
-      if (!this.core.fn.mapJson(this.handle, n)) return null;
-      // Decoded in place: the document of a large save runs to tens of megabytes.
-      const pointer = this.core.fn.output(this.handle);
-      const size = this.core.fn.outputSize(this.handle);
-      return JSON.parse(decoder.decode(this.core.module.HEAPU8.subarray(pointer, pointer + size)));
-    });
+  mapJson(number, { compareWith, earlier } = {}) {
+    const fn = this.core.fn;
+    if (compareWith === undefined) {
+      return this.#onSave([number], (n) => (fn.mapJson(this.handle, n) ? this.#outputJson() : null));
+    }
+    if (!earlier || earlier === this) {
+      return this.#onSave([number, compareWith], (n, m) =>
+        fn.mapJsonCompared(this.handle, n, this.handle, m) ? this.#outputJson() : null,
+      );
+    }
+    // The earlier folder holds its save until this one's is read and compared.
+    return earlier.#onSave([compareWith], (m) =>
+      this.#onSave([number], (n) => {
+        earlier.#alive();
+        return fn.mapJsonCompared(this.handle, n, earlier.handle, m) ? this.#outputJson() : null;
+      }),
+    );
+  }
+
+  // The output, a JSON document, parsed; decoded in place: the document of a large save runs
+  // to tens of megabytes.
+  #outputJson() {
+    const pointer = this.core.fn.output(this.handle);
+    const size = this.core.fn.outputSize(this.handle);
+    return JSON.parse(decoder.decode(this.core.module.HEAPU8.subarray(pointer, pointer + size)));
   }
 
   /**
@@ -247,7 +295,7 @@ export class Game {
    * const { status, text } = await game.reportText('1', false); // `ridedov 1` on a terminal
    */
   reportText(number, verbose) {
-    return this.#onSave(number, (n) => {
+    return this.#onSave([number], (n) => {
       const status = this.core.fn.reportText(this.handle, n, verbose ? 1 : 0);
       return { status, text: decoder.decode(this.outputBytes()) };
     });
@@ -286,31 +334,37 @@ export class Game {
     return fields;
   }
 
-  // Runs `run` with the number's bytes, NUL-ended, once the core holds the bytes the program
-  // reads for `ridedov N`: of only those files, only what a read can reach (File.slice).
-  // Runs go one at a time, so each finds the files it asked for.
-  #onSave(number, run) {
+  // Runs `run` with the numbers' bytes, NUL-ended, once the core holds the bytes the program
+  // reads for `ridedov N` (or for each of two numbers, to compare them): of only those files,
+  // only what a read can reach (File.slice). Runs go one at a time, so each finds the files it
+  // asked for.
+  #onSave(numbers, run) {
     const next = this.#queue.then(async () => {
-      const known = this.#numbers.get(number);
-      const n = known ? Uint8Array.of(...known, 0) : cString(number);
+      const ns = numbers.map((number) => {
+        const known = this.#numbers.get(number);
+        return known ? Uint8Array.of(...known, 0) : cString(number);
+      });
       this.#alive();
-      const count = this.core.fn.filesToRead(this.handle, n);
+      const fn = this.core.fn;
+      const count =
+        ns.length === 1 ? fn.filesToRead(this.handle, ns[0]) : fn.filesToReadBoth(this.handle, ns[0], ns[1]);
       const fields = this.outputFields();
       for (let i = 0; i < 2 * count; i += 2) {
         const path = fields[i];
-        const blob = this.blobs.get(path);
+        const file = this.files.get(path);
         let bytes = null;
         let failure = '';
         try {
+          const blob = file.open ? await file.open() : file.blob;
           bytes = new Uint8Array(await blob.slice(0, Number(fields[i + 1])).arrayBuffer());
         } catch (error) {
           failure = readFailure(error);
         }
         this.#alive();
         if (bytes) this.setFileBytes(path, bytes);
-        else this.core.fn.setFileError(this.handle, cString(path), cString(failure));
+        else fn.setFileError(this.handle, cString(path), cString(failure));
       }
-      return run(n);
+      return run(...ns);
     });
     this.#queue = next.catch(() => {});
     return next;

@@ -4,6 +4,7 @@
 // lookup, the newest save, the report itself) is the command-line program's own code.
 #include "boundary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +32,7 @@
 #include "platform/host.h"
 #include "platform/memory_host.h"
 #include "platform/save_search.h"
+#include "report/quest_changes.h"
 #include "report/quest_view.h"
 #include "text/cp437.h"
 
@@ -247,6 +249,43 @@ std::string stamp_text(std::uint16_t date, std::uint16_t time) {
   return text;
 }
 
+// The files runs for these numbers open whose bytes are not yet given, as
+// ridedov_game_files_to_read lists them: the furthest reach of any of the runs for each. Every
+// other file forgets its bytes.
+int files_to_read(RidedovGame* game, const std::vector<const char*>& numbers) {
+  game->output.clear();
+  std::vector<PickedFolder::Asked> asked;
+  game->host.asked = &asked;
+  std::string ignored;
+  for (const char* number : numbers) run_into(arguments_of(number, 0), game->host, &ignored);
+  game->host.asked = nullptr;
+  int count = 0;
+  for (auto& entry : game->host.files) {
+    const RelativePath& path = entry.first;
+    PickedFolder::File& file = entry.second;
+    std::int64_t reach = -1;
+    for (const PickedFolder::Asked& a : asked) {
+      if (a.path == path) reach = std::max(reach, a.reach);
+    }
+    if (reach < 0) {
+      // Only the files of the saves asked about are kept.
+      if (file.given || !file.error.empty()) game->changed();
+      file = PickedFolder::File{};
+      continue;
+    }
+    if (file.given || !file.error.empty()) continue;
+    for (std::size_t n = 0; n < path.size(); ++n) {
+      if (n > 0) game->output += '/';
+      game->output += path[n];
+    }
+    game->output += '\0';
+    game->output += std::to_string(reach);
+    game->output += '\0';
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 extern "C" {
@@ -298,35 +337,11 @@ int ridedov_game_add_folder(RidedovGame* game, const char* path) {
 }
 
 int ridedov_game_files_to_read(RidedovGame* game, const char* number) {
-  game->output.clear();
-  std::vector<PickedFolder::Asked> asked;
-  game->host.asked = &asked;
-  std::string ignored;
-  run_into(arguments_of(number, 0), game->host, &ignored);
-  game->host.asked = nullptr;
-  int count = 0;
-  for (auto& entry : game->host.files) {
-    const RelativePath& path = entry.first;
-    PickedFolder::File& file = entry.second;
-    const auto wanted = std::find_if(asked.begin(), asked.end(),
-                                     [&](const PickedFolder::Asked& a) { return a.path == path; });
-    if (wanted == asked.end()) {
-      // Only the files of the save asked about are kept.
-      if (file.given || !file.error.empty()) game->changed();
-      file = PickedFolder::File{};
-      continue;
-    }
-    if (file.given || !file.error.empty()) continue;
-    for (std::size_t n = 0; n < path.size(); ++n) {
-      if (n > 0) game->output += '/';
-      game->output += path[n];
-    }
-    game->output += '\0';
-    game->output += std::to_string(wanted->reach);
-    game->output += '\0';
-    ++count;
-  }
-  return count;
+  return files_to_read(game, {number});
+}
+
+int ridedov_game_files_to_read_both(RidedovGame* game, const char* number, const char* other) {
+  return files_to_read(game, {number, other});
 }
 
 int ridedov_game_set_file_bytes(RidedovGame* game, const char* path, const std::uint8_t* bytes,
@@ -448,6 +463,25 @@ int ridedov_game_map_json(RidedovGame* game, const char* number) {
   const ridedov::report::SaveOverview* overview = overview_for(*game, number);
   if (overview == nullptr) return 0;
   ridedov::map::render_json(*overview, &game->output);
+  return 1;
+}
+
+int ridedov_game_map_json_compared(RidedovGame* game, const char* number, RidedovGame* earlier,
+                                   const char* other) {
+  game->output.clear();
+  // The earlier overview is taken out of its folder's cache: a comparison owns it.
+  std::unique_ptr<ridedov::report::SaveOverview> before;
+  if (overview_for(*earlier, other) != nullptr) before = std::move(earlier->overview);
+  if (overview_for(*game, number) == nullptr) return 0;
+  ridedov::report::SaveOverview& later = *game->overview;
+  if (before == nullptr) {
+    ridedov::map::render_json(later, &game->output);
+    return -1;
+  }
+  ridedov::report::compare_saves(std::move(*before), &later);
+  ridedov::map::render_json(later, &game->output);
+  // The cached overview stays the save's own, for the map and the table.
+  later.comparison.reset();
   return 1;
 }
 

@@ -44,6 +44,11 @@ int ridedov_game_add_folder(RidedovGame* game, const char* path);
 /// and the verbose report of a number read the same files.
 int ridedov_game_files_to_read(RidedovGame* game, const char* number);
 
+/// The same for a comparison of two saves, runs for `number` and for `other`: the files either
+/// opens, each with the further reach of the two. Every other file forgets its bytes, so only
+/// those of the two saves are held.
+int ridedov_game_files_to_read_both(RidedovGame* game, const char* number, const char* other);
+
 /// Gives an added file its bytes (copied): its first bytes, as far as ridedov_game_files_to_read
 /// asked. 0 when no file was added at `path`.
 int ridedov_game_set_file_bytes(RidedovGame* game, const char* path, const std::uint8_t* bytes,
@@ -90,6 +95,15 @@ std::size_t ridedov_game_output_size(const RidedovGame* game);
 /// doc/ridedov-map-json.md), into the output. 0, the output empty, when the program reports no
 /// save there.
 int ridedov_game_map_json(RidedovGame* game, const char* number);
+
+/// The JSON document of save `number`, compared with save `other` as `ridedov-map --format json
+/// --compare M N` writes it (N `number`, M `other`), into the output. `earlier` is the folder
+/// the other save is read from: `game` itself, or the same game folder as read before (a save
+/// written over since), whose bytes of it were given. Returns 1 with the `changes` member; -1
+/// when `other` reports no save there (the document then has none); 0, the output empty, when
+/// `number` reports no save.
+int ridedov_game_map_json_compared(RidedovGame* game, const char* number, RidedovGame* earlier,
+                                   const char* other);
 
 /// What `ridedov`, `ridedov N` or `ridedov N x` prints with RIDEDOV_CHARSET=utf-8, into the
 /// output: the stored texts as their glyphs in UTF-8, a line feed or carriage return inside a

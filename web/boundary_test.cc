@@ -403,3 +403,82 @@ TEST(Boundary, MapAndTableAreOfTheSaveTheReportShows) {
 }
 
 }  // namespace
+
+namespace {
+
+// A save of the quests given as (giver, item) pairs, each a Get quest to the same places
+// (a quest's deadline falls in a later year than its start).
+Bytes a_save_of(const std::vector<std::pair<int, int>>& quests) {
+  SaveBuilder save;
+  save.first_text("Aldric").header(12, 4, 1421, 9);
+  save.location(100, 348, 81, "Hermit's Cairn").location(5, 10, 20, "Oststadt");
+  for (std::size_t i = 0; i < quests.size(); ++i) {
+    const int n = static_cast<int>(i);
+    save.event(n).giver(quests[i].first).destination(100).delivery_place(5).origin(5);
+    save.event(n).item(quests[i].second).start_date(2, 4, 1421).deadline(9, 5, 1422);
+  }
+  return save.bytes();
+}
+
+std::vector<double> numbers_of(const ridedov::fixture::JsonValue& list) {
+  std::vector<double> numbers;
+  for (const ridedov::fixture::JsonValue& item : list.items) numbers.push_back(item.number);
+  return numbers;
+}
+
+TEST(Boundary, ComparesTwoSavesOfOneFolderOrOfTheFolderAsReadBefore) {
+  Picked picked;
+  const Game& game = picked.game;
+  picked.add("SAVES/RXSAVE1.SAV", a_save_of({{7, 3}, {8, 3}}), local_ms(2024, 4, 1, 12, 0, 0));
+  picked.add("SAVES/RXSAVE2.SAV", a_save_of({{8, 3}, {9, 3}}), local_ms(2024, 5, 1, 12, 0, 0));
+  picked.add("SAVES/RXSAVE3.SAV", a_save_of({}), local_ms(2024, 3, 1, 12, 0, 0));
+  picked.add("tessmere.lst", an_item_list());
+
+  // Both saves' files are asked for at once, each as far as a read of it reaches; no other's.
+  EXPECT_EQ(3, ridedov_game_files_to_read_both(game.get(), "", "1"));
+  const std::vector<std::string> asked = fields_of(game);
+  EXPECT_EQ((std::vector<std::string>{"SAVES/RXSAVE1.SAV", "3615065", "SAVES/RXSAVE2.SAV",
+                                      "3615065", "tessmere.lst", "1507331"}),
+            asked);
+  for (std::size_t i = 0; i < asked.size(); i += 2) {
+    const Bytes& bytes = picked.files[asked[i]];
+    ASSERT_EQ(
+        1, ridedov_game_set_file_bytes(game.get(), asked[i].c_str(), bytes.data(), bytes.size()));
+  }
+  ASSERT_EQ(1, ridedov_game_map_json_compared(game.get(), "", game.get(), "1"));
+  ridedov::fixture::JsonValue doc;
+  std::string error;
+  ASSERT_TRUE(ridedov::fixture::parse_json(output_of(game), &doc, &error)) << error;
+  EXPECT_EQ("RXSAVE2.SAV", doc["save"]["file"].text);
+  EXPECT_EQ("RXSAVE1.SAV", doc["changes"]["compared_with"]["file"].text);
+  EXPECT_EQ(std::vector<double>{1}, numbers_of(doc["changes"]["new"]));  // giver 9's
+  ASSERT_EQ(1u, doc["changes"]["gone"].items.size());
+  EXPECT_EQ(7, doc["changes"]["gone"][0]["giver"].number);
+
+  // The save's own document afterwards holds no comparison, and the map is of it.
+  EXPECT_EQ(0, ridedov_game_files_to_read(game.get(), ""));
+  ASSERT_EQ(1, ridedov_game_map_json(game.get(), ""));
+  EXPECT_EQ(std::string::npos, output_of(game).find("\"changes\""));
+
+  // Against the folder as read before: save 2 as it was, now written over with no quests.
+  Picked now;
+  now.add("SAVES/RXSAVE2.SAV", a_save_of({}), local_ms(2024, 6, 1, 12, 0, 0));
+  now.add("tessmere.lst", an_item_list());
+  now.read_for("2");
+  ASSERT_EQ(1, ridedov_game_map_json_compared(now.game.get(), "2", game.get(), ""));
+  ridedov::fixture::JsonValue since;
+  ASSERT_TRUE(ridedov::fixture::parse_json(output_of(now.game), &since, &error)) << error;
+  EXPECT_EQ(0u, since["quests"].items.size());
+  EXPECT_EQ(2u, since["changes"]["gone"].items.size());
+
+  // A save the other number does not report: the document, without changes; none for this one.
+  EXPECT_EQ(-1, ridedov_game_map_json_compared(now.game.get(), "2", now.game.get(), "7"));
+  ridedov::fixture::JsonValue alone;
+  ASSERT_TRUE(ridedov::fixture::parse_json(output_of(now.game), &alone, &error)) << error;
+  EXPECT_EQ("RXSAVE2.SAV", alone["save"]["file"].text);
+  EXPECT_EQ(std::string::npos, output_of(now.game).find("\"changes\""));
+  EXPECT_EQ(0, ridedov_game_map_json_compared(now.game.get(), "AB", game.get(), "1"));
+  EXPECT_EQ("", output_of(now.game));
+}
+
+}  // namespace

@@ -4,6 +4,7 @@
 // reaches the page only through textContent.
 import { loadCore } from './api.js';
 import { fromPicker, fromDrop } from './files.js';
+import { Follower, canFollow, changesText, clockText } from './follow.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -20,6 +21,10 @@ const state = {
   report: { key: null, text: '', status: 0 },
   views: { svg: null, name: '' }, // the map shown, and its file name
   list: { order: [], shown: 0 }, // the quests the list holds, as indices into doc.quests
+  view: {}, // how the player looks at the map (its zoom, the quest highlighted): kept across reads
+  marks: { new: new Set(), changed: new Set() }, // indexes of the quests new or changed in doc
+  compareWith: '', // the name of the save the one shown is compared with, or ''
+  follower: null,
 };
 
 // The quest list's filter, shared by whatever lists or draws the quests: the kinds shown (none
@@ -122,6 +127,46 @@ function taskText(quest) {
 
 // ---- The board: the save, the counts, the quests next due ---------------------------------
 
+// The "new" or "changed" mark of a quest new or changed since the save compared with.
+function markOf(quest) {
+  if (state.marks.new.has(quest.index)) return [' ', element('span', 'mark mark-new', 'new')];
+  if (state.marks.changed.has(quest.index)) return [' ', element('span', 'mark mark-changed', 'changed')];
+  return [];
+}
+
+function marksOf(doc) {
+  const changes = doc && doc.changes;
+  return {
+    new: new Set(changes ? changes.new : []),
+    changed: new Set(changes ? changes.changed.map((c) => c.index) : []),
+  };
+}
+
+// What changed since the save compared with: a line, and the quests that are gone.
+function showChanges(doc, since) {
+  const box = $('changes');
+  const changes = doc.changes;
+  const ringed = changes ? changes.new.length : 0;
+  $('map-new').hidden = ringed === 0;
+  $('map-new').textContent = `Ringed: ${ringed === 1 ? 'the quest' : `the ${ringed} quests`} marked “new”.`;
+  box.hidden = !changes && !since;
+  if (box.hidden) return;
+  const list = $('gone-list');
+  list.replaceChildren();
+  if (!changes) {
+    $('changes-title').textContent = 'The save before could not be read again to compare.';
+    return;
+  }
+  const other = since ? `${changes.compared_with.file} as read before` : changes.compared_with.file;
+  $('changes-title').textContent = `Since ${other}: ${changesText(changes)}.`;
+  for (const quest of changes.gone) {
+    const li = element('li', `gone kind-${quest.kind}`);
+    li.append(badge(quest.kind), ` ${taskText(quest)} for ${quest.giver_name}, ${whereText(quest)}`);
+    list.append(li);
+  }
+  $('gone-heading').hidden = changes.gone.length === 0;
+}
+
 const kNextQuests = 5;
 
 function byMarker(doc) {
@@ -174,7 +219,7 @@ function nextCard(quest) {
   const li = element('li', `next-card kind-${quest.kind}`);
   const head = element('p', 'next-head');
   head.append(badge(quest.kind, quest.marker), element('span', 'visually-hidden', `${quest.marker}. `));
-  head.append(element('span', 'next-task', taskText(quest)));
+  head.append(element('span', 'next-task', taskText(quest)), ...markOf(quest));
   const facts = element('p', 'next-facts');
   const add = (label, value) => {
     const span = element('span', 'fact');
@@ -260,7 +305,7 @@ function listRow(quest) {
   const tr = element('tr', `kind-${quest.kind}`);
   cell(tr, 'No.', String(quest.marker), 'number');
   const kind = element('span', 'kind-cell');
-  kind.append(badge(quest.kind, quest.marker), element('span', 'kind-name', kKindNames[quest.kind]));
+  kind.append(badge(quest.kind, quest.marker), element('span', 'kind-name', kKindNames[quest.kind]), ...markOf(quest));
   cell(tr, 'Quest', [kind], 'kind');
   cell(tr, 'Item', quest.item || '–', quest.item ? 'item' : 'item empty');
   cell(tr, 'For', quest.giver_name, 'giver');
@@ -378,7 +423,17 @@ async function drawMap(ticket) {
   }
   svg.setAttribute('role', 'img');
   svg.setAttribute('aria-label', 'Map of the quests');
+  markNewMarkers(svg);
   figure.append(document.importNode(svg, true));
+}
+
+// The markers of new quests, found by the number each one shows.
+function markNewMarkers(svg) {
+  if (state.marks.new.size === 0 || !state.doc) return;
+  const numbers = new Set(state.doc.quests.filter((q) => state.marks.new.has(q.index)).map((q) => String(q.marker)));
+  for (const group of svg.querySelectorAll('g.quest')) {
+    if (numbers.has(group.querySelector('text')?.textContent)) group.classList.add('new');
+  }
 }
 
 function offerMap(markers, ticket) {
@@ -506,6 +561,7 @@ function showSaves() {
     input.checked = index === state.selected;
     input.addEventListener('change', () => {
       state.selected = index;
+      showCompareChoice();
       showSave();
     });
     const label = document.createElement('label');
@@ -519,6 +575,24 @@ function showSaves() {
     showRead(index);
   });
   $('no-saves').hidden = state.saves.length > 0;
+  showCompareChoice();
+}
+
+// "Compare with": every other save of the list.
+function showCompareChoice() {
+  const select = $('compare-with');
+  const none = element('option', '', 'no other save');
+  none.value = '';
+  const options = [none];
+  state.saves.forEach((save, index) => {
+    if (save.isFolder || index === state.selected) return;
+    const option = element('option', '', saveLabel(save));
+    option.value = save.name;
+    options.push(option);
+  });
+  select.replaceChildren(...options);
+  if (!options.some((o) => o.value === state.compareWith)) state.compareWith = '';
+  select.value = state.compareWith;
 }
 
 // Beside a save's time, its own date and texts once the page has read them. The row is kept,
@@ -531,16 +605,25 @@ function showRead(index) {
   span.textContent = `${read.date}: ${read.first}${read.second ? `, ${read.second}` : ''}`;
 }
 
-async function showSave() {
+// The document of the save shown, compared with the save the player chose to compare with.
+function loadDoc() {
+  const other = state.saves.find((save) => save.name === state.compareWith && !save.isFolder);
+  if (!other || other === state.saves[state.selected]) return state.game.mapJson(viewNumber());
+  return state.game.mapJson(viewNumber(), { compareWith: other.number });
+}
+
+// Shows the selected save: read now, or as the following just read it (`read`).
+async function showSave(read = null) {
   const ticket = ++state.showing;
   const save = state.selected >= 0 ? state.saves[state.selected] : null;
   state.views = { svg: null, name: `${save ? save.name.replace(/\.[^.]*$/, '') : 'ridedov'}-map.svg` };
   state.report = { key: null, text: '', status: 0 };
   showPicked();
   $('report-section').hidden = false;
-  const doc = await state.game.mapJson(viewNumber());
+  const doc = read ? read.doc : await loadDoc();
   if (ticket !== state.showing) return;
   state.doc = doc;
+  state.marks = marksOf(doc);
   for (const id of ['board', 'list-section', 'map-section']) $(id).hidden = doc === null;
   $('no-board').hidden = doc !== null;
   if (doc === null) {
@@ -549,6 +632,7 @@ async function showSave() {
     $('report-section').open = true;
   } else {
     showBoard(doc, save);
+    showChanges(doc, read !== null && read.since);
     showChips(doc);
     showList();
     if (state.selected >= 0) showRead(state.selected);
@@ -560,6 +644,7 @@ async function showSave() {
 
 async function openFolder(picked) {
   if (!state.core) return;
+  stopFollowing();
   setStatus('Reading the folder…');
   if (state.game) state.game.close();
   state.game = null;
@@ -582,6 +667,7 @@ async function openFolder(picked) {
   const { hasSavesFolder, saves } = await state.game.saves();
   state.saves = saves;
   state.selected = saves.findIndex((save) => save.newest);
+  state.compareWith = '';
   state.folderLabel = picked.label;
   const count = `${picked.files.length} file${picked.files.length === 1 ? '' : 's'}`;
   setStatus(
@@ -594,6 +680,94 @@ async function openFolder(picked) {
   // Once a folder is read the picker folds into a bar; it stays open while there is no save.
   $('pick').open = saves.length === 0;
   await showSave();
+}
+
+// ---- Following the folder while the game is played --------------------------------------------
+
+function followStatus(text) {
+  $('follow-status').textContent = text;
+}
+
+function stopFollowing() {
+  if (!state.follower?.following) return;
+  state.follower.stop();
+  followStatus('');
+  $('follow-stop').hidden = true;
+}
+
+// The save to show after a read: the one the player chose, or the newest when they follow it.
+function chooseAfterRead(saves) {
+  const current = state.selected >= 0 ? state.saves[state.selected] : null;
+  if (current && !current.newest) {
+    const same = saves.findIndex((save) => save.name === current.name && !save.isFolder);
+    if (same >= 0) return same;
+  }
+  return saves.findIndex((save) => save.newest);
+}
+
+function numberOf(saves, index) {
+  if (index < 0) return '';
+  return saves[index].newest ? '' : saves[index].number;
+}
+
+// A read of the followed folder, checked: shown in place of what was, the player's place kept.
+function showFollowed({ game, saves, selected, doc, saved, first, label }) {
+  if (state.game && state.game !== game) state.game.close();
+  state.game = game;
+  state.saves = saves;
+  state.selected = selected;
+  state.folderLabel = label;
+  state.compareWith = '';
+  ++state.opening; // a folder being opened from the picker meanwhile gives way
+  setStatus(`Following “${label}”: the page looks at its saves every 2 seconds.`);
+  showSaves();
+  $('save-list').hidden = false;
+  if (first) $('pick').open = saves.length === 0;
+  const shown = selected >= 0 ? saves[selected].name : 'no save';
+  const clock = clockText(new Date());
+  const changes = changesText(doc?.changes);
+  if (first) followStatus(`${clock} ${shown} read.`);
+  else if (saved === '') followStatus(`${clock} ${shown} read again: ${changes}.`);
+  else if (saved === shown) followStatus(`${clock} ${saved} saved: ${changes}.`);
+  else followStatus(`${clock} ${saved} saved; showing ${shown}, as chosen: ${changes}.`);
+  showSave({ doc, since: !first });
+}
+
+async function startFollowing() {
+  let folder;
+  try {
+    folder = await window.showDirectoryPicker({ id: 'game', mode: 'read' });
+  } catch (error) {
+    if (error.name !== 'AbortError') followStatus(`The folder could not be opened: ${error.message}`);
+    return;
+  }
+  if (state.game) state.game.close();
+  state.game = null;
+  state.doc = null;
+  state.saves = [];
+  state.selected = -1;
+  state.read = new Map();
+  ++state.showing;
+  setStatus(`Reading “${folder.name}”…`);
+  $('follow-stop').hidden = false;
+  await state.follower.start(folder);
+}
+
+function wireFollowing() {
+  state.follower = new Follower({
+    core: () => state.core,
+    shown: () => ({ game: state.game, number: viewNumber() }),
+    choose: chooseAfterRead,
+    numberOf,
+    show: showFollowed,
+    status: followStatus,
+  });
+  // Where the browser cannot keep a folder open, the player picks it again after each save.
+  $('follow-control').hidden = !canFollow();
+  $('follow-none').hidden = canFollow();
+  if (!canFollow()) return;
+  $('follow').addEventListener('click', startFollowing);
+  $('follow-stop').addEventListener('click', stopFollowing);
 }
 
 function download(bytes, name, type) {
@@ -654,6 +828,10 @@ function wire() {
     if (svg !== null) download(svg, state.views.name, 'image/svg+xml');
   });
   $('sort').addEventListener('change', showList);
+  $('compare-with').addEventListener('change', () => {
+    state.compareWith = $('compare-with').value;
+    if (state.game) showSave();
+  });
   let searchTimer = 0;
   $('search').addEventListener('input', () => {
     clearTimeout(searchTimer);
@@ -694,6 +872,7 @@ function wire() {
 
 async function start() {
   wire();
+  wireFollowing();
   try {
     state.core = await loadCore();
   } catch (error) {
@@ -701,6 +880,7 @@ async function start() {
     return;
   }
   $('folder').disabled = false;
+  $('follow').disabled = false;
   setStatus('No folder chosen yet.');
 }
 
