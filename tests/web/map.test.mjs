@@ -13,7 +13,9 @@ import { build, demoGame, includeWorld, pagePath, workDir, writeGame } from './g
 
 const ridedovMap = join(build, 'ridedov-map');
 const shots = join(dirname(pagePath), 'map-shots');
-const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+// The suite's packages live in the build folder (RIDEDOV_NODE_MODULES), not beside the tests.
+const modules = process.env.RIDEDOV_NODE_MODULES || join(dirname(new URL(import.meta.url).pathname), 'node_modules');
+const axeSource = readFileSync(createRequire(join(modules, 'x.js')).resolve('axe-core/axe.min.js'), 'utf8');
 let browser;
 
 function chromiumPath() {
