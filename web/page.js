@@ -444,6 +444,8 @@ function liveMap(svg) {
   const tools = oldTools.cloneNode(true);
   oldTools.replaceWith(tools);
   const wanted = state.mapView.pending ? state.mapView : null;
+  // Its name is the script's: the title, and how the keys move it.
+  svg.removeAttribute('aria-labelledby');
   const api = ridedovMapView(svg, null, { tools });
   const view = svg.querySelector('#map-view');
   const markers = new Map([...view.querySelectorAll('.quest')].map((el) => [el.getAttribute('data-m'), el]));

@@ -186,7 +186,8 @@ test('zoom and pan by wheel, drag, keys and buttons; 0 and Fit to quests restore
   assert.ok(widthOf(await boxOf(page)) < widthOf(first) / 2, 'Zoom in, twice');
   await frames(page);
   const zoomed = await labelHeight();
-  assert.ok(zoomed < before * 1.7 && zoomed > before * 0.8, `the names stay readable (${before} → ${zoomed} px)`);
+  for (const height of [before, zoomed]) assert.ok(height >= 9 && height <= 22, `the names stay readable (${before} → ${zoomed} px)`);
+  assert.ok(widthOf(await boxOf(page)) < widthOf(first) / 2 && zoomed < before * 2, 'the names grow far less than the map');
   assert.deepEqual((await overlaps(page)).found, [], 'zoomed in: nothing drawn over anything');
   await page.screenshot({ path: join(shotsDir, 'page-map-zoomed.png') });
   await page.getByRole('button', { name: 'Zoom out' }).click();
