@@ -535,7 +535,8 @@ function chooseQuest(m) {
   live.api.show(m);
   const r = live.svg.getBoundingClientRect();
   const seen = Math.min(r.bottom, window.innerHeight) - Math.max(r.top, 0);
-  if (seen < Math.min(r.height, window.innerHeight) / 3) live.svg.scrollIntoView({ block: 'nearest' });
+  // The map with its panel, which a narrow screen shows below it.
+  if (seen < Math.min(r.height, window.innerHeight) / 3) (live.svg.closest('.map-area') || live.svg).scrollIntoView({ block: 'nearest' });
 }
 
 // The list's filter on the map: a quest the list leaves out is not drawn, nor its arrow, nor a

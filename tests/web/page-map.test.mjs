@@ -296,6 +296,23 @@ test('a quest is linked with its row and its card, by pointer and keyboard; Esc 
   await finish(page, 'linking');
 });
 
+test('on a phone, choosing a quest\'s card brings its marker and the panel into sight', async () => {
+  const page = await openMap({ width: 360, height: 740 });
+  const quest = demo.quests.find((q) => q.marker === 3);
+  await page.locator('#quest-rows tr[data-m="3"]').tap();
+  await frames(page);
+  const seen = await page.evaluate(() => {
+    const inside = (e) => {
+      const b = e.getBoundingClientRect();
+      return b.top >= 0 && b.bottom <= innerHeight && b.left >= 0 && b.right <= innerWidth;
+    };
+    return { marker: inside(document.querySelector('#map-view .quest[data-m="3"]')), panel: inside(document.getElementById('quest-panel')) };
+  });
+  assert.deepEqual(seen, { marker: true, panel: true });
+  assert.equal((await lit(page)).panel.split('\n').slice(1).join('\n'), quest.entry);
+  await finish(page, 'a phone');
+});
+
 test('the list\'s chips and search filter the map and the list together', async () => {
   const page = await openMap();
   const shown = () =>
