@@ -513,7 +513,10 @@ function linkable(el, quest) {
   el.addEventListener('pointerleave', leave);
   el.addEventListener('focus', enter);
   el.addEventListener('blur', leave);
-  el.addEventListener('click', () => chooseQuest(m));
+  el.addEventListener('click', () => {
+    // A drag that selects a name to copy is not a choice.
+    if (!String(window.getSelection?.() ?? '')) chooseQuest(m);
+  });
   el.addEventListener('keydown', (event) => {
     if (event.target !== el || event.altKey || event.ctrlKey || event.metaKey) return;
     if (event.key === 'Enter' || event.key === ' ') {
