@@ -4,10 +4,12 @@
 // and the module script the page's modules, each wrapped in a function in import order.
 // The modules keep to a small form, checked here: `import { a, b } from './x.js';` and
 // `export` before a top-level function, class, const or let; anything else stops the build.
+// map_view.js, the map's own script, comes from src/map, so the page and the map share it.
 // The page's Content-Security-Policy then allows exactly these inline scripts, by their hashes.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join, basename } from 'node:path';
+import { fileURLToPath } from 'node:url';
 
 const [templatePath, corePath, outputPath] = process.argv.slice(2);
 if (!outputPath) {
@@ -26,6 +28,11 @@ function inlineSafe(text, tag) {
   return text.replace(new RegExp(`</(${tag})`, 'gi'), '<\\/$1');
 }
 
+// Scripts the page shares with ridedov-map's HTML, kept where the map's code lives: plain
+// scripts whose top-level functions are what a module importing them gets.
+const shared = { 'map_view.js': join(dirname(fileURLToPath(import.meta.url)), '..', 'src', 'map', 'map_view.js') };
+const functionPattern = /^function\s+([A-Za-z_$][\w$]*)/gm;
+
 const importPattern = /^import\s*\{([^}]*)\}\s*from\s*'\.\/([\w-]+\.js)';[ \t]*$/gm;
 const exportPattern = /^export\s+((?:async\s+)?function\*?|class|const|let)\s+([A-Za-z_$][\w$]*)/gm;
 
@@ -38,6 +45,16 @@ function bundle(entry) {
     if (state.get(name) === 'done') return;
     if (state.get(name) === 'visiting') fail(`import cycle through ${name}`);
     state.set(name, 'visiting');
+    if (shared[name]) {
+      const body = readFileSync(shared[name], 'utf8');
+      const exports = [...body.matchAll(functionPattern)].map((m) => m[1]);
+      const stray = body.match(/^\s*(import|export)\b.*$/m);
+      if (stray) fail(`${name}: a shared script holds no modules' forms: ${stray[0].trim()}`);
+      modules.set(name, { imports: [], exports, body });
+      state.set(name, 'done');
+      order.push(name);
+      return;
+    }
     const source = readFileSync(join(sourceDir, name), 'utf8');
     const imports = [];
     for (const m of source.matchAll(importPattern)) {

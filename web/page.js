@@ -5,6 +5,7 @@
 import { loadCore } from './api.js';
 import { fromPicker, fromDrop } from './files.js';
 import { Follower, canFollow, changesText, clockText } from './follow.js';
+import { ridedovMapView } from './map_view.js';
 
 const $ = (id) => document.getElementById(id);
 
@@ -21,10 +22,21 @@ const state = {
   report: { key: null, text: '', status: 0 },
   views: { svg: null, name: '' }, // the map shown, and its file name
   list: { order: [], shown: 0 }, // the quests the list holds, as indices into doc.quests
-  view: {}, // how the player looks at the map (its zoom, the quest highlighted): kept across reads
   marks: { new: new Set(), changed: new Set() }, // indexes of the quests new or changed in doc
   compareWith: '', // the name of the save the one shown is compared with, or ''
   follower: null,
+  // Where the map looks (its box, in the map's units) and the quest it lights: what a reload
+  // may keep (restoreMapView puts it back). null while the map is not drawn.
+  mapView: { box: null, lit: null },
+  live: null, // the map's script on the map shown: { svg, view, api, markers }, or null
+};
+
+// Whoever keeps the player's place hears here of each change of state.mapView.
+const mapWatch = {
+  listeners: [],
+  changed() {
+    for (const listener of this.listeners) listener(state.mapView);
+  },
 };
 
 // The quest list's filter, shared by whatever lists or draws the quests: the kinds shown (none
@@ -217,6 +229,7 @@ function showBoard(doc, save) {
 
 function nextCard(quest) {
   const li = element('li', `next-card kind-${quest.kind}`);
+  linkable(li, quest);
   const head = element('p', 'next-head');
   head.append(badge(quest.kind, quest.marker), element('span', 'visually-hidden', `${quest.marker}. `));
   head.append(element('span', 'next-task', taskText(quest)), ...markOf(quest));
@@ -303,6 +316,7 @@ function cell(row, label, content, className) {
 
 function listRow(quest) {
   const tr = element('tr', `kind-${quest.kind}`);
+  linkable(tr, quest);
   cell(tr, 'No.', String(quest.marker), 'number');
   const kind = element('span', 'kind-cell');
   kind.append(badge(quest.kind, quest.marker), element('span', 'kind-name', kKindNames[quest.kind]), ...markOf(quest));
@@ -421,10 +435,10 @@ async function drawMap(ticket) {
     figure.textContent = 'The map could not be drawn.';
     return;
   }
-  svg.setAttribute('role', 'img');
-  svg.setAttribute('aria-label', 'Map of the quests');
   markNewMarkers(svg);
-  figure.append(document.importNode(svg, true));
+  const shown = document.importNode(svg, true);
+  figure.append(shown);
+  liveMap(shown);
 }
 
 // The markers of new quests, found by the number each one shows.
@@ -459,6 +473,179 @@ function showMap(doc, ticket) {
     offMap === 1
       ? 'One quest has no place on the map; the list says why.'
       : `${offMap} quests have no place on the map; the list says why.`;
+}
+
+// ---- The map made live: zoom and pan, and each quest linked with its row and card -----------
+
+// The quests of the save shown, by their marker number as the map writes it.
+const byNumber = new WeakMap();
+function questByNumber(m) {
+  const doc = state.doc;
+  if (!doc) return undefined;
+  let map = byNumber.get(doc);
+  if (!map) {
+    map = new Map(doc.quests.map((q) => [String(q.marker), q]));
+    byNumber.set(doc, map);
+  }
+  return map.get(m);
+}
+
+// The map's own script (shared with ridedov-map's HTML) drives the drawn SVG: zoom, pan, keys,
+// the buttons, and lighting a marker with its arrow and ring. The page follows what it lights.
+function liveMap(svg) {
+  // Fresh buttons, so that the script of a map no longer shown does not hear them.
+  const oldTools = $('map-tools');
+  const tools = oldTools.cloneNode(true);
+  oldTools.replaceWith(tools);
+  const wanted = state.mapView.pending ? state.mapView : null;
+  // Its name is the script's: the title, and how the keys move it.
+  svg.removeAttribute('aria-labelledby');
+  const api = ridedovMapView(svg, null, { tools });
+  const view = svg.querySelector('#map-view');
+  const markers = new Map([...view.querySelectorAll('.quest')].map((el) => [el.getAttribute('data-m'), el]));
+  state.live = { svg, view, api, markers };
+  state.mapView = { box: api.view(), lit: null };
+  new MutationObserver(() => {
+    if (state.live && state.live.view === view) followMap();
+  }).observe(view, { subtree: true, attributes: true, attributeFilter: ['class', 'data-box'] });
+  $('quest-panel').hidden = false;
+  applyMapFilter();
+  showLit(null);
+  if (wanted) restoreMapView(wanted);
+}
+
+// What the map shows and lights now, into state.mapView, and the list and the panel after it.
+function followMap() {
+  const live = state.live;
+  const lit = live.view.querySelector('.quest.lit');
+  const m = lit ? lit.getAttribute('data-m') : null;
+  const { x, y, w, h } = live.api.view();
+  const box = { x, y, w, h };
+  const before = state.mapView;
+  const moved = !before.box || ['x', 'y', 'w', 'h'].some((k) => before.box[k] !== box[k]);
+  if (!moved && before.lit === m) return;
+  state.mapView = { box, lit: m };
+  if (before.lit !== m) showLit(m);
+  mapWatch.changed();
+}
+
+// The rows and cards of quest m lit, the others not, and the quest's entry in the panel as the
+// listing words it.
+function showLit(m) {
+  for (const el of document.querySelectorAll('#quest-rows [data-lit], #next-list [data-lit]')) delete el.dataset.lit;
+  const quest = m === null ? undefined : questByNumber(m);
+  const panel = $('quest-panel');
+  if (!quest) {
+    panel.textContent = 'Point at, tap or focus a marker, a row or a card to read its quest here.';
+    return;
+  }
+  const selector = `[data-m="${CSS.escape(m)}"]`;
+  for (const el of document.querySelectorAll(`#quest-rows ${selector}, #next-list ${selector}`)) el.dataset.lit = '';
+  const where = quest.on_map ? '' : ' · not on the map';
+  panel.textContent = `${quest.marker} · ${kKindNames[quest.kind]} · ${quest.time_left}${where}\n${quest.entry}`;
+}
+
+// A row or a card of the list is linked with its marker: pointing at it or focusing it lights
+// the quest, choosing it (click, Enter, space) shows it on the map.
+function linkable(el, quest) {
+  const m = String(quest.marker);
+  el.dataset.m = m;
+  el.tabIndex = 0;
+  if (state.mapView.lit === m) el.dataset.lit = '';
+  const marker = () => (state.live ? state.live.markers.get(m) : undefined);
+  const enter = () => {
+    const mk = marker();
+    if (mk) mk.dispatchEvent(new PointerEvent('pointerenter'));
+    else showLit(m);
+  };
+  const leave = () => {
+    const mk = marker();
+    if (mk) mk.dispatchEvent(new PointerEvent('pointerleave'));
+    else showLit(state.mapView.lit);
+  };
+  el.addEventListener('pointerenter', enter);
+  el.addEventListener('pointerleave', leave);
+  el.addEventListener('focus', enter);
+  el.addEventListener('blur', leave);
+  el.addEventListener('click', () => {
+    // A drag that selects a name to copy is not a choice.
+    if (!String(window.getSelection?.() ?? '')) chooseQuest(m);
+  });
+  el.addEventListener('keydown', (event) => {
+    if (event.target !== el || event.altKey || event.ctrlKey || event.metaKey) return;
+    if (event.key === 'Enter' || event.key === ' ') {
+      event.preventDefault();
+      chooseQuest(m);
+    } else if (event.key === 'Escape' && state.live) {
+      state.live.api.clear();
+    }
+  });
+}
+
+// A chosen quest: the map moves to it and keeps it lit, and comes into sight if it is not.
+function chooseQuest(m) {
+  const live = state.live;
+  if (!live || !live.markers.has(m) || live.markers.get(m).classList.contains('filtered')) {
+    showLit(m);
+    return;
+  }
+  live.api.show(m);
+  const r = live.svg.getBoundingClientRect();
+  const seen = Math.min(r.bottom, window.innerHeight) - Math.max(r.top, 0);
+  // The map with its panel, which a narrow screen shows below it.
+  if (seen < Math.min(r.height, window.innerHeight) / 3) (live.svg.closest('.map-area') || live.svg).scrollIntoView({ block: 'nearest' });
+}
+
+// The list's filter on the map: a quest the list leaves out is not drawn, nor its arrow, nor a
+// delivery ring that no quest shown leads to.
+function applyMapFilter() {
+  const live = state.live;
+  if (!live || !state.doc) return;
+  const hidden = new Set();
+  for (const [m, el] of live.markers) {
+    const quest = questByNumber(m);
+    const on = !quest || passes(quest);
+    el.classList.toggle('filtered', !on);
+    if (on) el.removeAttribute('aria-hidden');
+    else el.setAttribute('aria-hidden', 'true');
+    if (!on) hidden.add(m);
+  }
+  const led = new Set();
+  for (const arrow of live.view.querySelectorAll('.arrow')) {
+    const off = hidden.has(arrow.getAttribute('data-m'));
+    arrow.classList.toggle('filtered', off);
+    if (!off) led.add(arrow.getAttribute('data-to'));
+  }
+  for (const ring of live.view.querySelectorAll('.delivery')) ring.classList.toggle('filtered', !led.has(ring.getAttribute('data-slot')));
+  if (state.mapView.lit !== null && hidden.has(state.mapView.lit)) live.api.clear();
+  live.api.zoom(1); // the names placed again around what is shown now
+}
+
+// Puts the map back where view says ({ box, lit }, as state.mapView holds it): now if the map is
+// drawn, else when it next is.
+function restoreMapView(view) {
+  const live = state.live;
+  if (!live) {
+    state.mapView = { box: view.box || null, lit: view.lit ?? null, pending: true };
+    return;
+  }
+  if (view.lit !== null && view.lit !== undefined && live.markers.has(String(view.lit))) live.api.show(String(view.lit));
+  else if (view.lit !== null && view.lit !== undefined) showLit(String(view.lit));
+  if (view.box) lookAt(live.api, view.box);
+}
+
+// The script zooms about a point; the point that turns the box shown into b, found from both.
+function lookAt(api, b) {
+  for (let tries = 0; tries < 2; ++tries) {
+    const c = api.view();
+    const k = c.w / b.w;
+    if (Math.abs(k - 1) > 1e-9) {
+      api.zoom(k, { x: (b.x - c.x / k) / (1 - 1 / k), y: (b.y - c.y / k) / (1 - 1 / k) });
+      return;
+    }
+    if (Math.abs(c.x - b.x) < 1e-9 && Math.abs(c.y - b.y) < 1e-9) return;
+    api.zoom(2); // the same size elsewhere: through another size
+  }
 }
 
 // ---- The report, as the program prints it ----------------------------------------------------
@@ -617,6 +804,10 @@ async function showSave(read = null) {
   const ticket = ++state.showing;
   const save = state.selected >= 0 ? state.saves[state.selected] : null;
   state.views = { svg: null, name: `${save ? save.name.replace(/\.[^.]*$/, '') : 'ridedov'}-map.svg` };
+  state.live = null;
+  $('map-tools').hidden = true;
+  $('quest-panel').hidden = true;
+  if (!state.mapView.pending) state.mapView = { box: null, lit: null };
   state.report = { key: null, text: '', status: 0 };
   showPicked();
   $('report-section').hidden = false;
@@ -730,7 +921,24 @@ function showFollowed({ game, saves, selected, doc, saved, first, label }) {
   else if (saved === '') followStatus(`${clock} ${shown} read again: ${changes}.`);
   else if (saved === shown) followStatus(`${clock} ${saved} saved: ${changes}.`);
   else followStatus(`${clock} ${saved} saved; showing ${shown}, as chosen: ${changes}.`);
+  if (!first) keepMapPlace(doc);
   showSave({ doc, since: !first });
+}
+
+// The player's place on the map, kept across a read: where it looks, and the quest lit, found
+// again in the new save as the same quest (kind, giver, item, destination and start date).
+function keepMapPlace(doc) {
+  if (!state.live || !state.doc || !doc) return;
+  const place = { box: state.mapView.box, lit: null, pending: true };
+  const lit = state.mapView.lit;
+  const old = lit === null ? null : state.doc.quests.find((q) => String(q.marker) === String(lit));
+  if (old) {
+    const key = (q) =>
+      [q.kind, q.giver, q.item_number, q.destination.slot, q.start.year, q.start.month, q.start.day].join(' ');
+    const same = doc.quests.find((q) => key(q) === key(old));
+    if (same) place.lit = String(same.marker);
+  }
+  state.mapView = place;
 }
 
 async function startFollowing() {
@@ -840,7 +1048,7 @@ function wire() {
       filter.changed();
     }, 120);
   });
-  filter.listeners.push(showList);
+  filter.listeners.push(showList, applyMapFilter);
   $('more-quests').addEventListener('click', () => addRows(kMoreRows));
   // More rows as the end of the list comes near, so a long list grows as the player scrolls.
   if ('IntersectionObserver' in window) {

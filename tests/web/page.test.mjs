@@ -634,7 +634,9 @@ test('keyboard: every control in reading order, with a visible focus', async () 
   const focused = () =>
     page.evaluate(() => {
       const e = document.activeElement;
-      return e.id || e.name || (e.tagName === 'A' ? `link ${e.textContent}` : e.tagName);
+      if (e.dataset?.m) return `${e.tagName.toLowerCase()} ${e.dataset.m}`; // a quest's card, row or marker
+      if (e.localName === 'svg') return 'map';
+      return e.id || e.name || e.getAttribute('aria-label') || (e.tagName === 'A' ? `link ${e.textContent}` : e.tagName);
     });
   const tab = async (count) => {
     const order = [];
@@ -647,10 +649,11 @@ test('keyboard: every control in reading order, with a visible focus', async () 
     return order;
   };
   await page.locator('body').focus();
-  assert.deepEqual(await tab(13), [
-    'pick-toggle', 'link All quests', 'link Map', 'link Report', 'search', 'sort',
-    'filter-get', 'filter-return', 'filter-raubritter', 'filter-overdue', 'filter-month',
-    'download-map', 'report-toggle',
+  const quests = (tag) => [1, 2, 3, 4, 5, 6, 7, 8].map((m) => `${tag} ${m}`);
+  assert.deepEqual(await tab(38), [
+    'pick-toggle', ...quests('li').slice(0, 5), 'link All quests', 'link Map', 'link Report', 'search', 'sort',
+    'filter-get', 'filter-return', 'filter-raubritter', 'filter-overdue', 'filter-month', ...quests('tr'),
+    'download-map', 'Zoom in', 'Zoom out', 'BUTTON', 'map', ...quests('g'), 'report-toggle',
   ]);
   // The report opens from the keyboard, and its controls follow its summary.
   await page.focus('#report-toggle');
