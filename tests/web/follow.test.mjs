@@ -229,9 +229,15 @@ test('following: each save is read once it holds still, compared with the one be
   assert.equal(await page.locator('#save-first').textContent(), 'Brenna at first');
   assert.deepEqual(await marked(page), { list: [], next: 0, map: [], gone: [], changes: null }, 'nothing marked at first');
 
-  // The player's place: the Get quests only, sorted by item.
+  // The player's place: the Get quests only, sorted by item, the map zoomed in twice.
   await page.click('#filter-get');
   await page.selectOption('#sort', 'item');
+  const box = () => page.evaluate(() => document.querySelector('#map #map-view').getAttribute('data-box'));
+  const firstBox = await box();
+  await page.click('#map-tools [data-zoom="in"]');
+  await page.click('#map-tools [data-zoom="in"]');
+  await page.waitForFunction((b) => document.querySelector('#map #map-view').getAttribute('data-box') !== b, firstBox);
+  const zoomed = await box();
   await recordShown(page);
 
   // The game writes over save 1.
@@ -241,6 +247,16 @@ test('following: each save is read once it holds still, compared with the one be
   assert.equal(await page.locator('#save-first').textContent(), 'Brenna again');
   assert.equal(await page.locator('#filter-get').getAttribute('aria-pressed'), 'true', 'the filter kept');
   assert.equal(await page.locator('#sort').inputValue(), 'item', 'the sorting kept');
+  // The map drawn anew looks where the player had zoomed it (its height follows the new map's
+  // proportions).
+  await page.waitForFunction((b) => {
+    const now = document.querySelector('#map #map-view')?.getAttribute('data-box');
+    if (!now) return false;
+    const [x, y, w, h] = now.split(' ').map(Number);
+    const [bx, by, bw, bh] = b.split(' ').map(Number);
+    const near = (p, q) => Math.abs(p - q) <= 1e-3 * Math.max(1, Math.abs(bw));
+    return near(x, bx) && near(y, by) && near(w, bw) && h > 0 && bh > 0;
+  }, zoomed, { timeout: 10000 });
   const rows = await page.locator('#quest-rows td.item').allTextContents();
   assert.deepEqual(rows, ['Brass astrolabe', 'Bundle of goose quills', 'Saffron pouch'], 'the Get quests by item');
   let marks = await marked(page);
