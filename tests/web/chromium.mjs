@@ -1,8 +1,16 @@
-// The chromium on PATH (or in CHROMIUM) under playwright-core, as the browser suite runs it, and
-// the peak memory of the renderers it started.
+// The chromium on PATH (or in CHROMIUM) under playwright-core, as the browser suite runs it, the
+// peak memory of the renderers it started, and axe-core for the accessibility checks.
 import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
+
+// axe-core's script, for a test to inject into a page (never shipped in one): from the suite's
+// npm packages, which test-web.sh installs in the build folder (RIDEDOV_NODE_MODULES).
+const modules = process.env.RIDEDOV_NODE_MODULES || join(dirname(fileURLToPath(import.meta.url)), 'node_modules');
+export const axeSource = readFileSync(createRequire(join(modules, 'x.js')).resolve('axe-core/axe.min.js'), 'utf8');
 
 export function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;

@@ -7,11 +7,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
-import { chromiumPath } from './chromium.mjs';
+import { axeSource, chromiumPath } from './chromium.mjs';
 import { browserZone, includeWorld, pagePath, root, workDir, writeGame } from './games.mjs';
 
 const kLong = 60_000;
@@ -318,8 +317,6 @@ test('following: each save is read once it holds still, compared with the one be
   await finish(page, 'following');
 });
 
-const require = createRequire(join(process.env.RIDEDOV_NODE_MODULES || join(root, 'tests/web/node_modules'), 'x.js'));
-const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 test('following: no axe violation on the page following a folder, with changes marked, wide and light, narrow and dark', { timeout: 4 * kLong }, async () => {
   const bytes = gameBytes();

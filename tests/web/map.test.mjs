@@ -3,32 +3,18 @@
 // the filters, a phone's width, the dark theme, and the accessibility rules.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { join, dirname } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 import { build, demoGame, includeWorld, pagePath, workDir, writeGame } from './games.mjs';
+import { axeSource, chromiumPath } from './chromium.mjs';
 
 const ridedovMap = join(build, 'ridedov-map');
 const shots = join(dirname(pagePath), 'map-shots');
-// The suite's npm packages live in the build folder (RIDEDOV_NODE_MODULES) when test-web.sh runs it.
-const modules = process.env.RIDEDOV_NODE_MODULES || join(dirname(new URL(import.meta.url).pathname), 'node_modules');
-const axeSource = readFileSync(createRequire(join(modules, 'x.js')).resolve('axe-core/axe.min.js'), 'utf8');
 let browser;
 
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch {
-      // not on PATH; try the next name
-    }
-  }
-  throw new Error('no chromium on PATH (apt-get install chromium, or set CHROMIUM)');
-}
 
 before(async () => {
   mkdirSync(shots, { recursive: true });

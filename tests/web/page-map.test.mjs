@@ -4,32 +4,18 @@
 // Any script error, console error or failed request fails the test that caused it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 import { browserZone, demoGame, pagePath, root, runMapJson, workDir } from './games.mjs';
+import { axeSource, chromiumPath } from './chromium.mjs';
 
 const shotsDir = join(workDir, '..', 'screenshots');
-const require = createRequire(join(process.env.RIDEDOV_NODE_MODULES || join(root, 'tests/web/node_modules'), 'x.js'));
-const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 const demo = runMapJson(demoGame, []);
 let browser;
 let context;
 
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch {
-      // not on PATH; try the next name
-    }
-  }
-  throw new Error('no chromium on PATH (apt-get install chromium, or set CHROMIUM)');
-}
 
 before(async () => {
   mkdirSync(shotsDir, { recursive: true });

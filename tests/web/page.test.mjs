@@ -7,11 +7,11 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 import { Firefox, firefoxPath } from './firefox.mjs';
+import { axeSource, chromiumPath } from './chromium.mjs';
 import {
   benchInputs,
   browserZone,
@@ -38,17 +38,6 @@ let browser;
 let context;
 const requests = [];
 
-function chromiumPath() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
-    } catch {
-      // not on PATH; try the next name
-    }
-  }
-  throw new Error('no chromium on PATH (apt-get install chromium, or set CHROMIUM)');
-}
 
 before(async () => {
   mkdirSync(workDir, { recursive: true });
@@ -730,8 +719,6 @@ test('the page\'s policy: nothing but its own scripts, no base, no forms, no plu
   await finish(page, 'policy');
 });
 
-const require = createRequire(join(process.env.RIDEDOV_NODE_MODULES || join(root, 'tests/web/node_modules'), 'x.js'));
-const axeSource = readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
 
 // axe-core, injected by the test only, with the WCAG 2.2 A and AA rules and best practice.
 async function axeViolations(page) {
