@@ -382,7 +382,9 @@ bool copy_into(int from, int to, int* code) {
   if (source.st_size > target.st_size) {
     const int reserved = ::posix_fallocate(to, target.st_size, source.st_size - target.st_size);
     if (reserved != 0 && reserved != EINVAL && reserved != EOPNOTSUPP) {
-      static_cast<void>(::ftruncate(to, target.st_size));
+      // Given back as far as it can be; the failure reported is the reservation's.
+      const int given_back = ::ftruncate(to, target.st_size);
+      static_cast<void>(given_back);
       *code = reserved;
       return false;
     }
