@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/utf8_win32.h"
 
 namespace ridedov::platform {
 
@@ -20,17 +21,6 @@ bool is_console(DWORD which) {
   const HANDLE handle = ::GetStdHandle(which);
   DWORD mode = 0;
   return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode);
-}
-
-std::string narrow(const std::wstring& wide) {
-  if (wide.empty()) return std::string();
-  const int length = static_cast<int>(wide.size());
-  const int count =
-      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  if (count <= 0) return std::string();
-  std::string text(static_cast<std::size_t>(count), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), count, nullptr, nullptr);
-  return text;
 }
 
 class WindowsConsole final : public Console {
@@ -60,7 +50,7 @@ class WindowsConsole final : public Console {
     if (slash == std::wstring::npos) return ".";
     // "C:\" keeps its separator; any deeper folder loses it.
     path.resize(slash == 2 && path[1] == L':' ? slash + 1 : slash);
-    return narrow(path);
+    return utf8_of(path);
   }
 
   void wait_for_key() override {

@@ -10,6 +10,7 @@
 #include <shellapi.h>
 
 #include "platform/desktop.h"
+#include "platform/utf8_win32.h"
 
 namespace ridedov::platform {
 
@@ -28,17 +29,6 @@ std::wstring widen(const std::string& text) {
   return std::wstring();
 }
 
-std::string narrow(const std::wstring& wide) {
-  if (wide.empty()) return std::string();
-  const int length = static_cast<int>(wide.size());
-  const int count =
-      ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  if (count <= 0) return std::string();
-  std::string text(static_cast<std::size_t>(count), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), length, text.data(), count, nullptr, nullptr);
-  return text;
-}
-
 }  // namespace
 
 bool is_terminal(std::FILE* stream) {
@@ -54,7 +44,7 @@ std::string current_folder() {
   const DWORD length = ::GetCurrentDirectoryW(size, wide.data());
   if (length == 0 || length >= size) return ".";
   wide.resize(length);
-  return narrow(wide);
+  return utf8_of(wide);
 }
 
 std::string temporary_folder() {
@@ -63,7 +53,7 @@ std::string temporary_folder() {
   if (length == 0 || length > MAX_PATH + 1) return current_folder();
   std::wstring wide(buffer, length);
   while (wide.size() > 3 && (wide.back() == L'\\' || wide.back() == L'/')) wide.pop_back();
-  return narrow(wide);
+  return utf8_of(wide);
 }
 
 bool private_temporary_folder(std::string* folder, std::string*) {
@@ -79,7 +69,7 @@ std::string absolute_path(const std::string& path) {
   const DWORD length = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
   if (length == 0 || length >= size) return path;
   full.resize(length);
-  return narrow(full);
+  return utf8_of(full);
 }
 
 bool open_in_browser(const std::string& path, std::string* error) {

@@ -25,6 +25,7 @@
 
 #include "platform/dos_stamp.h"
 #include "platform/host.h"
+#include "platform/utf8_win32.h"
 
 namespace ridedov::platform {
 
@@ -177,15 +178,6 @@ bool convert(UINT code_page, DWORD flags, const std::string& text, std::wstring*
   return ::MultiByteToWideChar(code_page, flags, text.data(), length, wide->data(), count) == count;
 }
 
-std::string narrow(const wchar_t* wide) {
-  const int count = ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (count <= 1) return std::string();
-  std::string text(static_cast<std::size_t>(count), '\0');
-  ::WideCharToMultiByte(CP_UTF8, 0, wide, -1, text.data(), count, nullptr, nullptr);
-  text.pop_back();  // the terminating NUL
-  return text;
-}
-
 // A wanted name in UTF-8, as listings give names. Names that the search found are UTF-8
 // already; the command line arrives in the ANSI code page, so bytes that are no UTF-8 are read
 // in that code page.
@@ -193,7 +185,7 @@ std::string as_utf8(const std::string& name) {
   std::wstring wide;
   if (convert(CP_UTF8, MB_ERR_INVALID_CHARS, name, &wide)) return name;
   if (!convert(CP_ACP, 0, name, &wide)) return name;
-  return narrow(wide.c_str());
+  return utf8_of(wide);
 }
 
 // One entry of a folder as the listing gives it.
@@ -228,7 +220,7 @@ bool read_entries(const std::wstring& prefix, std::vector<Listed>* entries, int*
     }
     Listed entry;
     entry.wide_name = data.cFileName;
-    entry.name = narrow(data.cFileName);
+    entry.name = utf8_of(data.cFileName);
     entry.attributes = data.dwFileAttributes;
     entry.last_write = data.ftLastWriteTime;
     entry.size = (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
