@@ -85,6 +85,14 @@ TempFile make_temp_file() {
   return file;
 }
 
+// A child's wait status as RunResult::status gives it: its exit status, or 128 + the signal
+// that ended it; -1 for neither.
+int status_of(int wait_status) {
+  if (WIFEXITED(wait_status)) return WEXITSTATUS(wait_status);
+  if (WIFSIGNALED(wait_status)) return 128 + WTERMSIG(wait_status);
+  return -1;
+}
+
 std::string read_all(std::FILE* file) {
   std::string text;
   std::rewind(file);
@@ -233,11 +241,7 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
     if (errno != EINTR) throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
   }
   RunResult result;
-  if (WIFEXITED(wait_status)) {
-    result.status = WEXITSTATUS(wait_status);
-  } else if (WIFSIGNALED(wait_status)) {
-    result.status = 128 + WTERMSIG(wait_status);
-  }
+  result.status = status_of(wait_status);
   result.out = read_all(out_capture.get());
   result.err = read_all(err_capture.get());
   if (crlf == "1") {
@@ -280,11 +284,7 @@ RunResult run_reading(const std::string& dir, const std::vector<std::string>& ar
   while (waitpid(child, &wait_status, 0) < 0) {
     if (errno != EINTR) throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
   }
-  if (WIFEXITED(wait_status)) {
-    result.status = WEXITSTATUS(wait_status);
-  } else if (WIFSIGNALED(wait_status)) {
-    result.status = 128 + WTERMSIG(wait_status);
-  }
+  result.status = status_of(wait_status);
   result.err = read_all(err_capture.get());
   if (env_or_empty("RIDEDOV_CRLF") == "1") result.out = crlf_to_lf(result.out);
   return result;
@@ -406,11 +406,7 @@ ConsoleRun run_on_console(Program program, const std::string& dir,
     kill(child, SIGKILL);  // past the time allowed: a program waiting for a key it never got
     waitpid(child, &wait_status, 0);
   }
-  if (WIFEXITED(wait_status)) {
-    run.result.status = WEXITSTATUS(wait_status);
-  } else if (WIFSIGNALED(wait_status)) {
-    run.result.status = 128 + WTERMSIG(wait_status);
-  }
+  run.result.status = status_of(wait_status);
   run.result.err = read_all(err_capture.get());
   if (env_or_empty("RIDEDOV_CRLF") == "1") run.result.err = crlf_to_lf(run.result.err);
   return run;
@@ -518,11 +514,7 @@ RunResult BackgroundRun::finish(int timeout_ms) {
     }
   }
   pid_ = -1;
-  if (WIFEXITED(wait_status)) {
-    result.status = WEXITSTATUS(wait_status);
-  } else if (WIFSIGNALED(wait_status)) {
-    result.status = 128 + WTERMSIG(wait_status);
-  }
+  result.status = status_of(wait_status);
   result.out = out();
   result.err = err();
   return result;
