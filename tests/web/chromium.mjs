@@ -1,5 +1,6 @@
 // The chromium on PATH (or in CHROMIUM) under playwright-core, as the browser suite runs it, the
 // peak memory of the renderers it started, and axe-core for the accessibility checks.
+import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
@@ -98,4 +99,22 @@ export function rendererPeakBytes(mark) {
     }
   }
   return peak;
+}
+
+/** Records on `page.problems` every script error, console error and failed request of the page. */
+export function recordProblems(page) {
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
+  });
+  page.on('requestfailed', (request) => problems.push(`failed request: ${request.url()}`));
+  page.problems = problems;
+  return problems;
+}
+
+/** Fails `what` on any problem the page recorded, then closes the page. */
+export async function finish(page, what) {
+  assert.deepEqual(page.problems, [], `${what}: no script error, console error or failed request`);
+  await page.close();
 }

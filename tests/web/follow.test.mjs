@@ -10,7 +10,7 @@ import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
-import { axeSource, chromiumPath } from './chromium.mjs';
+import { axeSource, chromiumPath, finish, recordProblems } from './chromium.mjs';
 import { browserZone, includeWorld, pagePath, root, workDir, writeGame } from './games.mjs';
 
 const kLong = 60_000;
@@ -105,22 +105,11 @@ function pickerFromOpfs() {
 async function openPage(initScripts) {
   const page = await context.newPage();
   await page.setViewportSize({ width: 1280, height: 900 });
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
-  });
-  page.on('requestfailed', (request) => problems.push(`failed request: ${request.url()}`));
-  page.problems = problems;
+  recordProblems(page);
   for (const script of initScripts) await page.addInitScript(script);
   await page.goto(pathToFileURL(pagePath).href);
   await page.locator('#folder:not([disabled])').waitFor({ state: 'attached' });
   return page;
-}
-
-async function finish(page, what) {
-  assert.deepEqual(page.problems, [], `${what}: no script error, console error or failed request`);
-  await page.close();
 }
 
 // In the page: writes a file of the OPFS game folder whole, or only its first `upTo` bytes, or
@@ -316,7 +305,6 @@ test('following: each save is read once it holds still, compared with the one be
   assert.equal(await page.locator('#follow-status').textContent(), '');
   await finish(page, 'following');
 });
-
 
 test('following: no axe violation on the page following a folder, with changes marked, wide and light, narrow and dark', { timeout: 4 * kLong }, async () => {
   const bytes = gameBytes();

@@ -9,13 +9,12 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 import { browserZone, demoGame, pagePath, root, runMapJson, workDir } from './games.mjs';
-import { axeSource, chromiumPath } from './chromium.mjs';
+import { axeSource, chromiumPath, finish, recordProblems } from './chromium.mjs';
 
 const shotsDir = join(workDir, '..', 'screenshots');
 const demo = runMapJson(demoGame, []);
 let browser;
 let context;
-
 
 before(async () => {
   mkdirSync(shotsDir, { recursive: true });
@@ -34,23 +33,13 @@ async function openMap(viewport = { width: 1280, height: 800 }, colorScheme = 'l
   const page = await context.newPage();
   await page.setViewportSize(viewport);
   await page.emulateMedia({ colorScheme });
-  const problems = [];
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
-  });
-  page.on('requestfailed', (request) => problems.push(`failed request: ${request.url()}`));
-  page.problems = problems;
+  recordProblems(page);
   await page.goto(pathToFileURL(pagePath).href);
   await page.locator('#folder:not([disabled])').waitFor({ state: 'attached' });
   await page.locator('#folder').setInputFiles(demoGame);
   await page.locator('#map svg.live').waitFor();
   await frames(page);
   return page;
-}
-async function finish(page, what) {
-  assert.deepEqual(page.problems, [], `${what}: no script error, console error or failed request`);
-  await page.close();
 }
 const frames = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 

@@ -11,7 +11,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 import { Firefox, firefoxPath } from './firefox.mjs';
-import { axeSource, chromiumPath } from './chromium.mjs';
+import { axeSource, chromiumPath, finish, recordProblems } from './chromium.mjs';
 import {
   benchInputs,
   browserZone,
@@ -37,7 +37,6 @@ const kTestAll = process.env.RIDEDOV_TEST_ALL === '1';
 let browser;
 let context;
 const requests = [];
-
 
 before(async () => {
   mkdirSync(workDir, { recursive: true });
@@ -73,22 +72,11 @@ async function openPage(viewport = { width: 1280, height: 800 }, colorScheme = '
   const page = await context.newPage();
   await page.setViewportSize(viewport);
   await page.emulateMedia({ colorScheme });
-  const problems = [];
   page.on('request', (request) => requests.push(request.url()));
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
-  });
-  page.on('requestfailed', (request) => problems.push(`failed request: ${request.url()}`));
-  page.problems = problems;
+  recordProblems(page);
   await page.goto(pathToFileURL(pagePath).href);
   await page.locator('#folder:not([disabled])').waitFor({ state: 'attached' });
   return page;
-}
-
-async function finish(page, what) {
-  assert.deepEqual(page.problems, [], `${what}: no script error, console error or failed request`);
-  await page.close();
 }
 
 async function pickFolder(page, dir, timeout = 60_000) {
@@ -718,7 +706,6 @@ test('the page\'s policy: nothing but its own scripts, no base, no forms, no plu
   await page.locator('#map svg').waitFor();
   await finish(page, 'policy');
 });
-
 
 // axe-core, injected by the test only, with the WCAG 2.2 A and AA rules and best practice.
 async function axeViolations(page) {
