@@ -35,12 +35,13 @@ void copy_from_model(const std::uint8_t* data, std::int64_t size, std::int64_t o
 }
 
 void MemoryFile::read_at(std::int64_t offset, std::uint8_t* out, std::size_t n) const {
-  if (n != 0 && offset >= 0 && static_cast<std::uint64_t>(offset) <= bytes_.size() &&
-      n <= bytes_.size() - static_cast<std::size_t>(offset)) {
-    std::memcpy(out, bytes_.data() + offset, n);  // wholly inside the file, the common case
+  const std::uint8_t* data = bytes_->data();
+  if (n != 0 && offset >= 0 && static_cast<std::uint64_t>(offset) <= size_ &&
+      n <= size_ - static_cast<std::size_t>(offset)) {
+    std::memcpy(out, data + offset, n);  // wholly inside the file, the common case
     return;
   }
-  copy_from_model(bytes_.data(), static_cast<std::int64_t>(bytes_.size()), offset, out, n);
+  copy_from_model(data, static_cast<std::int64_t>(size_), offset, out, n);
 }
 
 // A name with a separator in it would reach into another folder, and "." and ".." are not

@@ -4,6 +4,7 @@
 #ifndef RIDEDOV_PLATFORM_HOST_H_
 #define RIDEDOV_PLATFORM_HOST_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,12 +28,19 @@ class File {
 /// fuzzer.
 class MemoryFile final : public File {
  public:
-  explicit MemoryFile(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  MemoryFile(const std::uint8_t* data, std::size_t size) : bytes_(data, data + size) {}
+  explicit MemoryFile(std::vector<std::uint8_t> bytes)
+      : bytes_(std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes))),
+        size_(bytes_->size()) {}
+  MemoryFile(const std::uint8_t* data, std::size_t size)
+      : MemoryFile(std::vector<std::uint8_t>(data, data + size)) {}
+  /// The first `size` bytes (at most all) of bytes that others hold too, without a copy.
+  MemoryFile(std::shared_ptr<const std::vector<std::uint8_t>> bytes, std::size_t size)
+      : bytes_(std::move(bytes)), size_(std::min(size, bytes_->size())) {}
   void read_at(std::int64_t offset, std::uint8_t* out, std::size_t n) const override;
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
+  std::size_t size_;
 };
 
 /// Copies model bytes [offset, offset + n) of a file whose bytes are data[0, size) into out.

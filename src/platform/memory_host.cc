@@ -19,7 +19,7 @@ long MemoryHost::make_folders(const RelativePath& path, std::size_t count) {
       continue;
     }
     const std::size_t made = nodes_.size();
-    nodes_.push_back(Node{true, {}, 0, 0, {}});
+    nodes_.push_back(Node{true, nullptr, 0, 0, {}});
     nodes_[at].children.emplace(name, made);
     at = made;
   }
@@ -40,7 +40,7 @@ bool MemoryHost::add_file(const RelativePath& path, std::vector<std::uint8_t> by
   const long folder = make_folders(path, path.size() - 1);
   if (folder < 0) return false;
   Node node;
-  node.bytes = std::move(bytes);
+  node.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
   node.dos_date = dos_date;
   node.dos_time = dos_time;
   const std::size_t made = nodes_.size();
@@ -107,8 +107,8 @@ std::unique_ptr<File> MemoryHost::open_file(const RelativePath& path, std::int64
   }
   const auto kept = static_cast<std::size_t>(
       reach <= 0 ? 0
-                 : std::min<std::uint64_t>(node.bytes.size(), static_cast<std::uint64_t>(reach)));
-  return std::make_unique<MemoryFile>(node.bytes.data(), kept);
+                 : std::min<std::uint64_t>(node.bytes->size(), static_cast<std::uint64_t>(reach)));
+  return std::make_unique<MemoryFile>(node.bytes, kept);
 }
 
 bool MemoryHost::list_folder(const RelativePath& path, std::vector<FolderEntry>* entries) {
@@ -125,7 +125,7 @@ bool MemoryHost::list_folder(const RelativePath& path, std::vector<FolderEntry>*
     entry.plain_file = !node.folder;
     entry.dos_date = node.dos_date;
     entry.dos_time = node.dos_time;
-    entry.size = static_cast<std::int64_t>(node.bytes.size());
+    entry.size = node.folder ? 0 : static_cast<std::int64_t>(node.bytes->size());
     entry.modified = (std::int64_t{node.dos_date} << 16) | node.dos_time;
     entries->push_back(std::move(entry));
   }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,8 @@ class MemoryHost final : public Host {
  private:
   struct Node {
     bool folder = false;
-    std::vector<std::uint8_t> bytes;
+    // Shared with the files opened on it, so that an open copies nothing.
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
     std::uint16_t dos_date = 0;
     std::uint16_t dos_time = 0;
     std::map<std::string, std::size_t> children;  // name to index in nodes_, in byte order
@@ -51,7 +53,7 @@ class MemoryHost final : public Host {
   // -1 when a file stands in the way.
   long make_folders(const RelativePath& path, std::size_t count);
 
-  std::vector<Node> nodes_ = std::vector<Node>(1, Node{true, {}, 0, 0, {}});
+  std::vector<Node> nodes_ = std::vector<Node>(1, Node{true, nullptr, 0, 0, {}});
 };
 
 }  // namespace ridedov::platform
