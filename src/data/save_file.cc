@@ -67,12 +67,13 @@ bool load_save(platform::Host& host, const platform::RelativePath& save_path,
   save->location_count =
       read_word(file, location_count_offset(save->block_count, save->event_count));
 
-  save->locations = LocationTable{};
+  // Every slot read is written whole; only the others are cleared.
   const int n = std::clamp(save->location_count, 0, kLocationSlots);
   for (int a = 0; a < n; ++a) {
     file.read_at(location_offset(save->block_count, save->event_count, a),
                  save->locations.slots[static_cast<std::size_t>(a)].data(), kLocationSize);
   }
+  std::fill(save->locations.slots.begin() + n, save->locations.slots.end(), LocationSlot{});
 
   save->save_file = std::move(save_file);
   save->item_file = std::move(item_file);

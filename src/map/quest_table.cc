@@ -96,10 +96,7 @@ bool days_between(int year1, int month1, int day1, int year2, int month2, int da
 
 std::string entry_text(const report::QuestView& quest) {
   std::string bytes;
-  {
-    report::Sink sink(&bytes);
-    report::print_quest_entry(quest, sink);
-  }
+  report::append_quest_entry(quest, &bytes);
   // The entry ends with an empty line; a Get entry has one more line break, before its
   // "Deliver to" line, whose length is known. Names may hold the byte 0x0A themselves, so the
   // breaks are found by position and every other byte is a glyph.

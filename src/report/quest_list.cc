@@ -93,6 +93,14 @@ void print_quest_entry(const QuestView& quest, Sink& out) {
   }
 }
 
+void append_quest_entry(const QuestView& quest, std::string* out) {
+  const std::size_t at = out->size();
+  out->resize(at + kEntryRoom);
+  char* const begin = out->data();
+  out->resize(static_cast<std::size_t>(
+      put_quest_entry<true>(quest, text::TextMode::kRaw, begin + at) - begin));
+}
+
 void print_quest_list(const data::LoadedSave& save, data::RecordReaders& readers,
                       geo::NearestLandmarks& nearest, Sink& out) {
   QuestReader reader(save, readers, nearest);

@@ -2,6 +2,8 @@
 #ifndef RIDEDOV_REPORT_QUEST_LIST_H_
 #define RIDEDOV_REPORT_QUEST_LIST_H_
 
+#include <string>
+
 #include "data/records.h"
 #include "data/save_file.h"
 #include "geo/landmark.h"
@@ -12,6 +14,8 @@ namespace ridedov::report {
 
 /// One quest's entry as the listing prints it, ended by an empty line.
 void print_quest_entry(const QuestView& quest, Sink& out);
+/// The same entry with its names as stored, appended to *out: no sink to make for one entry.
+void append_quest_entry(const QuestView& quest, std::string* out);
 
 /// One entry per open quest of the event queue, each followed by an empty line.
 void print_quest_list(const data::LoadedSave& save, data::RecordReaders& readers,

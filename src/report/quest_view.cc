@@ -131,7 +131,10 @@ std::vector<MapPlace> loaded_places(const data::LoadedSave& save) {
   std::vector<MapPlace> places;
   for (int s = 0; s < data::kLocationSlots; ++s) {
     const data::LocationSlot& slot = save.locations.slots[static_cast<std::size_t>(s)];
-    if (std::all_of(slot.begin(), slot.end(), [](std::uint8_t b) { return b == 0; })) continue;
+    // Every byte at once, without a branch for each: most slots of a small save are empty.
+    std::uint8_t any = 0;
+    for (const std::uint8_t b : slot) any = static_cast<std::uint8_t>(any | b);
+    if (any == 0) continue;
     MapPlace place;
     place.slot = s;
     std::array<char, data::kLocationNameWidth + 1> name{};
