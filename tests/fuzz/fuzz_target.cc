@@ -1,19 +1,19 @@
 // Fuzz target: one input (split as fuzz_input.h describes) is one game directory in memory and
 // one command line, run through the same driver as the executable. Beyond "no crash" it checks
 // what must hold for any bytes:
-//   - two runs over the same directory and arguments print the same text and exit alike
-//     (for a verbose output of 64 KB or more only the part after the dump is compared, with
-//     the plain run below);
+//   - two runs over the same directory and arguments exit alike and print the same text, one
+//     of them as a terminal is shown it (below); for an output of 64 KB or more both raw, and
+//     for a verbose one only the part after the dump, with the plain run below;
 //   - nothing goes to standard error, and no NUL byte reaches the output;
 //   - a refused save number prints the usage text, the same whatever the files and verbose mode;
 //   - a save or item list that is not there gives its open-failure line and the closing line;
 //   - otherwise the exit status is 0, the report starts with its header line and ends with an
 //     empty line, and in verbose mode the output is the event dump ("\nevents que: ...",
 //     ending in an empty line) followed by exactly the text of the same run without verbose mode;
-//   - the same run for a terminal sends it no control byte but the line feed: in UTF-8 every
-//     byte of a name as its glyph, in a single-byte locale every control (C1 too) as '?', byte
-//     for byte in place of the stored one (one of the two for each input, for outputs under
-//     64 KB).
+//   - the same run for a terminal sends it no control byte but the line feed: in UTF-8 the
+//     stored text with every byte of a name as its glyph, in a single-byte locale every control
+//     (C1 too) as '?', byte for byte in place of the stored one (one of the two for each
+//     input, for outputs under 64 KB).
 //   - ridedov-map's views of a reported save agree with the report: their header line and
 //     entries are the report's lines in UTF-8, the JSON parses with one quest per entry, and the
 //     page is UTF-8 with no control character, a marker per quest on the map and a row per quest.
@@ -21,6 +21,7 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -165,12 +166,27 @@ void check_refused(const FuzzInput& in, driver::ArgumentCheck check, const RunRe
           "the files or a second argument changed what a refused save number prints", run);
 }
 
-std::size_t count_of(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
-    ++n;
+// How often each of `tags` (each starting with '<') occurs in text, in one pass that stops at
+// each '<' and compares by hand: the library's search would compare through memcmp there,
+// which the fuzzer traces and takes the page's markup for words to try.
+template <std::size_t N>
+std::array<std::size_t, N> count_tags(const std::string& text, const char* const (&tags)[N]) {
+  std::array<std::size_t, N> counts{};
+  const char* const end = text.data() + text.size();
+  for (const char* at = text.data(); at < end; ++at) {
+    at = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)));
+    if (at == nullptr) break;
+    for (std::size_t t = 0; t < N; ++t) {
+      const char* a = at;
+      const char* b = tags[t];
+      while (*b != '\0' && a < end && *a == *b) {
+        ++a;
+        ++b;
+      }
+      if (*b == '\0') ++counts[t];
+    }
   }
-  return n;
+  return counts;
 }
 
 // The glyph of the byte 0x0A, U+25D9, in UTF-8.
@@ -191,8 +207,22 @@ std::string report_in_utf8(const std::string& report) {
 
 // True for well-formed UTF-8 without control characters other than tab and line feed.
 bool clean_utf8(const std::string& text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
   std::size_t at = 0;
   while (at < text.size()) {
+    // Eight bytes at a time while they are printable ASCII, as most of a page is.
+    std::uint64_t word = 0;
+    if (at + 8 <= text.size()) {
+      std::memcpy(&word, text.data() + at, 8);
+      const std::uint64_t below_blank = (word - 0x20 * kOnes) & ~word & kHigh;
+      const std::uint64_t rubout =
+          ((word ^ (0x7F * kOnes)) - kOnes) & ~(word ^ (0x7F * kOnes)) & kHigh;
+      if (((word & kHigh) | below_blank | rubout) == 0) {
+        at += 8;
+        continue;
+      }
+    }
     const auto c = static_cast<unsigned char>(text[at]);
     if (c < 0x80) {
       if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) return false;
@@ -272,12 +302,10 @@ void check_page(const report::SaveOverview& overview, const RunResult& plain) {
   require(clean_utf8(page), "the page is not clean UTF-8", plain);
   std::size_t on_map = 0;
   for (const map::QuestTableRow& row : map::quest_table(overview)) on_map += row.on_map ? 1 : 0;
-  require(count_of(page, "<g class=\"quest ") == on_map, "not one marker per quest on the map",
-          plain);
-  require(count_of(page, "<tr><td class=\"num\">") +
-                  count_of(page, "<tr class=\"overdue\"><td class=\"num\">") ==
-              overview.quests.size(),
-          "not one table row per quest", plain);
+  const auto counts = count_tags(page, {"<g class=\"quest ", "<tr><td class=\"num\">",
+                                        "<tr class=\"overdue\"><td class=\"num\">"});
+  require(counts[0] == on_map, "not one marker per quest on the map", plain);
+  require(counts[1] + counts[2] == overview.quests.size(), "not one table row per quest", plain);
 }
 
 void check_report(const FuzzInput& in, const RunResult& run, platform::Host& host) {
@@ -308,20 +336,59 @@ bool is_terminal_control(unsigned char byte, bool c1) {
   return byte != '\n' && is_control(byte, c1);
 }
 
+// Every byte's glyph in UTF-8, as a UTF-8 terminal is shown a stored byte.
+class Glyphs {
+ public:
+  Glyphs() {
+    for (int byte = 0; byte < 256; ++byte) {
+      text::append_cp437_as_utf8(std::string(1, static_cast<char>(byte)), &utf8_[byte]);
+    }
+  }
+  const std::string& of(unsigned char byte) const { return utf8_[byte]; }
+
+ private:
+  std::string utf8_[256];
+};
+
+// True when `shown` is `stored` with each byte as its glyph, but for line feeds that stay line
+// feeds: the program's own, and only where the stored text has one.
+bool glyph_for_glyph(const std::string& stored, const std::string& shown) {
+  static const Glyphs glyphs;
+  std::size_t at = 0;
+  for (const char c : stored) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte == '\n' && at < shown.size() && shown[at] == '\n') {
+      ++at;
+      continue;
+    }
+    // By hand: a library comparison per byte would feed the fuzzer's comparison tracing.
+    for (const char g : glyphs.of(byte)) {
+      if (at == shown.size() || shown[at] != g) return false;
+      ++at;
+    }
+  }
+  return at == shown.size();
+}
+
 // One terminal mode per input, so that the check costs one run more: which one is taken from
-// the save's length.
+// the save's length. Either shows the stored text glyph for glyph or byte for byte, so it is
+// also the check that a second run over the same bytes prints the same.
 void check_terminal_mode(const std::vector<std::string>& args, platform::Host& host, bool utf8,
                          const RunResult& raw) {
   if (utf8) {
     const RunResult shown = run_once(args, host, text::TextMode::kUtf8);
-    require(shown.status == raw.status, "the exit status changed with the text mode", shown);
+    require(shown.status == raw.status && shown.err == raw.err,
+            "the exit status or the messages changed with the text mode", shown);
     for (const char c : shown.out) {
       require(!is_terminal_control(static_cast<unsigned char>(c), false),
               "a control byte reached a UTF-8 terminal", shown);
     }
+    require(glyph_for_glyph(raw.out, shown.out),
+            "the UTF-8 terminal's text is not the stored text glyph for glyph", shown);
     return;
   }
   const RunResult safe = run_once(args, host, text::TextMode::kSafeBytes);
+  require(safe.err == raw.err, "the messages changed with the text mode", safe);
   require(safe.status == raw.status && safe.out.size() == raw.out.size(),
           "the single-byte terminal's text is not the stored text byte for byte", safe);
   for (std::size_t i = 0; i < safe.out.size(); ++i) {
@@ -342,15 +409,14 @@ void check_run(const FuzzInput& in) {
   const RunResult run = run_once(args, host);
   require(run.err.empty(), "text on standard error while standard output was writable", run);
   require(run.out.find('\0') == std::string::npos, "a NUL byte in the output", run);
-  // A second run is compared with the first: in the single-byte terminal mode, byte for byte
-  // but for controls shown as '?', otherwise exactly. Both are left out when a verbose dump is
-  // long, where they would cost most of the time (the plain run below is compared with it).
-  if (run.out.size() < kRepeatVerboseBelow || !in.verbose) {
-    const bool utf8 = in.save.size() % 2 == 0;
-    if (utf8 || run.out.size() >= kRepeatVerboseBelow) {
-      require(run_once(args, host) == run, "two runs over the same bytes differ", run);
-    }
-    if (run.out.size() < kRepeatVerboseBelow) check_terminal_mode(args, host, utf8, run);
+  // A second run is compared with the first: in a terminal mode (glyph for glyph in UTF-8,
+  // byte for byte but for controls shown as '?' in a single-byte set), or exactly when the
+  // output is long. Both are left out when a verbose dump is long, where they would cost most
+  // of the time (the plain run below is compared with it).
+  if (run.out.size() < kRepeatVerboseBelow) {
+    check_terminal_mode(args, host, in.save.size() % 2 == 0, run);
+  } else if (!in.verbose) {
+    require(run_once(args, host) == run, "two runs over the same bytes differ", run);
   }
 
   const driver::ArgumentCheck check = driver::check_first_argument(in.save_number);

@@ -38,6 +38,15 @@ class Checker {
       ++at_;
     }
   }
+  // By hand, not through memcmp, which the fuzzer traces: every member name of every object
+  // meets every other.
+  static bool same_text(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
   bool literal(std::string_view word) {
     if (s_.compare(at_, word.size(), word) != 0) return fail("unknown literal");
     at_ += word.size();
@@ -83,7 +92,7 @@ class Checker {
       // Told after the value, where the tree parser finds it.
       const std::vector<std::string>& seen = names_[level];
       for (std::size_t i = 0; i + 1 < seen.size(); ++i) {
-        if (seen[i] == seen.back()) return fail("repeated name");
+        if (same_text(seen[i], seen.back())) return fail("repeated name");
       }
       skip_space();
       if (at_ < s_.size() && s_[at_] == ',') {
