@@ -261,12 +261,17 @@ class BoxIndex {
  public:
   void reserve(std::size_t boxes) {
     boxes_.reserve(boxes);
-    cells_.reserve(boxes);
+    entries_.reserve(boxes * 2);
+    heads_.reserve(boxes);
   }
   void add(const Box& box) {
     const auto index = static_cast<unsigned>(boxes_.size());
     boxes_.push_back(box);
-    for_cells(box, [&](Tenths cx, Tenths cy) { cells_[key(cx, cy)].push_back(index); });
+    for_cells(box, [&](Tenths cx, Tenths cy) {
+      unsigned& head = heads_.try_emplace(key(cx, cy), kNone).first->second;
+      entries_.push_back({index, head});
+      head = static_cast<unsigned>(entries_.size() - 1);
+    });
   }
 
   bool hits(const Box& box) const {
@@ -278,10 +283,11 @@ class BoxIndex {
     bool hit = false;
     for_cells(box, [&](Tenths cx, Tenths cy) {
       if (hit) return;
-      const auto found = cells_.find(key(cx, cy));
-      if (found == cells_.end()) return;
-      for (const unsigned i : found->second) {
-        if (boxes_[i].overlaps(box) && !skip(boxes_[i])) {
+      const auto found = heads_.find(key(cx, cy));
+      if (found == heads_.end()) return;
+      for (unsigned e = found->second; e != kNone; e = entries_[e].next) {
+        const Box& other = boxes_[entries_[e].box];
+        if (other.overlaps(box) && !skip(other)) {
           hit = true;
           return;
         }
@@ -303,8 +309,17 @@ class BoxIndex {
     }
   }
 
+  // Each cell's boxes as a list through entries_, newest first: one flat vector for all the
+  // cells rather than a vector of its own for each.
+  struct Entry {
+    unsigned box;
+    unsigned next;
+  };
+  static constexpr unsigned kNone = ~0u;
+
   std::vector<Box> boxes_;
-  std::unordered_map<std::uint64_t, std::vector<unsigned>> cells_;
+  std::vector<Entry> entries_;
+  std::unordered_map<std::uint64_t, unsigned> heads_;
 };
 
 // The integer square root, rounded down: the double's root, corrected to the exact integer.
@@ -1053,7 +1068,6 @@ void append_svg_element(const report::SaveOverview& overview,
   for (const report::MapPlace& p : overview.places) {
     const auto slot = static_cast<std::size_t>(p.slot);
     const Point dot = dot_of[slot];
-    const std::string name = game_text({p.name.data(), std::strlen(p.name.data())});
     if (delivery[slot]) {
       Piece piece(out);
       piece << "<circle class=\"delivery\" data-slot=\"";
@@ -1069,15 +1083,19 @@ void append_svg_element(const report::SaveOverview& overview,
     *out += p.landmark ? "\" r=\"3.5\" fill=\"#222222\" class=\"dot landmark\">"
                        : "\" r=\"2\" fill=\"#6b6b6b\" class=\"dot\">";
     *out += "<title>";
-    xml_text(name.empty() ? "(no name)" : name, out);
-    *out += " (slot " + std::to_string(p.slot) + ")</title></circle>\n";
+    // Appended piece by piece: a save can hold hundreds of places.
+    if (p.name[0] == '\0') {
+      *out += "(no name)";
+    } else {
+      xml_game_text({p.name.data(), std::strlen(p.name.data())}, out);
+    }
+    Piece piece(out);
+    piece << " (slot ";
+    piece.number(p.slot) << ")</title></circle>\n";
   }
   *out += "</g>\n<g id=\"labels\" font-size=\"11\">\n";
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const PlacedLabel& p = placed[i];
-    std::string extra = labels[i].place->landmark ? " class=\"label landmark\" fill=\"#222222\""
-                                                  : " class=\"label place\" fill=\"#5e5e5e\"";
-    if (!p.shown) extra += " visibility=\"hidden\"";
     *out += "<text x=\"";
     put(p.at.x, out);
     *out += "\" y=\"";
@@ -1088,7 +1106,9 @@ void append_svg_element(const report::SaveOverview& overview,
       *out += p.anchor;
       *out += '"';
     }
-    *out += extra;
+    *out += labels[i].place->landmark ? " class=\"label landmark\" fill=\"#222222\""
+                                      : " class=\"label place\" fill=\"#5e5e5e\"";
+    if (!p.shown) *out += " visibility=\"hidden\"";
     *out += " data-at=\"";
     put(labels[i].dot.x, out);
     *out += ' ';
