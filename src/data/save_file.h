@@ -67,7 +67,7 @@ struct LoadedSave {
   int header_values[4] = {};  ///< header value 2 already one higher than stored
   int block_count = 0;        ///< 0 to 255; 0 when the file is shorter than 242 bytes
   int event_count = 0;        ///< as stored; negative means no record
-  int location_count = 0;     ///< as stored; only sizes the table load
+  int location_count = 0;     ///< as stored; sizes the table load, every slot past it zero
   LocationTable locations;
 
   /// Both files open: the loader succeeded and the report has not yet closed them.

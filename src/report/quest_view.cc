@@ -129,7 +129,9 @@ SaveHeader read_save_header(const data::LoadedSave& save, const std::string& sav
 
 std::vector<MapPlace> loaded_places(const data::LoadedSave& save) {
   std::vector<MapPlace> places;
-  for (int s = 0; s < data::kLocationSlots; ++s) {
+  // The load clears every slot past the stored count: only those it read can hold a place.
+  const int read = std::clamp(save.location_count, 0, data::kLocationSlots);
+  for (int s = 0; s < read; ++s) {
     const data::LocationSlot& slot = save.locations.slots[static_cast<std::size_t>(s)];
     // Every byte at once, without a branch for each: most slots of a small save are empty.
     std::uint8_t any = 0;
