@@ -336,6 +336,24 @@ bool is_terminal_control(unsigned char byte, bool c1) {
   return byte != '\n' && is_control(byte, c1);
 }
 
+bool has_terminal_control(const std::string& text, bool c1) {
+  for (const char c : text) {
+    if (is_terminal_control(static_cast<unsigned char>(c), c1)) return true;
+  }
+  return false;
+}
+
+// Of the same length, and each byte the stored one, or '?' for a control.
+bool byte_for_byte_but_controls(const std::string& stored, const std::string& shown) {
+  if (shown.size() != stored.size()) return false;
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    const auto s = static_cast<unsigned char>(shown[i]);
+    const auto b = static_cast<unsigned char>(stored[i]);
+    if (s != b && !(s == '?' && is_control(b, true))) return false;
+  }
+  return true;
+}
+
 // Every byte's glyph in UTF-8, as a UTF-8 terminal is shown a stored byte.
 class Glyphs {
  public:
@@ -379,10 +397,8 @@ void check_terminal_mode(const std::vector<std::string>& args, platform::Host& h
     const RunResult shown = run_once(args, host, text::TextMode::kUtf8);
     require(shown.status == raw.status && shown.err == raw.err,
             "the exit status or the messages changed with the text mode", shown);
-    for (const char c : shown.out) {
-      require(!is_terminal_control(static_cast<unsigned char>(c), false),
-              "a control byte reached a UTF-8 terminal", shown);
-    }
+    require(!has_terminal_control(shown.out, false), "a control byte reached a UTF-8 terminal",
+            shown);
     require(glyph_for_glyph(raw.out, shown.out),
             "the UTF-8 terminal's text is not the stored text glyph for glyph", shown);
     return;
@@ -391,14 +407,10 @@ void check_terminal_mode(const std::vector<std::string>& args, platform::Host& h
   require(safe.err == raw.err, "the messages changed with the text mode", safe);
   require(safe.status == raw.status && safe.out.size() == raw.out.size(),
           "the single-byte terminal's text is not the stored text byte for byte", safe);
-  for (std::size_t i = 0; i < safe.out.size(); ++i) {
-    const auto shown = static_cast<unsigned char>(safe.out[i]);
-    const auto stored = static_cast<unsigned char>(raw.out[i]);
-    require(shown == stored || (shown == '?' && is_control(stored, true)),
-            "the single-byte terminal got other than the stored byte or '?' for a control", safe);
-    require(!is_terminal_control(shown, true), "a control byte reached a single-byte terminal",
-            safe);
-  }
+  require(byte_for_byte_but_controls(raw.out, safe.out),
+          "the single-byte terminal got other than the stored byte or '?' for a control", safe);
+  require(!has_terminal_control(safe.out, true), "a control byte reached a single-byte terminal",
+          safe);
 }
 
 void check_run(const FuzzInput& in) {
