@@ -95,8 +95,14 @@ if [ "$jobs" -gt 1 ]; then
   # Independent processes over one corpus folder, each with a seed of its own: -fork restarts
   # its jobs so often that it runs fewer inputs on all cores than one process on one. Each
   # process writes its log, fuzz-N.log, in the folder it starts in.
-  (cd "$build" && "$fuzzer" "$corpus" -jobs="$jobs" -workers="$jobs" "${options[@]}") \
-    >"$log" 2>&1 || status=$?
+  # Every input one process adds is run again by all the others when they read the folder
+  # anew, and those are the long ones: in a short run that took two fifths of the time on 15
+  # cores. A run under ten minutes therefore shares nothing until the next run starts from
+  # the folder; a longer one reads it every minute.
+  reload=0
+  [ "$seconds" -lt 600 ] || reload=60
+  (cd "$build" && "$fuzzer" "$corpus" -jobs="$jobs" -workers="$jobs" -reload="$reload" \
+    "${options[@]}") >"$log" 2>&1 || status=$?
 else
   "$fuzzer" "$corpus" -seed=1 "${options[@]}" 2>&1 | tee "$log" || status=$?
 fi

@@ -300,8 +300,12 @@ void check_page(const report::SaveOverview& overview, const RunResult& plain) {
   std::string page;
   map::render_html(overview, &page);
   require(clean_utf8(page), "the page is not clean UTF-8", plain);
+  // The quests whose destination the map can place, asked of each quest itself rather than
+  // of a second table.
   std::size_t on_map = 0;
-  for (const map::QuestTableRow& row : map::quest_table(overview)) on_map += row.on_map ? 1 : 0;
+  for (const report::QuestView& quest : overview.quests) {
+    on_map += map::is_drawn(quest.destination, overview) ? 1 : 0;
+  }
   const auto counts = count_tags(page, {"<g class=\"quest ", "<tr><td class=\"num\">",
                                         "<tr class=\"overdue\"><td class=\"num\">"});
   require(counts[0] == on_map, "not one marker per quest on the map", plain);
