@@ -304,7 +304,7 @@ void check_page(const report::SaveOverview& overview, const RunResult& plain) {
   // of a second table.
   std::size_t on_map = 0;
   for (const report::QuestView& quest : overview.quests) {
-    on_map += map::is_drawn(quest.destination, overview) ? 1 : 0;
+    if (map::is_drawn(quest.destination, overview)) ++on_map;
   }
   const auto counts = count_tags(page, {"<g class=\"quest ", "<tr><td class=\"num\">",
                                         "<tr class=\"overdue\"><td class=\"num\">"});
