@@ -32,11 +32,13 @@ class Checker {
     fault_ = what;
     return false;
   }
+  // The scans go through local cursors: with at_ a member, every step would read the text's
+  // size and start again.
   void skip_space() {
-    while (at_ < s_.size() &&
-           (s_[at_] == ' ' || s_[at_] == '\t' || s_[at_] == '\n' || s_[at_] == '\r')) {
-      ++at_;
-    }
+    const char* p = s_.data() + at_;
+    const char* const end = s_.data() + s_.size();
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
+    at_ = static_cast<std::size_t>(p - s_.data());
   }
   // By hand, not through memcmp, which the fuzzer traces: every member name of every object
   // meets every other.
@@ -181,11 +183,13 @@ class Checker {
     while (true) {
       const std::size_t start = at_;
       // A run of plain ASCII at once.
-      while (at_ < s_.size()) {
-        const auto c = static_cast<unsigned char>(s_[at_]);
+      const char* p = s_.data() + at_;
+      const char* const end = s_.data() + s_.size();
+      for (; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
         if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
-        ++at_;
       }
+      at_ = static_cast<std::size_t>(p - s_.data());
       if (out != nullptr) out->append(s_, start, at_ - start);
       if (at_ >= s_.size()) return fail("unterminated string");
       const auto c = static_cast<unsigned char>(s_[at_]);
