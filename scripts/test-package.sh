@@ -310,7 +310,22 @@ test_zip() {
   mkdir -p "$WINEPREFIX"
   "$WINESERVER" -p
   "$WINE" wineboot --init >/dev/null 2>&1
-  from_zip() { "$WINE" "$root/$1.exe" "${@:2}"; }
+  # Under Wine a start now and then ends with status 1 before the program has written a byte
+  # (builds of earlier commits too); neither program fails without saying why, so such a run
+  # is made again, at most twice.
+  from_zip() {
+    local attempt status
+    for attempt in 1 2 3; do
+      status=0
+      "$WINE" "$root/$1.exe" "${@:2}" >"$work/zip-try.out" 2>"$work/zip-try.err" || status=$?
+      if [ "$status" != 1 ] || [ -s "$work/zip-try.out" ] || [ -s "$work/zip-try.err" ]; then
+        break
+      fi
+    done
+    cat "$work/zip-try.out"
+    cat "$work/zip-try.err" >&2
+    return "$status"
+  }
   run_cases zip from_zip
   # Windows line ends are the one difference, where the program writes them.
   compare zip as_on_windows

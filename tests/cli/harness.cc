@@ -185,10 +185,30 @@ class ExecLine {
 // Standard output goes to stdout_path when given, to a pipe nobody reads when closed_pipe is
 // set, and otherwise into a captured temporary file. With unprivileged set the program runs as
 // a user that file permissions bind.
+RunResult run_once(const std::string& dir, const std::vector<std::string>& args,
+                   const std::string* stdout_path, const std::vector<std::string>* env,
+                   bool closed_pipe, Program program, bool unprivileged);
+
+// Under Wine a start now and then ends with status 1 before the program has written a byte,
+// in builds of earlier commits as well: neither program ever fails without saying why, so
+// such a run is a failed start and is made again, at most twice.
 RunResult run(const std::string& dir, const std::vector<std::string>& args,
               const std::string* stdout_path, const std::vector<std::string>* env = nullptr,
               bool closed_pipe = false, Program program = Program::kRidedov,
               bool unprivileged = false) {
+  RunResult result = run_once(dir, args, stdout_path, env, closed_pipe, program, unprivileged);
+  const bool wine = !env_or_empty("RIDEDOV_RUNNER").empty();
+  for (int again = 0; wine && again < 2 && result.status == 1 && result.out.empty() &&
+                      result.err.empty() && stdout_path == nullptr;
+       ++again) {
+    result = run_once(dir, args, stdout_path, env, closed_pipe, program, unprivileged);
+  }
+  return result;
+}
+
+RunResult run_once(const std::string& dir, const std::vector<std::string>& args,
+                   const std::string* stdout_path, const std::vector<std::string>* env,
+                   bool closed_pipe, Program program, bool unprivileged) {
   // A Wine prefix serves only its owner: the unprivileged user has one of its own.
   std::vector<std::string> overrides = env == nullptr ? std::vector<std::string>() : *env;
   const std::string own_prefix = env_or_empty("RIDEDOV_UNPRIVILEGED_WINEPREFIX");
