@@ -1,17 +1,19 @@
-// The chromium on PATH (or in CHROMIUM) under playwright-core, as the browser suite runs it, the
-// peak memory of the renderers it started, and axe-core for the accessibility checks.
+// The chromium on PATH (or in CHROMIUM) under playwright-core, as the browser suite runs it: the
+// page opened in it, touch gestures, the peak memory of the renderers it started, and axe-core's
+// accessibility checks.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
+import { pagePath } from './games.mjs';
 
 // axe-core's script, for a test to inject into a page (never shipped in one): from the suite's
 // npm packages, which test-web.sh installs in the build folder (RIDEDOV_NODE_MODULES).
 const modules = process.env.RIDEDOV_NODE_MODULES || join(dirname(fileURLToPath(import.meta.url)), 'node_modules');
-export const axeSource = readFileSync(createRequire(join(modules, 'x.js')).resolve('axe-core/axe.min.js'), 'utf8');
+const axeSource = readFileSync(createRequire(join(modules, 'x.js')).resolve('axe-core/axe.min.js'), 'utf8');
 
 export function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -25,8 +27,11 @@ export function chromiumPath() {
   throw new Error('no chromium on PATH (apt-get install chromium, or set CHROMIUM)');
 }
 
-/** Launches the browser; a `mark` is put on its command line, for rendererPeakBytes to find it. */
-export function launchChromium(mark = '') {
+/**
+ * Launches the browser, with `args` added to its own; a `mark` is put on its command line, for
+ * rendererPeakBytes to find it.
+ */
+export function launchChromium(mark = '', args = []) {
   return chromium.launch({
     executablePath: chromiumPath(),
     args: [
@@ -38,8 +43,59 @@ export function launchChromium(mark = '') {
       '--disable-component-update',
       '--disable-sync',
       '--disable-quic',
+      ...args,
     ],
   });
+}
+
+/**
+ * The page in a new tab of `context` at `viewport` and `colorScheme`, recording its problems
+ * for finish(), once its folder picker is ready; `prepare(page)` runs before it loads.
+ */
+export async function openPageFile(context, { viewport = { width: 1280, height: 800 }, colorScheme = 'light', prepare } = {}) {
+  const page = await context.newPage();
+  await page.setViewportSize(viewport);
+  await page.emulateMedia({ colorScheme });
+  recordProblems(page);
+  if (prepare) await prepare(page);
+  await page.goto(pathToFileURL(pagePath).href);
+  await page.locator('#folder:not([disabled])').waitFor({ state: 'attached' });
+  return page;
+}
+
+/**
+ * axe-core, injected into `page` by the test only, with the WCAG 2.2 A and AA rules and best
+ * practice: the violations, each as its rule and up to three of its nodes.
+ */
+export async function axeViolations(page) {
+  await page.evaluate(axeSource);
+  const { passes, violations } = await page.evaluate(async () => {
+    const result = await window.axe.run(document, {
+      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'] },
+    });
+    return {
+      passes: result.passes.length,
+      violations: result.violations.map((v) => `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}`),
+    };
+  });
+  assert.ok(passes > 10, `axe ran its rules (${passes} passed)`);
+  return violations;
+}
+
+/** A touch pointer event on `selector` of `page`: (type, pointer id, x, y). */
+export function touchOn(page, selector) {
+  return (type, id, x, y) =>
+    page.dispatchEvent(selector, type, { pointerId: id, pointerType: 'touch', isPrimary: id === 1, clientX: x, clientY: y, button: 0, bubbles: true });
+}
+
+/** Two fingers down 40 px apart around (cx, cy), spread to 120 px apart, and lifted. */
+export async function pinchApart(touch, cx, cy) {
+  await touch('pointerdown', 1, cx - 20, cy);
+  await touch('pointerdown', 2, cx + 20, cy);
+  await touch('pointermove', 1, cx - 60, cy);
+  await touch('pointermove', 2, cx + 60, cy);
+  await touch('pointerup', 1, cx - 60, cy);
+  await touch('pointerup', 2, cx + 60, cy);
 }
 
 // The processes below `pid`, and it, from /proc.

@@ -8,10 +8,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
-import { axeSource, chromiumPath, finish, recordProblems } from './chromium.mjs';
-import { browserZone, includeWorld, pagePath, root, workDir, writeGame } from './games.mjs';
+import { axeViolations, finish, launchChromium, openPageFile } from './chromium.mjs';
+import { browserZone, includeWorld, root, workDir, writeGame } from './games.mjs';
 
 const kLong = 60_000;
 let browser;
@@ -19,19 +17,7 @@ let context;
 
 before(async () => {
   mkdirSync(workDir, { recursive: true });
-  browser = await chromium.launch({
-    executablePath: chromiumPath(),
-    args: [
-      '--headless',
-      '--disable-gpu',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--disable-quic',
-      '--allow-file-access-from-files',
-    ],
-  });
+  browser = await launchChromium('', ['--allow-file-access-from-files']);
   context = await browser.newContext({ timezoneId: browserZone });
   context.setDefaultTimeout(kLong);
 });
@@ -102,14 +88,13 @@ function pickerFromOpfs() {
   };
 }
 
-async function openPage(initScripts) {
-  const page = await context.newPage();
-  await page.setViewportSize({ width: 1280, height: 900 });
-  recordProblems(page);
-  for (const script of initScripts) await page.addInitScript(script);
-  await page.goto(pathToFileURL(pagePath).href);
-  await page.locator('#folder:not([disabled])').waitFor({ state: 'attached' });
-  return page;
+function openPage(initScripts) {
+  return openPageFile(context, {
+    viewport: { width: 1280, height: 900 },
+    prepare: async (page) => {
+      for (const script of initScripts) await page.addInitScript(script);
+    },
+  });
 }
 
 // In the page: writes a file of the OPFS game folder whole, or only its first `upTo` bytes, or
@@ -318,7 +303,6 @@ test('following: no axe violation on the page following a folder, with changes m
   await waitForStatus(page, /RXSAVE1\.SAV saved: /);
   await page.waitForFunction(() => document.querySelectorAll('#map g.quest.new').length === 2);
   await page.locator('#map').screenshot({ path: join(workDir, '..', 'following-map.png') });
-  await page.evaluate(axeSource);
   for (const [name, viewport, colorScheme] of [
     ['wide', { width: 1280, height: 900 }, 'light'],
     ['narrow', { width: 360, height: 740 }, 'dark'],
@@ -326,17 +310,7 @@ test('following: no axe violation on the page following a folder, with changes m
     await page.setViewportSize(viewport);
     await page.emulateMedia({ colorScheme });
     await page.screenshot({ path: join(workDir, '..', `following-${name}.png`), fullPage: true });
-    const { passes, violations } = await page.evaluate(async () => {
-      const result = await window.axe.run(document, {
-        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'] },
-      });
-      return {
-        passes: result.passes.length,
-        violations: result.violations.map((v) => `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}`),
-      };
-    });
-    assert.ok(passes > 10, `axe ran its rules (${passes} passed)`);
-    assert.deepEqual(violations, [], `${name}, ${colorScheme}`);
+    assert.deepEqual(await axeViolations(page), [], `${name}, ${colorScheme}`);
   }
   await page.click('#follow-stop');
   await finish(page, 'axe');

@@ -7,9 +7,8 @@ import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
 import { build, demoGame, includeWorld, pagePath, workDir, writeGame } from './games.mjs';
-import { axeSource, chromiumPath } from './chromium.mjs';
+import { axeViolations, launchChromium, pinchApart, touchOn } from './chromium.mjs';
 
 const ridedovMap = join(build, 'ridedov-map');
 const shots = join(dirname(pagePath), 'map-shots');
@@ -19,7 +18,7 @@ let browser;
 before(async () => {
   mkdirSync(shots, { recursive: true });
   mkdirSync(workDir, { recursive: true });
-  browser = await chromium.launch({ executablePath: chromiumPath(), args: ['--headless', '--disable-gpu'] });
+  browser = await launchChromium();
 });
 after(async () => browser && browser.close());
 
@@ -344,14 +343,8 @@ test('a pinch and a double tap zoom on a touch screen', async () => {
   const box = await page.locator('svg.ridedov-map').boundingBox();
   const cx = box.x + box.width / 2;
   const cy = box.y + box.height / 2;
-  const touch = (type, id, x, y) =>
-    page.dispatchEvent('svg.ridedov-map', type, { pointerId: id, pointerType: 'touch', isPrimary: id === 1, clientX: x, clientY: y, button: 0, bubbles: true });
-  await touch('pointerdown', 1, cx - 20, cy);
-  await touch('pointerdown', 2, cx + 20, cy);
-  await touch('pointermove', 1, cx - 60, cy);
-  await touch('pointermove', 2, cx + 60, cy);
-  await touch('pointerup', 1, cx - 60, cy);
-  await touch('pointerup', 2, cx + 60, cy);
+  const touch = touchOn(page, 'svg.ridedov-map');
+  await pinchApart(touch, cx, cy);
   const pinched = await viewBox(page);
   assert.ok(widthOf(pinched) < widthOf(first) * 0.5, `a pinch apart zooms in (${pinched})`);
   await page.evaluate(() => document.querySelector('[data-zoom="fit"]').click());
@@ -482,12 +475,7 @@ test('axe-core: WCAG 2.2 A and AA and best practice, wide and narrow, light and 
     for (const width of [1280, 360]) {
       for (const dark of [false, true]) {
         const { page, context } = await open(mapFile(dir, 'html', args), { width, dark });
-        await page.evaluate(axeSource);
-        const result = await page.evaluate(() =>
-          window.axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'] } }),
-        );
-        const found = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')}`);
-        assert.deepEqual(found, [], `${dir} ${width} ${dark ? 'dark' : 'light'}`);
+        assert.deepEqual(await axeViolations(page), [], `${dir} ${width} ${dark ? 'dark' : 'light'}`);
         await context.close();
       }
     }

@@ -6,10 +6,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
-import { browserZone, demoGame, pagePath, root, runMapJson, workDir } from './games.mjs';
-import { axeSource, chromiumPath, finish, recordProblems } from './chromium.mjs';
+import { browserZone, demoGame, root, runMapJson, workDir } from './games.mjs';
+import { axeViolations, finish, launchChromium, openPageFile, pinchApart, touchOn } from './chromium.mjs';
 
 const shotsDir = join(workDir, '..', 'screenshots');
 const demo = runMapJson(demoGame, []);
@@ -18,7 +16,7 @@ let context;
 
 before(async () => {
   mkdirSync(shotsDir, { recursive: true });
-  browser = await chromium.launch({ executablePath: chromiumPath(), args: ['--headless', '--disable-gpu'] });
+  browser = await launchChromium();
   context = await browser.newContext({ timezoneId: browserZone, hasTouch: true });
   context.setDefaultTimeout(60_000);
 });
@@ -30,12 +28,7 @@ after(async () => {
 // The page with the demo game's folder picked and its map live; finish() fails on any script
 // error, console error or failed request.
 async function openMap(viewport = { width: 1280, height: 800 }, colorScheme = 'light') {
-  const page = await context.newPage();
-  await page.setViewportSize(viewport);
-  await page.emulateMedia({ colorScheme });
-  recordProblems(page);
-  await page.goto(pathToFileURL(pagePath).href);
-  await page.locator('#folder:not([disabled])').waitFor({ state: 'attached' });
+  const page = await openPageFile(context, { viewport, colorScheme });
   await page.locator('#folder').setInputFiles(demoGame);
   await page.locator('#map svg.live').waitFor();
   await frames(page);
@@ -180,14 +173,8 @@ test('a pinch and a double tap zoom on a touch screen', async () => {
   const first = await boxOf(page);
   const box = await page.locator('#map svg').boundingBox();
   const [cx, cy] = [box.x + box.width / 2, box.y + box.height / 2];
-  const touch = (type, id, x, y) =>
-    page.dispatchEvent('#map svg', type, { pointerId: id, pointerType: 'touch', isPrimary: id === 1, clientX: x, clientY: y, button: 0, bubbles: true });
-  await touch('pointerdown', 1, cx - 20, cy);
-  await touch('pointerdown', 2, cx + 20, cy);
-  await touch('pointermove', 1, cx - 60, cy);
-  await touch('pointermove', 2, cx + 60, cy);
-  await touch('pointerup', 1, cx - 60, cy);
-  await touch('pointerup', 2, cx + 60, cy);
+  const touch = touchOn(page, '#map svg');
+  await pinchApart(touch, cx, cy);
   assert.ok(widthOf(await boxOf(page)) < widthOf(first) * 0.5, 'a pinch apart zooms in');
   await page.getByRole('button', { name: 'Fit to quests' }).click();
   for (let i = 0; i < 2; i++) {
@@ -377,18 +364,7 @@ test('axe-core with the map live and a quest lit: wide and narrow, light and dar
       const what = `${viewport.width} px, ${scheme}`;
       const page = await openMap(viewport, scheme);
       await page.locator('#quest-rows tr[data-m="2"]').click();
-      await page.evaluate(axeSource);
-      const { passes, violations } = await page.evaluate(async () => {
-        const result = await window.axe.run(document, {
-          runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'] },
-        });
-        return {
-          passes: result.passes.length,
-          violations: result.violations.map((v) => `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}`),
-        };
-      });
-      assert.ok(passes > 10, `${what}: axe ran its rules`);
-      assert.deepEqual(violations, [], what);
+      assert.deepEqual(await axeViolations(page), [], what);
       await finish(page, what);
     }
   }

@@ -9,9 +9,8 @@ import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
 import { Firefox, firefoxPath } from './firefox.mjs';
-import { axeSource, chromiumPath, finish, recordProblems } from './chromium.mjs';
+import { axeViolations, finish, launchChromium, openPageFile } from './chromium.mjs';
 import {
   benchInputs,
   browserZone,
@@ -41,18 +40,7 @@ const requests = [];
 before(async () => {
   mkdirSync(workDir, { recursive: true });
   mkdirSync(shotsDir, { recursive: true });
-  browser = await chromium.launch({
-    executablePath: chromiumPath(),
-    args: [
-      '--headless',
-      '--disable-gpu',
-      '--no-first-run',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--disable-quic',
-    ],
-  });
+  browser = await launchChromium();
   context = await browser.newContext({
     timezoneId: browserZone,
     acceptDownloads: true,
@@ -68,15 +56,12 @@ after(async () => {
 
 // A page that records every script error, console error and failed request; finish() fails
 // on any of them.
-async function openPage(viewport = { width: 1280, height: 800 }, colorScheme = 'light') {
-  const page = await context.newPage();
-  await page.setViewportSize(viewport);
-  await page.emulateMedia({ colorScheme });
-  page.on('request', (request) => requests.push(request.url()));
-  recordProblems(page);
-  await page.goto(pathToFileURL(pagePath).href);
-  await page.locator('#folder:not([disabled])').waitFor({ state: 'attached' });
-  return page;
+function openPage(viewport = { width: 1280, height: 800 }, colorScheme = 'light') {
+  return openPageFile(context, {
+    viewport,
+    colorScheme,
+    prepare: (page) => page.on('request', (request) => requests.push(request.url())),
+  });
 }
 
 async function pickFolder(page, dir, timeout = 60_000) {
@@ -706,22 +691,6 @@ test('the page\'s policy: nothing but its own scripts, no base, no forms, no plu
   await page.locator('#map svg').waitFor();
   await finish(page, 'policy');
 });
-
-// axe-core, injected by the test only, with the WCAG 2.2 A and AA rules and best practice.
-async function axeViolations(page) {
-  await page.evaluate(axeSource);
-  const { passes, violations } = await page.evaluate(async () => {
-    const result = await window.axe.run(document, {
-      runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa', 'best-practice'] },
-    });
-    return {
-      passes: result.passes.length,
-      violations: result.violations.map((v) => `${v.id}: ${v.nodes.slice(0, 3).map((n) => n.target.join(' ')).join(', ')}`),
-    };
-  });
-  assert.ok(passes > 10, `axe ran its rules (${passes} passed)`);
-  return violations;
-}
 
 test('accessibility: no axe violation, wide and narrow, light and dark', { timeout: 20 * kLong }, async () => {
   const games = join(workDir, 'bench');
