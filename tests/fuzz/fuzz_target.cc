@@ -1,15 +1,16 @@
 // Fuzz target: one input (split as fuzz_input.h describes) is one game directory in memory and
 // one command line, run through the same driver as the executable. Beyond "no crash" it checks
 // what must hold for any bytes:
-//   - two runs over the same directory and arguments exit alike and print the same text, one
-//     of them as a terminal is shown it (below); for an output of 64 KB or more both raw, and
-//     for a verbose one only the part after the dump, with the plain run below;
+//   - two runs over the same directory and arguments exit alike and print the same text, the
+//     second as a terminal is shown it (below); an output of 64 KB or more is a report, and
+//     instead of a second run its text is compared with the save's overview (below);
 //   - nothing goes to standard error, and no NUL byte reaches the output;
 //   - a refused save number prints the usage text, the same whatever the files and verbose mode;
 //   - a save or item list that is not there gives its open-failure line and the closing line;
-//   - otherwise the exit status is 0, the report starts with its header line and ends with an
-//     empty line, and in verbose mode the output is the event dump ("\nevents que: ...",
-//     ending in an empty line) followed by exactly the text of the same run without verbose mode;
+//   - otherwise the exit status is 0 and the report is exactly the header line and the quests'
+//     entries that the save's overview gives (the views' source), starting with its header line
+//     and ending with an empty line; in verbose mode the event dump ("\nevents que: ...",
+//     ending in an empty line) comes first, followed by exactly that report;
 //   - the same run for a terminal sends it no control byte but the line feed: in UTF-8 the
 //     stored text with every byte of a name as its glyph, in a single-byte locale every control
 //     (C1 too) as '?', byte for byte in place of the stored one (one of the two for each
@@ -19,6 +20,7 @@
 //     page is UTF-8 with no control character, a marker per quest on the map and a row per quest.
 // A violated property prints what failed and aborts.
 #include <stdio.h>
+#include <sys/types.h>
 
 #include <algorithm>
 #include <array>
@@ -29,6 +31,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/records.h"
@@ -44,7 +47,10 @@
 #include "map/render.h"
 #include "platform/memory_host.h"
 #include "platform/text_output.h"
+#include "report/quest_list.h"
 #include "report/quest_view.h"
+#include "report/report.h"
+#include "report/sink.h"
 #ifdef RIDEDOV_FUZZ_REPLAY
 #include "support/json_value.h"
 #endif
@@ -54,7 +60,7 @@ namespace ridedov::fuzz {
 
 namespace {
 
-constexpr std::size_t kRepeatVerboseBelow = 64 * 1024;
+constexpr std::size_t kTerminalRunBelow = 64 * 1024;
 
 struct RunResult {
   int status = 0;
@@ -78,47 +84,54 @@ void require(bool holds, const char* what, const RunResult& run) {
   if (!holds) fail(what, run);
 }
 
-// A stream that collects what is written to it in memory: no file to make for every run.
-class Capture {
+// Standard output of a run: the bytes go straight to a string, through no stream.
+class StringOutput final : public platform::ByteOutput {
  public:
-  Capture() : file_(::open_memstream(&data_, &size_)) {
-    if (file_ == nullptr) {
-      std::perror("fuzz: open_memstream");
+  explicit StringOutput(std::string* text) : text_(text) {}
+  int write(std::string_view bytes) override {
+    text_->append(bytes.data(), bytes.size());
+    return 0;
+  }
+  int flush() override { return 0; }
+
+ private:
+  std::string* text_;
+};
+
+// Standard error of a run: a stream without a buffer of its own that appends to a string. A
+// memory stream would allocate and clear 8 KB for it at every run.
+class ErrorCapture {
+ public:
+  explicit ErrorCapture(std::string* text) {
+    cookie_io_functions_t io{};
+    io.write = [](void* cookie, const char* data, std::size_t size) -> ssize_t {
+      static_cast<std::string*>(cookie)->append(data, size);
+      return static_cast<ssize_t>(size);
+    };
+    file_ = ::fopencookie(text, "w", io);
+    if (file_ == nullptr || std::setvbuf(file_, nullptr, _IONBF, 0) != 0) {
+      std::perror("fuzz: fopencookie");
       std::abort();
     }
   }
-  Capture(const Capture&) = delete;
-  Capture& operator=(const Capture&) = delete;
-  ~Capture() {
-    if (file_ != nullptr) std::fclose(file_);
-    std::free(data_);
-  }
+  ErrorCapture(const ErrorCapture&) = delete;
+  ErrorCapture& operator=(const ErrorCapture&) = delete;
+  ~ErrorCapture() { std::fclose(file_); }
 
   std::FILE* file() { return file_; }
-  /// Everything written; the stream is closed.
-  std::string take() {
-    std::fclose(file_);
-    file_ = nullptr;
-    return std::string(data_, size_);
-  }
 
  private:
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::FILE* file_;
+  std::FILE* file_ = nullptr;
 };
 
 RunResult run_once(const std::vector<std::string>& args, platform::Host& host,
                    text::TextMode mode = text::TextMode::kRaw) {
-  Capture out;
-  Capture err;
-  platform::TextOutput output;
-  output.stream = out.file();
-  output.mode = mode;
   RunResult result;
+  ErrorCapture err(&result.err);
+  platform::TextOutput output;
+  output.device = std::make_unique<StringOutput>(&result.out);
+  output.mode = mode;
   result.status = driver::run(args, host, output, err.file());
-  result.out = out.take();
-  result.err = err.take();
   return result;
 }
 
@@ -139,7 +152,8 @@ std::string in_other_case(std::string name, bool to_lower) {
   return name;
 }
 
-platform::MemoryHost make_game_directory(const FuzzInput& in) {
+// The game directory of an input, which hands its files' bytes over to it.
+platform::MemoryHost make_game_directory(FuzzInput& in) {
   std::string save_name = "RXSAVE" + in.save_number + ".SAV";
   std::string item_list_name = "tessmere.lst";
   if (in.other_case_names) {
@@ -148,8 +162,8 @@ platform::MemoryHost make_game_directory(const FuzzInput& in) {
   }
   platform::MemoryHost host;
   host.add_folder({"SAVES"});
-  if (in.save_present) host.add_file({"SAVES", save_name}, in.save);
-  if (in.item_list_present) host.add_file({item_list_name}, in.item_list);
+  if (in.save_present) host.add_file({"SAVES", save_name}, std::move(in.save));
+  if (in.item_list_present) host.add_file({item_list_name}, std::move(in.item_list));
   return host;
 }
 
@@ -239,19 +253,12 @@ bool clean_utf8(const std::string& text) {
   return true;
 }
 
-void check_json(const report::SaveOverview& overview, const RunResult& plain);
-void check_page(const report::SaveOverview& overview, const RunResult& plain);
+void check_json(const report::SaveOverview& overview, const RunResult& run);
+void check_page(const report::SaveOverview& overview, const RunResult& run);
 
-void check_views(const FuzzInput& in, platform::Host& host, const RunResult& plain) {
-  auto save = std::make_unique<data::LoadedSave>();
-  std::string message;
-  require(driver::load_chosen_save(host, driver::named_save(in.save_number), save.get(), &message),
-          "the views could not load the save the report read", plain);
-  data::RecordReaders readers(*save);
-  geo::NearestLandmarks nearest(save->locations);
-  const report::SaveOverview overview =
-      report::overview_of(*save, in.save_number, readers, nearest);
-
+// `report` is the run's report (after the dump in verbose mode), stored bytes.
+void check_views(const report::SaveOverview& overview, const std::string& report,
+                 std::size_t save_length, const RunResult& run) {
   std::string listing = map::header_line(overview.header) + "\n\n";
   for (const report::QuestView& quest : overview.quests) {
     listing += map::entry_text(quest) + "\n\n";
@@ -261,45 +268,45 @@ void check_views(const FuzzInput& in, platform::Host& host, const RunResult& pla
        at = listing.find(kLineFeedGlyph, at)) {
     listing.replace(at, std::strlen(kLineFeedGlyph), "\n");
   }
-  const std::string report_text = report_in_utf8(plain.out);
+  const std::string report_text = report_in_utf8(report);
   if (listing != report_text) {
     std::size_t at = 0;
     while (at < listing.size() && at < report_text.size() && listing[at] == report_text[at]) ++at;
     std::fprintf(stderr, "views and report differ from byte %zu:\nviews:  %.80s\nreport: %.80s\n",
                  at, listing.c_str() + at, report_text.c_str() + at);
-    fail("the views' entries are not the report's", plain);
+    fail("the views' entries are not the report's", run);
   }
 
   // One of the two documents per input, so that the check costs one rendering: which one is
   // taken from the save's length (its lowest bit already picks the terminal mode).
-  if (in.save.size() / 2 % 2 == 0) {
-    check_json(overview, plain);
+  if (save_length / 2 % 2 == 0) {
+    check_json(overview, run);
   } else {
-    check_page(overview, plain);
+    check_page(overview, run);
   }
 }
 
-void check_json(const report::SaveOverview& overview, const RunResult& plain) {
+void check_json(const report::SaveOverview& overview, const RunResult& run) {
   std::string json;
   map::render_json(overview, &json);
   long quests = -1;
   std::string error;
-  require(check_json_document(json, "quests", &quests, &error), "the JSON does not parse", plain);
+  require(check_json_document(json, "quests", &quests, &error), "the JSON does not parse", run);
   require(quests >= 0 && static_cast<std::size_t>(quests) == overview.quests.size(),
-          "the JSON does not hold one quest per entry", plain);
+          "the JSON does not hold one quest per entry", run);
 #ifdef RIDEDOV_FUZZ_REPLAY
   // The replay checks the one-pass check against the tests' tree parser on every document.
   fixture::JsonValue doc;
   require(fixture::parse_json(json, &doc, &error) &&
               doc["quests"].items.size() == static_cast<std::size_t>(quests),
-          "the JSON check and the tree parser disagree", plain);
+          "the JSON check and the tree parser disagree", run);
 #endif
 }
 
-void check_page(const report::SaveOverview& overview, const RunResult& plain) {
+void check_page(const report::SaveOverview& overview, const RunResult& run) {
   std::string page;
   map::render_html(overview, &page);
-  require(clean_utf8(page), "the page is not clean UTF-8", plain);
+  require(clean_utf8(page), "the page is not clean UTF-8", run);
   // The quests whose destination the map can place, asked of each quest itself rather than
   // of a second table.
   std::size_t on_map = 0;
@@ -308,26 +315,44 @@ void check_page(const report::SaveOverview& overview, const RunResult& plain) {
   }
   const auto counts = count_tags(page, {"<g class=\"quest ", "<tr><td class=\"num\">",
                                         "<tr class=\"overdue\"><td class=\"num\">"});
-  require(counts[0] == on_map, "not one marker per quest on the map", plain);
-  require(counts[1] + counts[2] == overview.quests.size(), "not one table row per quest", plain);
+  require(counts[0] == on_map, "not one marker per quest on the map", run);
+  require(counts[1] + counts[2] == overview.quests.size(), "not one table row per quest", run);
 }
 
-void check_report(const FuzzInput& in, const RunResult& run, platform::Host& host) {
+void check_report(const FuzzInput& in, std::size_t save_length, const RunResult& run,
+                  platform::Host& host) {
   require(run.status == driver::kExitOk, "a report did not exit with status 0", run);
-  const RunResult plain = in.verbose ? run_once({in.save_number}, host) : run;
-  require(plain.status == driver::kExitOk, "the plain report did not exit with status 0", plain);
-  require(starts_with(plain.out, "Quests for RXSAVE" + in.save_number + ".SAV "),
-          "the report does not start with its header line", plain);
-  require(ends_with(plain.out, "\n\n"), "the report does not end with an empty line", plain);
-  check_views(in, host, plain);
-  if (!in.verbose) return;
-  // Names in the dump may hold any text, the header's included, so the dump is told apart by
-  // length: whatever precedes the plain report's exact text.
-  require(run.out.size() > plain.out.size() && ends_with(run.out, plain.out),
-          "verbose output is not the event dump followed by the plain report", run);
-  const std::string dump = run.out.substr(0, run.out.size() - plain.out.size());
-  require(starts_with(dump, "\nevents que: ") && ends_with(dump, "\n\n"),
-          "the event dump is not framed by its count line and an empty line", run);
+  auto save = std::make_unique<data::LoadedSave>();
+  std::string message;
+  require(driver::load_chosen_save(host, driver::named_save(in.save_number), save.get(), &message),
+          "the views could not load the save the report read", run);
+  data::RecordReaders readers(*save);
+  geo::NearestLandmarks nearest(save->locations);
+  const report::SaveOverview overview =
+      report::overview_of(*save, in.save_number, readers, nearest);
+
+  // The report as the overview has it: the header line, then each quest's entry as stored.
+  std::string report;
+  {
+    report::Sink sink(&report);
+    report::print_report_header(overview.header, sink);
+  }
+  for (const report::QuestView& quest : overview.quests) report::append_quest_entry(quest, &report);
+  require(starts_with(report, "Quests for RXSAVE" + in.save_number + ".SAV "),
+          "the report does not start with its header line", run);
+  require(ends_with(report, "\n\n"), "the report does not end with an empty line", run);
+  if (!in.verbose) {
+    require(run.out == report, "the report is not the overview's header line and entries", run);
+  } else {
+    // Names in the dump may hold any text, the header's included, so the dump is told apart by
+    // length: whatever precedes the report's exact text.
+    require(run.out.size() > report.size() && ends_with(run.out, report),
+            "verbose output is not the event dump followed by the report", run);
+    const std::string dump = run.out.substr(0, run.out.size() - report.size());
+    require(starts_with(dump, "\nevents que: ") && ends_with(dump, "\n\n"),
+            "the event dump is not framed by its count line and an empty line", run);
+  }
+  check_views(overview, report, save_length, run);
 }
 
 // C0, DEL and, with c1, C1: what a terminal in that character set takes as a control.
@@ -341,8 +366,23 @@ bool is_terminal_control(unsigned char byte, bool c1) {
 }
 
 bool has_terminal_control(const std::string& text, bool c1) {
-  for (const char c : text) {
-    if (is_terminal_control(static_cast<unsigned char>(c), c1)) return true;
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHigh = 0x8080808080808080u;
+  std::size_t at = 0;
+  // Eight bytes at a time while none is below a blank, DEL or (with c1) has its high bit set.
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text.data() + at, 8);
+    const std::uint64_t below_blank = (word - 0x20 * kOnes) & ~word & kHigh;
+    const std::uint64_t rubout =
+        ((word ^ (0x7F * kOnes)) - kOnes) & ~(word ^ (0x7F * kOnes)) & kHigh;
+    if ((below_blank | rubout | (c1 ? word & kHigh : 0)) == 0) continue;
+    for (std::size_t i = at; i < at + 8; ++i) {
+      if (is_terminal_control(static_cast<unsigned char>(text[i]), c1)) return true;
+    }
+  }
+  for (; at < text.size(); ++at) {
+    if (is_terminal_control(static_cast<unsigned char>(text[at]), c1)) return true;
   }
   return false;
 }
@@ -417,7 +457,9 @@ void check_terminal_mode(const std::vector<std::string>& args, platform::Host& h
           safe);
 }
 
-void check_run(const FuzzInput& in) {
+void check_run(FuzzInput& in) {
+  // Which checks an input takes turns on its save's length; the bytes go to the host.
+  const std::size_t save_length = in.save.size();
   platform::MemoryHost host = make_game_directory(in);
   std::vector<std::string> args{in.save_number};
   if (in.verbose) args.push_back("v");
@@ -425,14 +467,11 @@ void check_run(const FuzzInput& in) {
   const RunResult run = run_once(args, host);
   require(run.err.empty(), "text on standard error while standard output was writable", run);
   require(run.out.find('\0') == std::string::npos, "a NUL byte in the output", run);
-  // A second run is compared with the first: in a terminal mode (glyph for glyph in UTF-8,
-  // byte for byte but for controls shown as '?' in a single-byte set), or exactly when the
-  // output is long. Both are left out when a verbose dump is long, where they would cost most
-  // of the time (the plain run below is compared with it).
-  if (run.out.size() < kRepeatVerboseBelow) {
-    check_terminal_mode(args, host, in.save.size() % 2 == 0, run);
-  } else if (!in.verbose) {
-    require(run_once(args, host) == run, "two runs over the same bytes differ", run);
+  // A second run in a terminal mode is compared with the first (glyph for glyph in UTF-8, byte
+  // for byte but for controls shown as '?' in a single-byte set). An output of 64 KB or more
+  // is a report, whose text is compared with the save's overview below instead.
+  if (run.out.size() < kTerminalRunBelow) {
+    check_terminal_mode(args, host, save_length % 2 == 0, run);
   }
 
   const driver::ArgumentCheck check = driver::check_first_argument(in.save_number);
@@ -455,7 +494,7 @@ void check_run(const FuzzInput& in) {
             "a missing item list did not give the open-failure line and the closing line", run);
     return;
   }
-  check_report(in, run, host);
+  check_report(in, save_length, run, host);
 }
 
 }  // namespace

@@ -7,15 +7,109 @@ namespace ridedov::fuzz {
 
 namespace {
 
+// By hand, not through memcmp, which the fuzzer traces: every member name of every object
+// meets every other.
+bool same_bytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+unsigned long hex4_at(const char* p) {
+  unsigned long value = 0;
+  for (int i = 0; i < 4; ++i) {
+    const char c = p[i];
+    const int d = c <= '9' ? c - '0' : c <= 'F' ? c - 'A' + 10 : c - 'a' + 10;
+    value = value * 16 + static_cast<unsigned long>(d);
+  }
+  return value;
+}
+
+void append_utf8(unsigned long cp, std::string* out) {
+  if (cp < 0x80) {
+    *out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    *out += static_cast<char>(0xC0 | (cp >> 6));
+    *out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    *out += static_cast<char>(0xE0 | (cp >> 12));
+    *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    *out += static_cast<char>(0xF0 | (cp >> 18));
+    *out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    *out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// The value of a string's bytes between its quotes, already checked, escapes decoded.
+std::string decoded(std::string_view raw) {
+  std::string out;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] != '\\') {
+      out += raw[i];
+      continue;
+    }
+    const char e = raw[++i];
+    switch (e) {
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'u': {
+        unsigned long cp = hex4_at(raw.data() + i + 1);
+        i += 4;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+          cp = 0x10000 + ((cp - 0xD800) << 10) + (hex4_at(raw.data() + i + 3) - 0xDC00);
+          i += 6;
+        }
+        append_utf8(cp, &out);
+        break;
+      }
+      default:  // '"', '\\' and '/'
+        out += e;
+    }
+  }
+  return out;
+}
+
+// A member name as it stands between its quotes, and whether it holds an escape.
+struct Name {
+  std::string_view raw;
+  bool escaped = false;
+};
+
+bool same_name(const Name& a, const Name& b) {
+  if (!a.escaped && !b.escaped) return same_bytes(a.raw, b.raw);
+  return same_bytes(decoded(a.raw), decoded(b.raw));
+}
+
+// The scans go through a cursor into the text: with an offset and the string, every step would
+// read the text's size and start again.
 class Checker {
  public:
-  Checker(const std::string& text, const std::string& counted) : s_(text), counted_(counted) {}
+  Checker(const std::string& text, const std::string& counted)
+      : begin_(text.data()), end_(text.data() + text.size()), p_(begin_), counted_(counted) {}
 
   bool document(long* count, std::string* error) {
     skip_space();
     if (!value(0, false)) return fail_with(error);
     skip_space();
-    if (at_ != s_.size()) {
+    if (p_ != end_) {
       fault_ = "text after the value";
       return fail_with(error);
     }
@@ -25,41 +119,31 @@ class Checker {
 
  private:
   bool fail_with(std::string* error) {
-    *error = "at byte " + std::to_string(at_) + ": " + fault_;
+    *error = "at byte " + std::to_string(p_ - begin_) + ": " + fault_;
     return false;
   }
   bool fail(const char* what) {
     fault_ = what;
     return false;
   }
-  // The scans go through local cursors: with at_ a member, every step would read the text's
-  // size and start again.
+  bool at(char c) const { return p_ < end_ && *p_ == c; }
   void skip_space() {
-    const char* p = s_.data() + at_;
-    const char* const end = s_.data() + s_.size();
-    while (p < end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')) ++p;
-    at_ = static_cast<std::size_t>(p - s_.data());
-  }
-  // By hand, not through memcmp, which the fuzzer traces: every member name of every object
-  // meets every other.
-  static bool same_text(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      if (a[i] != b[i]) return false;
-    }
-    return true;
+    while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
   }
   bool literal(std::string_view word) {
-    if (s_.compare(at_, word.size(), word) != 0) return fail("unknown literal");
-    at_ += word.size();
+    if (static_cast<std::size_t>(end_ - p_) < word.size() ||
+        !same_bytes(std::string_view(p_, word.size()), word)) {
+      return fail("unknown literal");
+    }
+    p_ += word.size();
     return true;
   }
 
   // `counting`: the value is the counted member of the top-level object.
   bool value(int depth, bool counting) {
     if (depth > 64) return fail("nested too deep");
-    if (at_ >= s_.size()) return fail("value expected");
-    const char c = s_[at_];
+    if (p_ >= end_) return fail("value expected");
+    const char c = *p_;
     if (c == '{') return object(depth);
     if (c == '[') return array(depth, counting);
     if (c == '"') return string(nullptr);
@@ -70,39 +154,40 @@ class Checker {
   }
 
   bool object(int depth) {
-    ++at_;
+    ++p_;
     skip_space();
-    if (at_ < s_.size() && s_[at_] == '}') {
-      ++at_;
+    if (at('}')) {
+      ++p_;
       return true;
     }
-    // The names seen in this object, one list per level, kept for their storage.
-    const auto level = static_cast<std::size_t>(depth);
-    if (names_.size() <= level) names_.resize(level + 1);
-    names_[level].clear();
+    // The names of this object follow those of the objects it is inside.
+    const std::size_t first = names_.size();
     while (true) {
       skip_space();
-      if (at_ >= s_.size() || s_[at_] != '"') return fail("member name expected");
-      if (!string(&name_)) return false;
-      names_[level].push_back(name_);
-      const bool counting = depth == 0 && name_ == counted_;
+      if (!at('"')) return fail("member name expected");
+      Name name;
+      if (!string(&name)) return false;
+      const bool counting =
+          depth == 0 && same_bytes(name.escaped ? decoded(name.raw) : name.raw, counted_);
       skip_space();
-      if (at_ >= s_.size() || s_[at_] != ':') return fail("':' expected");
-      ++at_;
+      if (!at(':')) return fail("':' expected");
+      ++p_;
       skip_space();
       if (!value(depth + 1, counting)) return false;
-      // Told after the value, where the tree parser finds it.
-      const std::vector<std::string>& seen = names_[level];
-      for (std::size_t i = 0; i + 1 < seen.size(); ++i) {
-        if (same_text(seen[i], seen.back())) return fail("repeated name");
+      // Told after the value, where the tree parser finds it; the value's own objects are
+      // gone from the list by then.
+      for (std::size_t i = first; i < names_.size(); ++i) {
+        if (same_name(names_[i], name)) return fail("repeated name");
       }
+      names_.push_back(name);
       skip_space();
-      if (at_ < s_.size() && s_[at_] == ',') {
-        ++at_;
+      if (at(',')) {
+        ++p_;
         continue;
       }
-      if (at_ < s_.size() && s_[at_] == '}') {
-        ++at_;
+      if (at('}')) {
+        ++p_;
+        names_.resize(first);
         return true;
       }
       return fail("',' or '}' expected");
@@ -110,23 +195,23 @@ class Checker {
   }
 
   bool array(int depth, bool counting) {
-    ++at_;
+    ++p_;
     long items = 0;
     skip_space();
-    if (at_ < s_.size() && s_[at_] == ']') {
-      ++at_;
+    if (at(']')) {
+      ++p_;
     } else {
       while (true) {
         skip_space();
         if (!value(depth + 1, false)) return false;
         ++items;
         skip_space();
-        if (at_ < s_.size() && s_[at_] == ',') {
-          ++at_;
+        if (at(',')) {
+          ++p_;
           continue;
         }
-        if (at_ < s_.size() && s_[at_] == ']') {
-          ++at_;
+        if (at(']')) {
+          ++p_;
           break;
         }
         return fail("',' or ']' expected");
@@ -136,35 +221,36 @@ class Checker {
     return true;
   }
 
+  bool digits() {
+    const char* const from = p_;
+    while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
+    return p_ > from;
+  }
+
   bool number() {
-    const auto digits = [&] {
-      const std::size_t from = at_;
-      while (at_ < s_.size() && s_[at_] >= '0' && s_[at_] <= '9') ++at_;
-      return at_ > from;
-    };
-    if (at_ < s_.size() && s_[at_] == '-') ++at_;
-    if (at_ < s_.size() && s_[at_] == '0') {
-      ++at_;
+    if (at('-')) ++p_;
+    if (at('0')) {
+      ++p_;
     } else if (!digits()) {
       return fail("value expected");
     }
-    if (at_ < s_.size() && s_[at_] == '.') {
-      ++at_;
+    if (at('.')) {
+      ++p_;
       if (!digits()) return fail("digits expected after '.'");
     }
-    if (at_ < s_.size() && (s_[at_] == 'e' || s_[at_] == 'E')) {
-      ++at_;
-      if (at_ < s_.size() && (s_[at_] == '+' || s_[at_] == '-')) ++at_;
+    if (at('e') || at('E')) {
+      ++p_;
+      if (at('+') || at('-')) ++p_;
       if (!digits()) return fail("digits expected in the exponent");
     }
     return true;
   }
 
   bool hex4(unsigned long* value) {
-    if (at_ + 4 > s_.size()) return fail("four hex digits expected");
+    if (end_ - p_ < 4) return fail("four hex digits expected");
     *value = 0;
     for (int i = 0; i < 4; ++i) {
-      const char c = s_[at_++];
+      const char c = *p_++;
       int d = -1;
       if (c >= '0' && c <= '9') d = c - '0';
       if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
@@ -175,63 +261,54 @@ class Checker {
     return true;
   }
 
-  // A string; the raw bytes must be UTF-8 and hold no control characters. With `out`, its
-  // value in UTF-8, escapes decoded.
-  bool string(std::string* out) {
-    ++at_;
-    if (out != nullptr) out->clear();
+  // A string; the raw bytes must be UTF-8 and hold no control characters. With `name`, the
+  // bytes between its quotes and whether an escape is among them.
+  bool string(Name* name) {
+    const char* const start = ++p_;
+    bool escaped = false;
     while (true) {
-      const std::size_t start = at_;
       // A run of plain ASCII at once.
-      const char* p = s_.data() + at_;
-      const char* const end = s_.data() + s_.size();
-      for (; p < end; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
+      while (p_ < end_) {
+        const auto c = static_cast<unsigned char>(*p_);
         if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+        ++p_;
       }
-      at_ = static_cast<std::size_t>(p - s_.data());
-      if (out != nullptr) out->append(s_, start, at_ - start);
-      if (at_ >= s_.size()) return fail("unterminated string");
-      const auto c = static_cast<unsigned char>(s_[at_]);
+      if (p_ >= end_) return fail("unterminated string");
+      const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
-        ++at_;
+        if (name != nullptr) {
+          name->raw = std::string_view(start, static_cast<std::size_t>(p_ - start));
+          name->escaped = escaped;
+        }
+        ++p_;
         return true;
       }
       if (c < 0x20) return fail("control character in a string");
       if (c == '\\') {
-        ++at_;
-        if (at_ >= s_.size()) return fail("unterminated escape");
-        const char e = s_[at_++];
-        unsigned long cp = 0;
+        escaped = true;
+        ++p_;
+        if (p_ >= end_) return fail("unterminated escape");
+        const char e = *p_++;
         switch (e) {
           case '"':
           case '\\':
           case '/':
-            cp = static_cast<unsigned char>(e);
-            break;
           case 'b':
-            cp = '\b';
-            break;
           case 'f':
-            cp = '\f';
-            break;
           case 'n':
-            cp = '\n';
-            break;
           case 'r':
-            cp = '\r';
-            break;
           case 't':
-            cp = '\t';
             break;
           case 'u': {
+            unsigned long cp = 0;
             if (!hex4(&cp)) return false;
             if (cp >= 0xD800 && cp <= 0xDBFF) {
               unsigned long low = 0;
-              if (s_.compare(at_, 2, "\\u") != 0) return fail("lone high surrogate");
-              at_ += 2;
+              if (!(end_ - p_ >= 2 && p_[0] == '\\' && p_[1] == 'u')) {
+                return fail("lone high surrogate");
+              }
+              p_ += 2;
               if (!hex4(&low) || low < 0xDC00 || low > 0xDFFF) return fail("bad low surrogate");
-              cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
             } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
               return fail("lone low surrogate");
             }
@@ -240,18 +317,17 @@ class Checker {
           default:
             return fail("unknown escape");
         }
-        if (out != nullptr) append_utf8(cp, out);
         continue;
       }
       // A UTF-8 sequence: well-formed, shortest form, no surrogates, at most U+10FFFF.
-      const std::size_t length = c >= 0xC2 && c <= 0xDF   ? 2
-                                 : c >= 0xE0 && c <= 0xEF ? 3
-                                 : c >= 0xF0 && c <= 0xF4 ? 4
-                                                          : 0;
-      if (length == 0 || at_ + length > s_.size()) return fail("bad UTF-8");
+      const std::ptrdiff_t length = c >= 0xC2 && c <= 0xDF   ? 2
+                                    : c >= 0xE0 && c <= 0xEF ? 3
+                                    : c >= 0xF0 && c <= 0xF4 ? 4
+                                                             : 0;
+      if (length == 0 || end_ - p_ < length) return fail("bad UTF-8");
       unsigned long cp = c & (length == 2 ? 0x1Fu : length == 3 ? 0x0Fu : 0x07u);
-      for (std::size_t i = 1; i < length; ++i) {
-        const auto n = static_cast<unsigned char>(s_[at_ + i]);
+      for (std::ptrdiff_t i = 1; i < length; ++i) {
+        const auto n = static_cast<unsigned char>(p_[i]);
         if ((n & 0xC0) != 0x80) return fail("bad UTF-8");
         cp = (cp << 6) | (n & 0x3Fu);
       }
@@ -259,36 +335,18 @@ class Checker {
       if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
         return fail("bad UTF-8");
       }
-      if (out != nullptr) out->append(s_, at_, length);
-      at_ += length;
+      p_ += length;
     }
   }
 
-  static void append_utf8(unsigned long cp, std::string* out) {
-    if (cp < 0x80) {
-      *out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      *out += static_cast<char>(0xC0 | (cp >> 6));
-      *out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-      *out += static_cast<char>(0xE0 | (cp >> 12));
-      *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      *out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      *out += static_cast<char>(0xF0 | (cp >> 18));
-      *out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      *out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      *out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-  }
-
-  const std::string& s_;
-  const std::string& counted_;
-  std::size_t at_ = 0;
+  const char* const begin_;
+  const char* const end_;
+  const char* p_;
+  const std::string_view counted_;
   const char* fault_ = "";
   long count_ = -1;
-  std::string name_;
-  std::vector<std::vector<std::string>> names_;
+  // The names of the objects open at the cursor, outermost first.
+  std::vector<Name> names_;
 };
 
 }  // namespace

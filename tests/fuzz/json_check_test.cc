@@ -20,9 +20,13 @@ TEST(JsonCheck, AgreesWithTheTreeParser) {
       R"("\u00e4\ud83d\ude00\"\\\/\b\f\n\r\t")",
       "\"K\xC3\xA4lberg \xF0\x9F\x98\x80\"",
       " {\"a\": 1, \"b\": {\"a\": 1}} \n",
+      R"({"x": {"y": 1}, "y": 2})",
+      R"({"\u0071uests": [1, 2]})",
       // Faults, one each.
       R"({"a": 1, "a": 2})",
       R"({"a": 1, "\u0061": 2})",
+      R"({"b": {"c": 1, "c": 2}})",
+      R"({"\ud83d\ude00": 1, "\ud83d\ude00": 2})",
       R"({"quests": [1, 2,]})",
       R"({"a" 1})",
       R"({"a": 1} x)",
