@@ -3,15 +3,26 @@
 #include <string_view>
 #include <vector>
 
+// In the fuzzer's build the check runs without the sanitizers' instrumentation (SCAN below): it
+// only reads the text the views made, it is checked under the sanitizers by the replay and its
+// own tests in every other build, and instrumented it took a tenth of the fuzzer's time. Its
+// functions then call the sanitized library's inline functions out of line, so the hot paths
+// keep to plain pointers.
+#ifdef RIDEDOV_FUZZ_UNCHECKED_SCANS
+#define SCAN __attribute__((no_sanitize("address", "undefined")))
+#else
+#define SCAN
+#endif
+
 namespace ridedov::fuzz {
 
 namespace {
 
 // By hand, not through memcmp, which the fuzzer traces: every member name of every object
 // meets every other.
-bool same_bytes(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
+SCAN bool same_bytes(const char* a, std::size_t a_size, const char* b, std::size_t b_size) {
+  if (a_size != b_size) return false;
+  for (std::size_t i = 0; i < a_size; ++i) {
     if (a[i] != b[i]) return false;
   }
   return true;
@@ -46,7 +57,8 @@ void append_utf8(unsigned long cp, std::string* out) {
 }
 
 // The value of a string's bytes between its quotes, already checked, escapes decoded.
-std::string decoded(std::string_view raw) {
+std::string decoded(const char* data, std::size_t size) {
+  const std::string_view raw(data, size);
   std::string out;
   for (std::size_t i = 0; i < raw.size(); ++i) {
     if (raw[i] != '\\') {
@@ -88,14 +100,19 @@ std::string decoded(std::string_view raw) {
 }
 
 // A member name as it stands between its quotes, and whether it holds an escape.
+// An aggregate without initializers: a constructor of its own would be instrumented code.
 struct Name {
-  std::string_view raw;
-  bool escaped = false;
+  const char* data;
+  std::size_t size;
+  bool escaped;
 };
 
-bool same_name(const Name& a, const Name& b) {
-  if (!a.escaped && !b.escaped) return same_bytes(a.raw, b.raw);
-  return same_bytes(decoded(a.raw), decoded(b.raw));
+// The same name as `b`, compared as written when neither holds an escape.
+SCAN bool same_name(const Name& a, const char* b, std::size_t b_size, bool b_escaped) {
+  if (!a.escaped && !b_escaped) return same_bytes(a.data, a.size, b, b_size);
+  const std::string left = a.escaped ? decoded(a.data, a.size) : std::string(a.data, a.size);
+  const std::string right = b_escaped ? decoded(b, b_size) : std::string(b, b_size);
+  return same_bytes(left.data(), left.size(), right.data(), right.size());
 }
 
 // The scans go through a cursor into the text: with an offset and the string, every step would
@@ -103,9 +120,13 @@ bool same_name(const Name& a, const Name& b) {
 class Checker {
  public:
   Checker(const std::string& text, const std::string& counted)
-      : begin_(text.data()), end_(text.data() + text.size()), p_(begin_), counted_(counted) {}
+      : begin_(text.data()),
+        end_(text.data() + text.size()),
+        p_(begin_),
+        counted_(counted.data()),
+        counted_size_(counted.size()) {}
 
-  bool document(long* count, std::string* error) {
+  SCAN bool document(long* count, std::string* error) {
     skip_space();
     if (!value(0, false)) return fail_with(error);
     skip_space();
@@ -122,25 +143,30 @@ class Checker {
     *error = "at byte " + std::to_string(p_ - begin_) + ": " + fault_;
     return false;
   }
-  bool fail(const char* what) {
+  SCAN bool fail(const char* what) {
     fault_ = what;
     return false;
   }
-  bool at(char c) const { return p_ < end_ && *p_ == c; }
-  void skip_space() {
+  void grow() {
+    storage_.resize(seen_size_ == 0 ? 64 : 2 * seen_size_);
+    seen_ = storage_.data();
+    seen_size_ = storage_.size();
+  }
+  SCAN bool at(char c) const { return p_ < end_ && *p_ == c; }
+  SCAN void skip_space() {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
   }
-  bool literal(std::string_view word) {
-    if (static_cast<std::size_t>(end_ - p_) < word.size() ||
-        !same_bytes(std::string_view(p_, word.size()), word)) {
+  template <std::size_t N>
+  SCAN bool literal(const char (&word)[N]) {
+    if (end_ - p_ < static_cast<std::ptrdiff_t>(N - 1) || !same_bytes(p_, N - 1, word, N - 1)) {
       return fail("unknown literal");
     }
-    p_ += word.size();
+    p_ += N - 1;
     return true;
   }
 
   // `counting`: the value is the counted member of the top-level object.
-  bool value(int depth, bool counting) {
+  SCAN bool value(int depth, bool counting) {
     if (depth > 64) return fail("nested too deep");
     if (p_ >= end_) return fail("value expected");
     const char c = *p_;
@@ -153,7 +179,7 @@ class Checker {
     return number();
   }
 
-  bool object(int depth) {
+  SCAN bool object(int depth) {
     ++p_;
     skip_space();
     if (at('}')) {
@@ -161,14 +187,13 @@ class Checker {
       return true;
     }
     // The names of this object follow those of the objects it is inside.
-    const std::size_t first = names_.size();
+    const std::size_t first = names_;
     while (true) {
       skip_space();
       if (!at('"')) return fail("member name expected");
-      Name name;
+      Name name{nullptr, 0, false};
       if (!string(&name)) return false;
-      const bool counting =
-          depth == 0 && same_bytes(name.escaped ? decoded(name.raw) : name.raw, counted_);
+      const bool counting = depth == 0 && same_name(name, counted_, counted_size_, false);
       skip_space();
       if (!at(':')) return fail("':' expected");
       ++p_;
@@ -176,10 +201,16 @@ class Checker {
       if (!value(depth + 1, counting)) return false;
       // Told after the value, where the tree parser finds it; the value's own objects are
       // gone from the list by then.
-      for (std::size_t i = first; i < names_.size(); ++i) {
-        if (same_name(names_[i], name)) return fail("repeated name");
+      for (std::size_t i = first; i < names_; ++i) {
+        // Names written alike have one length; only an escape makes others the same.
+        const Name& other = seen_[i];
+        if ((other.size == name.size || other.escaped || name.escaped) &&
+            same_name(other, name.data, name.size, name.escaped)) {
+          return fail("repeated name");
+        }
       }
-      names_.push_back(name);
+      if (names_ == seen_size_) grow();
+      seen_[names_++] = name;
       skip_space();
       if (at(',')) {
         ++p_;
@@ -187,14 +218,14 @@ class Checker {
       }
       if (at('}')) {
         ++p_;
-        names_.resize(first);
+        names_ = first;
         return true;
       }
       return fail("',' or '}' expected");
     }
   }
 
-  bool array(int depth, bool counting) {
+  SCAN bool array(int depth, bool counting) {
     ++p_;
     long items = 0;
     skip_space();
@@ -221,13 +252,13 @@ class Checker {
     return true;
   }
 
-  bool digits() {
+  SCAN bool digits() {
     const char* const from = p_;
     while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
     return p_ > from;
   }
 
-  bool number() {
+  SCAN bool number() {
     if (at('-')) ++p_;
     if (at('0')) {
       ++p_;
@@ -246,7 +277,7 @@ class Checker {
     return true;
   }
 
-  bool hex4(unsigned long* value) {
+  SCAN bool hex4(unsigned long* value) {
     if (end_ - p_ < 4) return fail("four hex digits expected");
     *value = 0;
     for (int i = 0; i < 4; ++i) {
@@ -263,7 +294,7 @@ class Checker {
 
   // A string; the raw bytes must be UTF-8 and hold no control characters. With `name`, the
   // bytes between its quotes and whether an escape is among them.
-  bool string(Name* name) {
+  SCAN bool string(Name* name) {
     const char* const start = ++p_;
     bool escaped = false;
     while (true) {
@@ -277,7 +308,8 @@ class Checker {
       const auto c = static_cast<unsigned char>(*p_);
       if (c == '"') {
         if (name != nullptr) {
-          name->raw = std::string_view(start, static_cast<std::size_t>(p_ - start));
+          name->data = start;
+          name->size = static_cast<std::size_t>(p_ - start);
           name->escaped = escaped;
         }
         ++p_;
@@ -342,11 +374,17 @@ class Checker {
   const char* const begin_;
   const char* const end_;
   const char* p_;
-  const std::string_view counted_;
+  const char* const counted_;
+  const std::size_t counted_size_;
   const char* fault_ = "";
   long count_ = -1;
   // The names of the objects open at the cursor, outermost first.
-  std::vector<Name> names_;
+  // Kept by hand in the vector's storage: through the vector itself, every name would be a
+  // call into its instrumented code.
+  std::vector<Name> storage_;
+  Name* seen_ = nullptr;
+  std::size_t seen_size_ = 0;
+  std::size_t names_ = 0;
 };
 
 }  // namespace
