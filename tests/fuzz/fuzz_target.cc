@@ -42,6 +42,7 @@
 #include "driver/save_choice.h"
 #include "fuzz/fuzz_input.h"
 #include "fuzz/json_check.h"
+#include "fuzz/text_scans.h"
 #include "geo/landmark.h"
 #include "map/quest_table.h"
 #include "map/render.h"
@@ -180,29 +181,6 @@ void check_refused(const FuzzInput& in, driver::ArgumentCheck check, const RunRe
           "the files or a second argument changed what a refused save number prints", run);
 }
 
-// How often each of `tags` (each starting with '<') occurs in text, in one pass that stops at
-// each '<' and compares by hand: the library's search would compare through memcmp there,
-// which the fuzzer traces and takes the page's markup for words to try.
-template <std::size_t N>
-std::array<std::size_t, N> count_tags(const std::string& text, const char* const (&tags)[N]) {
-  std::array<std::size_t, N> counts{};
-  const char* const end = text.data() + text.size();
-  for (const char* at = text.data(); at < end; ++at) {
-    at = static_cast<const char*>(std::memchr(at, '<', static_cast<std::size_t>(end - at)));
-    if (at == nullptr) break;
-    for (std::size_t t = 0; t < N; ++t) {
-      const char* a = at;
-      const char* b = tags[t];
-      while (*b != '\0' && a < end && *a == *b) {
-        ++a;
-        ++b;
-      }
-      if (*b == '\0') ++counts[t];
-    }
-  }
-  return counts;
-}
-
 // The glyph of the byte 0x0A, U+25D9, in UTF-8.
 constexpr const char* kLineFeedGlyph = "\xE2\x97\x99";
 
@@ -217,40 +195,6 @@ std::string report_in_utf8(const std::string& report) {
     at = end + 1;
   }
   return text;
-}
-
-// True for well-formed UTF-8 without control characters other than tab and line feed.
-bool clean_utf8(const std::string& text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    // Eight bytes at a time while they are printable ASCII, as most of a page is.
-    std::uint64_t word = 0;
-    if (at + 8 <= text.size()) {
-      std::memcpy(&word, text.data() + at, 8);
-      const std::uint64_t below_blank = (word - 0x20 * kOnes) & ~word & kHigh;
-      const std::uint64_t rubout =
-          ((word ^ (0x7F * kOnes)) - kOnes) & ~(word ^ (0x7F * kOnes)) & kHigh;
-      if (((word & kHigh) | below_blank | rubout) == 0) {
-        at += 8;
-        continue;
-      }
-    }
-    const auto c = static_cast<unsigned char>(text[at]);
-    if (c < 0x80) {
-      if ((c < 0x20 && c != '\t' && c != '\n') || c == 0x7F) return false;
-      ++at;
-      continue;
-    }
-    const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
-    if (length == 0 || c > 0xF4 || at + length > text.size()) return false;
-    for (std::size_t i = 1; i < length; ++i) {
-      if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return false;
-    }
-    at += length;
-  }
-  return true;
 }
 
 void check_json(const report::SaveOverview& overview, const RunResult& run);
@@ -306,15 +250,17 @@ void check_json(const report::SaveOverview& overview, const RunResult& run) {
 void check_page(const report::SaveOverview& overview, const RunResult& run) {
   std::string page;
   map::render_html(overview, &page);
-  require(clean_utf8(page), "the page is not clean UTF-8", run);
+  require(clean_utf8(page.data(), page.size()), "the page is not clean UTF-8", run);
   // The quests whose destination the map can place, asked of each quest itself rather than
   // of a second table.
   std::size_t on_map = 0;
   for (const report::QuestView& quest : overview.quests) {
     if (map::is_drawn(quest.destination, overview)) ++on_map;
   }
-  const auto counts = count_tags(page, {"<g class=\"quest ", "<tr><td class=\"num\">",
-                                        "<tr class=\"overdue\"><td class=\"num\">"});
+  static constexpr const char* kTags[] = {"<g class=\"quest ", "<tr><td class=\"num\">",
+                                          "<tr class=\"overdue\"><td class=\"num\">"};
+  std::size_t counts[3];
+  count_tags(page.data(), page.size(), kTags, 3, counts);
   require(counts[0] == on_map, "not one marker per quest on the map", run);
   require(counts[1] + counts[2] == overview.quests.size(), "not one table row per quest", run);
 }
@@ -355,95 +301,38 @@ void check_report(const FuzzInput& in, std::size_t save_length, const RunResult&
   check_views(overview, report, save_length, run);
 }
 
-// C0, DEL and, with c1, C1: what a terminal in that character set takes as a control.
-bool is_control(unsigned char byte, bool c1) {
-  return byte < 0x20 || byte == 0x7F || (c1 && byte >= 0x80 && byte <= 0x9F);
-}
-
-// A control byte other than the line feed, which the program's own text ends its lines with.
-bool is_terminal_control(unsigned char byte, bool c1) {
-  return byte != '\n' && is_control(byte, c1);
-}
-
-bool has_terminal_control(const std::string& text, bool c1) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHigh = 0x8080808080808080u;
-  std::size_t at = 0;
-  // Eight bytes at a time while none is below a blank, DEL or (with c1) has its high bit set.
-  for (; at + 8 <= text.size(); at += 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, text.data() + at, 8);
-    const std::uint64_t below_blank = (word - 0x20 * kOnes) & ~word & kHigh;
-    const std::uint64_t rubout =
-        ((word ^ (0x7F * kOnes)) - kOnes) & ~(word ^ (0x7F * kOnes)) & kHigh;
-    if ((below_blank | rubout | (c1 ? word & kHigh : 0)) == 0) continue;
-    for (std::size_t i = at; i < at + 8; ++i) {
-      if (is_terminal_control(static_cast<unsigned char>(text[i]), c1)) return true;
-    }
-  }
-  for (; at < text.size(); ++at) {
-    if (is_terminal_control(static_cast<unsigned char>(text[at]), c1)) return true;
-  }
-  return false;
-}
-
-// Of the same length, and each byte the stored one, or '?' for a control.
-bool byte_for_byte_but_controls(const std::string& stored, const std::string& shown) {
-  if (shown.size() != stored.size()) return false;
-  for (std::size_t i = 0; i < shown.size(); ++i) {
-    const auto s = static_cast<unsigned char>(shown[i]);
-    const auto b = static_cast<unsigned char>(stored[i]);
-    if (s != b && !(s == '?' && is_control(b, true))) return false;
-  }
-  return true;
-}
-
+// One terminal mode per input, so that the check costs one run more: which one is taken from
+// the save's length. Either shows the stored text glyph for glyph or byte for byte, so it is
+// also the check that a second run over the same bytes prints the same.
 // Every byte's glyph in UTF-8, as a UTF-8 terminal is shown a stored byte.
 class Glyphs {
  public:
   Glyphs() {
     for (int byte = 0; byte < 256; ++byte) {
-      text::append_cp437_as_utf8(std::string(1, static_cast<char>(byte)), &utf8_[byte]);
+      std::string utf8;
+      text::append_cp437_as_utf8(std::string(1, static_cast<char>(byte)), &utf8);
+      if (utf8.size() > sizeof glyphs_[0].bytes) std::abort();
+      std::memcpy(glyphs_[byte].bytes, utf8.data(), utf8.size());
+      glyphs_[byte].length = utf8.size();
     }
   }
-  const std::string& of(unsigned char byte) const { return utf8_[byte]; }
+  const Glyph* table() const { return glyphs_; }
 
  private:
-  std::string utf8_[256];
+  Glyph glyphs_[256];
 };
 
-// True when `shown` is `stored` with each byte as its glyph, but for line feeds that stay line
-// feeds: the program's own, and only where the stored text has one.
-bool glyph_for_glyph(const std::string& stored, const std::string& shown) {
-  static const Glyphs glyphs;
-  std::size_t at = 0;
-  for (const char c : stored) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte == '\n' && at < shown.size() && shown[at] == '\n') {
-      ++at;
-      continue;
-    }
-    // By hand: a library comparison per byte would feed the fuzzer's comparison tracing.
-    for (const char g : glyphs.of(byte)) {
-      if (at == shown.size() || shown[at] != g) return false;
-      ++at;
-    }
-  }
-  return at == shown.size();
-}
-
-// One terminal mode per input, so that the check costs one run more: which one is taken from
-// the save's length. Either shows the stored text glyph for glyph or byte for byte, so it is
-// also the check that a second run over the same bytes prints the same.
 void check_terminal_mode(const std::vector<std::string>& args, platform::Host& host, bool utf8,
                          const RunResult& raw) {
   if (utf8) {
     const RunResult shown = run_once(args, host, text::TextMode::kUtf8);
     require(shown.status == raw.status && shown.err == raw.err,
             "the exit status or the messages changed with the text mode", shown);
-    require(!has_terminal_control(shown.out, false), "a control byte reached a UTF-8 terminal",
-            shown);
-    require(glyph_for_glyph(raw.out, shown.out),
+    require(!has_terminal_control(shown.out.data(), shown.out.size(), false),
+            "a control byte reached a UTF-8 terminal", shown);
+    static const Glyphs glyphs;
+    require(glyph_for_glyph(raw.out.data(), raw.out.size(), shown.out.data(), shown.out.size(),
+                            glyphs.table()),
             "the UTF-8 terminal's text is not the stored text glyph for glyph", shown);
     return;
   }
@@ -451,10 +340,10 @@ void check_terminal_mode(const std::vector<std::string>& args, platform::Host& h
   require(safe.err == raw.err, "the messages changed with the text mode", safe);
   require(safe.status == raw.status && safe.out.size() == raw.out.size(),
           "the single-byte terminal's text is not the stored text byte for byte", safe);
-  require(byte_for_byte_but_controls(raw.out, safe.out),
+  require(byte_for_byte_but_controls(raw.out.data(), safe.out.data(), safe.out.size()),
           "the single-byte terminal got other than the stored byte or '?' for a control", safe);
-  require(!has_terminal_control(safe.out, true), "a control byte reached a single-byte terminal",
-          safe);
+  require(!has_terminal_control(safe.out.data(), safe.out.size(), true),
+          "a control byte reached a single-byte terminal", safe);
 }
 
 void check_run(FuzzInput& in) {

@@ -3,16 +3,7 @@
 #include <string_view>
 #include <vector>
 
-// In the fuzzer's build the check runs without the sanitizers' instrumentation (SCAN below): it
-// only reads the text the views made, it is checked under the sanitizers by the replay and its
-// own tests in every other build, and instrumented it took a tenth of the fuzzer's time. Its
-// functions then call the sanitized library's inline functions out of line, so the hot paths
-// keep to plain pointers.
-#ifdef RIDEDOV_FUZZ_UNCHECKED_SCANS
-#define SCAN __attribute__((no_sanitize("address", "undefined")))
-#else
-#define SCAN
-#endif
+#include "fuzz/scan.h"
 
 namespace ridedov::fuzz {
 
@@ -20,7 +11,7 @@ namespace {
 
 // By hand, not through memcmp, which the fuzzer traces: every member name of every object
 // meets every other.
-SCAN bool same_bytes(const char* a, std::size_t a_size, const char* b, std::size_t b_size) {
+RIDEDOV_SCAN bool same_bytes(const char* a, std::size_t a_size, const char* b, std::size_t b_size) {
   if (a_size != b_size) return false;
   for (std::size_t i = 0; i < a_size; ++i) {
     if (a[i] != b[i]) return false;
@@ -108,7 +99,7 @@ struct Name {
 };
 
 // The same name as `b`, compared as written when neither holds an escape.
-SCAN bool same_name(const Name& a, const char* b, std::size_t b_size, bool b_escaped) {
+RIDEDOV_SCAN bool same_name(const Name& a, const char* b, std::size_t b_size, bool b_escaped) {
   if (!a.escaped && !b_escaped) return same_bytes(a.data, a.size, b, b_size);
   const std::string left = a.escaped ? decoded(a.data, a.size) : std::string(a.data, a.size);
   const std::string right = b_escaped ? decoded(b, b_size) : std::string(b, b_size);
@@ -126,7 +117,7 @@ class Checker {
         counted_(counted.data()),
         counted_size_(counted.size()) {}
 
-  SCAN bool document(long* count, std::string* error) {
+  RIDEDOV_SCAN bool document(long* count, std::string* error) {
     skip_space();
     if (!value(0, false)) return fail_with(error);
     skip_space();
@@ -143,7 +134,7 @@ class Checker {
     *error = "at byte " + std::to_string(p_ - begin_) + ": " + fault_;
     return false;
   }
-  SCAN bool fail(const char* what) {
+  RIDEDOV_SCAN bool fail(const char* what) {
     fault_ = what;
     return false;
   }
@@ -152,12 +143,12 @@ class Checker {
     seen_ = storage_.data();
     seen_size_ = storage_.size();
   }
-  SCAN bool at(char c) const { return p_ < end_ && *p_ == c; }
-  SCAN void skip_space() {
+  RIDEDOV_SCAN bool at(char c) const { return p_ < end_ && *p_ == c; }
+  RIDEDOV_SCAN void skip_space() {
     while (p_ < end_ && (*p_ == ' ' || *p_ == '\t' || *p_ == '\n' || *p_ == '\r')) ++p_;
   }
   template <std::size_t N>
-  SCAN bool literal(const char (&word)[N]) {
+  RIDEDOV_SCAN bool literal(const char (&word)[N]) {
     if (end_ - p_ < static_cast<std::ptrdiff_t>(N - 1) || !same_bytes(p_, N - 1, word, N - 1)) {
       return fail("unknown literal");
     }
@@ -166,7 +157,7 @@ class Checker {
   }
 
   // `counting`: the value is the counted member of the top-level object.
-  SCAN bool value(int depth, bool counting) {
+  RIDEDOV_SCAN bool value(int depth, bool counting) {
     if (depth > 64) return fail("nested too deep");
     if (p_ >= end_) return fail("value expected");
     const char c = *p_;
@@ -179,7 +170,7 @@ class Checker {
     return number();
   }
 
-  SCAN bool object(int depth) {
+  RIDEDOV_SCAN bool object(int depth) {
     ++p_;
     skip_space();
     if (at('}')) {
@@ -225,7 +216,7 @@ class Checker {
     }
   }
 
-  SCAN bool array(int depth, bool counting) {
+  RIDEDOV_SCAN bool array(int depth, bool counting) {
     ++p_;
     long items = 0;
     skip_space();
@@ -252,13 +243,13 @@ class Checker {
     return true;
   }
 
-  SCAN bool digits() {
+  RIDEDOV_SCAN bool digits() {
     const char* const from = p_;
     while (p_ < end_ && *p_ >= '0' && *p_ <= '9') ++p_;
     return p_ > from;
   }
 
-  SCAN bool number() {
+  RIDEDOV_SCAN bool number() {
     if (at('-')) ++p_;
     if (at('0')) {
       ++p_;
@@ -277,7 +268,7 @@ class Checker {
     return true;
   }
 
-  SCAN bool hex4(unsigned long* value) {
+  RIDEDOV_SCAN bool hex4(unsigned long* value) {
     if (end_ - p_ < 4) return fail("four hex digits expected");
     *value = 0;
     for (int i = 0; i < 4; ++i) {
@@ -294,7 +285,7 @@ class Checker {
 
   // A string; the raw bytes must be UTF-8 and hold no control characters. With `name`, the
   // bytes between its quotes and whether an escape is among them.
-  SCAN bool string(Name* name) {
+  RIDEDOV_SCAN bool string(Name* name) {
     const char* const start = ++p_;
     bool escaped = false;
     while (true) {
