@@ -168,7 +168,10 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
       if (row.on_map) continue;
       if (!first) *out += "; ";
       first = false;
-      xml_text(std::to_string(row.marker) + " (" + row.off_map + ")", out);
+      put_number(row.marker, out);
+      *out += " (";
+      xml_text(row.off_map, out);
+      *out += ')';
     }
     *out += ".</p>\n";
   }
@@ -181,7 +184,10 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
       if (!row.on_map || row.no_line.empty()) continue;
       if (!first) *out += "; ";
       first = false;
-      xml_text(std::to_string(row.marker) + " (" + row.no_line + ")", out);
+      put_number(row.marker, out);
+      *out += " (";
+      xml_text(row.no_line, out);
+      *out += ')';
     }
     *out += ".</p>\n";
   }
@@ -264,7 +270,9 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
       if (row.on_map) {
         cell("", "yes", out);
       } else {
-        cell("off", "no: " + row.off_map, out);
+        *out += "<td class=\"off\">no: ";
+        xml_text(row.off_map, out);
+        *out += "</td>";
       }
       *out += "</tr>\n";
       drain_when_long(drain, out);

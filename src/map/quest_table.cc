@@ -95,8 +95,9 @@ bool days_between(int year1, int month1, int day1, int year2, int month2, int da
 }
 
 std::string entry_text(const report::QuestView& quest) {
-  std::string bytes;
-  report::append_quest_entry(quest, &bytes);
+  char stored[report::kStoredEntryRoom];
+  const std::string_view bytes(
+      stored, static_cast<std::size_t>(report::put_stored_quest_entry(quest, stored) - stored));
   // The entry ends with an empty line; a Get entry has one more line break, before its
   // "Deliver to" line, whose length is known. Names may hold the byte 0x0A themselves, so the
   // breaks are found by position and every other byte is a glyph.
@@ -107,12 +108,12 @@ std::string entry_text(const report::QuestView& quest) {
     const std::size_t tail = std::strlen("Deliver to ") + std::strlen(quest.giver_name.c_str()) +
                              std::strlen(" at ") + std::strlen(quest.delivery.name.data());
     const std::size_t split = end >= tail + 1 ? end - tail - 1 : 0;
-    text::append_cp437_as_utf8(std::string_view(bytes).substr(0, split), &lines);
+    text::append_cp437_as_utf8(bytes.substr(0, split), &lines);
     lines += '\n';
-    text::append_cp437_as_utf8(std::string_view(bytes).substr(split + 1, end - split - 1), &lines);
+    text::append_cp437_as_utf8(bytes.substr(split + 1, end - split - 1), &lines);
     return lines;
   }
-  text::append_cp437_as_utf8(std::string_view(bytes).substr(0, end), &lines);
+  text::append_cp437_as_utf8(bytes.substr(0, end), &lines);
   return lines;
 }
 

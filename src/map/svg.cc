@@ -12,7 +12,6 @@
 #include <map>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -255,6 +254,58 @@ void put_text(Point at, const char* anchor, Tenths size, std::string_view utf8, 
   *out += "</text>";
 }
 
+// A value for each cell key, by open addressing in one vector: a node for each cell, as a
+// standard map keeps it, would cost an allocation each.
+class CellTable {
+ public:
+  void reserve(std::size_t cells) {
+    std::size_t size = 16;
+    while (size < 2 * cells) size *= 2;
+    if (size > slots_.size()) rehash(size);
+  }
+  /// The value filed under key; `absent` newly filed when there was none.
+  unsigned& at(std::uint64_t key, unsigned absent) {
+    if (2 * (used_ + 1) > slots_.size()) rehash(slots_.empty() ? 16 : 2 * slots_.size());
+    Slot& slot = slots_[index_of(key)];
+    if (!slot.used) {
+      slot = {key, absent, true};
+      ++used_;
+    }
+    return slot.value;
+  }
+  /// The value filed under key, or null.
+  const unsigned* find(std::uint64_t key) const {
+    if (slots_.empty()) return nullptr;
+    const Slot& slot = slots_[index_of(key)];
+    return slot.used ? &slot.value : nullptr;
+  }
+
+ private:
+  struct Slot {
+    std::uint64_t key;
+    unsigned value;
+    bool used;
+  };
+  // The key's slot, or the free one where it would go; the table always has a free slot.
+  std::size_t index_of(std::uint64_t key) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (auto i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 32) & mask;;
+         i = (i + 1) & mask) {
+      if (!slots_[i].used || slots_[i].key == key) return i;
+    }
+  }
+  void rehash(std::size_t size) {
+    std::vector<Slot> old(size, Slot{0, 0, false});
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.used) slots_[index_of(slot.key)] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
 // Boxes filed by the cells of a coarse grid, so that a box is tested against its neighbours
 // only. The cells are hashed: a far outlier makes the picture huge but not the grid.
 class BoxIndex {
@@ -268,7 +319,7 @@ class BoxIndex {
     const auto index = static_cast<unsigned>(boxes_.size());
     boxes_.push_back(box);
     for_cells(box, [&](Tenths cx, Tenths cy) {
-      unsigned& head = heads_.try_emplace(key(cx, cy), kNone).first->second;
+      unsigned& head = heads_.at(key(cx, cy), kNone);
       entries_.push_back({index, head});
       head = static_cast<unsigned>(entries_.size() - 1);
     });
@@ -283,9 +334,9 @@ class BoxIndex {
     bool hit = false;
     for_cells(box, [&](Tenths cx, Tenths cy) {
       if (hit) return;
-      const auto found = heads_.find(key(cx, cy));
-      if (found == heads_.end()) return;
-      for (unsigned e = found->second; e != kNone; e = entries_[e].next) {
+      const unsigned* head = heads_.find(key(cx, cy));
+      if (head == nullptr) return;
+      for (unsigned e = *head; e != kNone; e = entries_[e].next) {
         const Box& other = boxes_[entries_[e].box];
         if (other.overlaps(box) && !skip(other)) {
           hit = true;
@@ -319,7 +370,7 @@ class BoxIndex {
 
   std::vector<Box> boxes_;
   std::vector<Entry> entries_;
-  std::unordered_map<std::uint64_t, unsigned> heads_;
+  CellTable heads_;
 };
 
 // The integer square root, rounded down: the double's root, corrected to the exact integer.

@@ -14,10 +14,9 @@ constexpr std::size_t kGiverLongest = 31;  // the table's texts, or "#" and a nu
 constexpr std::size_t kItemLongest = sizeof(QuestView::item) - 1;
 constexpr std::size_t kPlaceLongest = sizeof(PlaceRef::name) - 1;
 constexpr std::size_t kLandmarkLongest = sizeof(QuestView::landmark_name) - 1;
-// One entry at its longest is under 300 bytes as stored; room_in_mode adds room for names in
-// a terminal's form.
-constexpr std::size_t kEntryRoom = 512;
-static_assert(room_in_mode(kEntryRoom, text::TextMode::kUtf8) <= Sink::kMaxReserve);
+// One entry at its longest is under 300 bytes as stored (kStoredEntryRoom leaves room to
+// spare); room_in_mode adds room for names in a terminal's form.
+static_assert(room_in_mode(kStoredEntryRoom, text::TextMode::kUtf8) <= Sink::kMaxReserve);
 
 // One entry at p, names written as `mode` shows them; kRaw when it is kRaw. Returns the end.
 // Each piece's format, as printf would take it, stands beside the appends that give its bytes.
@@ -87,18 +86,20 @@ void print_quest_entry(const QuestView& quest, Sink& out) {
   const text::TextMode mode = out.text_mode();
   // Names as stored need no conversion: that form is made on its own, with none of it.
   if (mode == text::TextMode::kRaw) {
-    out.commit(put_quest_entry<true>(quest, mode, out.reserve(kEntryRoom)));
+    out.commit(put_quest_entry<true>(quest, mode, out.reserve(kStoredEntryRoom)));
   } else {
-    out.commit(put_shown_quest_entry(quest, mode, out.reserve(room_in_mode(kEntryRoom, mode))));
+    out.commit(
+        put_shown_quest_entry(quest, mode, out.reserve(room_in_mode(kStoredEntryRoom, mode))));
   }
 }
 
+char* put_stored_quest_entry(const QuestView& quest, char* p) {
+  return put_quest_entry<true>(quest, text::TextMode::kRaw, p);
+}
+
 void append_quest_entry(const QuestView& quest, std::string* out) {
-  const std::size_t at = out->size();
-  out->resize(at + kEntryRoom);
-  char* const begin = out->data();
-  out->resize(static_cast<std::size_t>(
-      put_quest_entry<true>(quest, text::TextMode::kRaw, begin + at) - begin));
+  char entry[kStoredEntryRoom];
+  out->append(entry, static_cast<std::size_t>(put_stored_quest_entry(quest, entry) - entry));
 }
 
 void print_quest_list(const data::LoadedSave& save, data::RecordReaders& readers,
