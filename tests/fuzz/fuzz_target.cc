@@ -125,15 +125,39 @@ class ErrorCapture {
   std::FILE* file_ = nullptr;
 };
 
-RunResult run_once(const std::vector<std::string>& args, platform::Host& host,
-                   text::TextMode mode = text::TextMode::kRaw) {
-  RunResult result;
-  ErrorCapture err(&result.err);
+// The run's exit status and texts, into *result.
+void run_into(const std::vector<std::string>& args, platform::Host& host, text::TextMode mode,
+              RunResult* result) {
+  result->out.clear();
+  result->err.clear();
+  ErrorCapture err(&result->err);
   platform::TextOutput output;
-  output.device = std::make_unique<StringOutput>(&result.out);
+  output.device = std::make_unique<StringOutput>(&result->out);
   output.mode = mode;
-  result.status = driver::run(args, host, output, err.file());
+  result->status = driver::run(args, host, output, err.file());
+}
+
+RunResult run_once(const std::vector<std::string>& args, platform::Host& host) {
+  RunResult result;
+  run_into(args, host, text::TextMode::kRaw, &result);
   return result;
+}
+
+// Texts kept from one input to the next, each emptied before use: a long text made anew for
+// every input is memory that the allocator maps and the kernel clears each time, a tenth of
+// the fuzzer's time.
+struct Buffers {
+  RunResult run;       // the run under test
+  RunResult terminal;  // the same run as a terminal is shown it
+  std::string report;  // the report as the save's overview gives it
+  std::string listing;
+  std::string report_utf8;
+  std::string document;
+};
+
+Buffers& buffers() {
+  static Buffers kept;
+  return kept;
 }
 
 bool starts_with(const std::string& text, const std::string& prefix) {
@@ -184,17 +208,16 @@ void check_refused(const FuzzInput& in, driver::ArgumentCheck check, const RunRe
 // The glyph of the byte 0x0A, U+25D9, in UTF-8.
 constexpr const char* kLineFeedGlyph = "\xE2\x97\x99";
 
-// The report as the views show it: every line in UTF-8.
-std::string report_in_utf8(const std::string& report) {
-  std::string text;
+// The report as the views show it: every line in UTF-8, into *text.
+void report_in_utf8(const std::string& report, std::string* text) {
+  text->clear();
   std::size_t at = 0;
   while (at < report.size()) {
     const std::size_t end = std::min(report.find('\n', at), report.size());
-    text::append_cp437_as_utf8(std::string_view(report).substr(at, end - at), &text);
-    if (end < report.size()) text += '\n';
+    text::append_cp437_as_utf8(std::string_view(report).substr(at, end - at), text);
+    if (end < report.size()) *text += '\n';
     at = end + 1;
   }
-  return text;
 }
 
 void check_json(const report::SaveOverview& overview, const RunResult& run);
@@ -203,16 +226,20 @@ void check_page(const report::SaveOverview& overview, const RunResult& run);
 // `report` is the run's report (after the dump in verbose mode), stored bytes.
 void check_views(const report::SaveOverview& overview, const std::string& report,
                  std::size_t save_length, const RunResult& run) {
-  std::string listing = map::header_line(overview.header) + "\n\n";
+  std::string& listing = buffers().listing;
+  listing = map::header_line(overview.header);
+  listing += "\n\n";
   for (const report::QuestView& quest : overview.quests) {
-    listing += map::entry_text(quest) + "\n\n";
+    listing += map::entry_text(quest);
+    listing += "\n\n";
   }
   // A stored byte 0x0A is a line break in the report and its glyph in the views.
   for (std::size_t at = listing.find(kLineFeedGlyph); at != std::string::npos;
        at = listing.find(kLineFeedGlyph, at)) {
     listing.replace(at, std::strlen(kLineFeedGlyph), "\n");
   }
-  const std::string report_text = report_in_utf8(report);
+  std::string& report_text = buffers().report_utf8;
+  report_in_utf8(report, &report_text);
   if (listing != report_text) {
     std::size_t at = 0;
     while (at < listing.size() && at < report_text.size() && listing[at] == report_text[at]) ++at;
@@ -231,7 +258,8 @@ void check_views(const report::SaveOverview& overview, const std::string& report
 }
 
 void check_json(const report::SaveOverview& overview, const RunResult& run) {
-  std::string json;
+  std::string& json = buffers().document;
+  json.clear();
   map::render_json(overview, &json);
   long quests = -1;
   std::string error;
@@ -248,7 +276,8 @@ void check_json(const report::SaveOverview& overview, const RunResult& run) {
 }
 
 void check_page(const report::SaveOverview& overview, const RunResult& run) {
-  std::string page;
+  std::string& page = buffers().document;
+  page.clear();
   map::render_html(overview, &page);
   require(clean_utf8(page.data(), page.size()), "the page is not clean UTF-8", run);
   // The quests whose destination the map can place, asked of each quest itself rather than
@@ -278,7 +307,8 @@ void check_report(const FuzzInput& in, std::size_t save_length, const RunResult&
       report::overview_of(*save, in.save_number, readers, nearest);
 
   // The report as the overview has it: the header line, then each quest's entry as stored.
-  std::string report;
+  std::string& report = buffers().report;
+  report.clear();
   {
     report::Sink sink(&report);
     report::print_report_header(overview.header, sink);
@@ -294,8 +324,10 @@ void check_report(const FuzzInput& in, std::size_t save_length, const RunResult&
     // length: whatever precedes the report's exact text.
     require(run.out.size() > report.size() && ends_with(run.out, report),
             "verbose output is not the event dump followed by the report", run);
-    const std::string dump = run.out.substr(0, run.out.size() - report.size());
-    require(starts_with(dump, "\nevents que: ") && ends_with(dump, "\n\n"),
+    const std::string_view dump =
+        std::string_view(run.out).substr(0, run.out.size() - report.size());
+    require(dump.substr(0, 13) == "\nevents que: " && dump.size() >= 2 &&
+                dump.substr(dump.size() - 2) == "\n\n",
             "the event dump is not framed by its count line and an empty line", run);
   }
   check_views(overview, report, save_length, run);
@@ -325,7 +357,8 @@ class Glyphs {
 void check_terminal_mode(const std::vector<std::string>& args, platform::Host& host, bool utf8,
                          const RunResult& raw) {
   if (utf8) {
-    const RunResult shown = run_once(args, host, text::TextMode::kUtf8);
+    RunResult& shown = buffers().terminal;
+    run_into(args, host, text::TextMode::kUtf8, &shown);
     require(shown.status == raw.status && shown.err == raw.err,
             "the exit status or the messages changed with the text mode", shown);
     require(!has_terminal_control(shown.out.data(), shown.out.size(), false),
@@ -336,7 +369,8 @@ void check_terminal_mode(const std::vector<std::string>& args, platform::Host& h
             "the UTF-8 terminal's text is not the stored text glyph for glyph", shown);
     return;
   }
-  const RunResult safe = run_once(args, host, text::TextMode::kSafeBytes);
+  RunResult& safe = buffers().terminal;
+  run_into(args, host, text::TextMode::kSafeBytes, &safe);
   require(safe.err == raw.err, "the messages changed with the text mode", safe);
   require(safe.status == raw.status && safe.out.size() == raw.out.size(),
           "the single-byte terminal's text is not the stored text byte for byte", safe);
@@ -353,7 +387,8 @@ void check_run(FuzzInput& in) {
   std::vector<std::string> args{in.save_number};
   if (in.verbose) args.push_back("v");
 
-  const RunResult run = run_once(args, host);
+  RunResult& run = buffers().run;
+  run_into(args, host, text::TextMode::kRaw, &run);
   require(run.err.empty(), "text on standard error while standard output was writable", run);
   require(run.out.find('\0') == std::string::npos, "a NUL byte in the output", run);
   // A second run in a terminal mode is compared with the first (glyph for glyph in UTF-8, byte
