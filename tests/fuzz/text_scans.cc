@@ -25,9 +25,9 @@ RIDEDOV_SCAN std::uint64_t below_blank(std::uint64_t word) {
   return (word - 0x20 * kOnes) & ~word & kHigh;
 }
 
-// Likewise for DEL.
-RIDEDOV_SCAN std::uint64_t rubout(std::uint64_t word) {
-  const std::uint64_t x = word ^ (0x7F * kOnes);
+// Likewise for the byte c (DEL, '<').
+RIDEDOV_SCAN std::uint64_t has_byte(std::uint64_t word, char c) {
+  const std::uint64_t x = word ^ (static_cast<unsigned char>(c) * kOnes);
   return (x - kOnes) & ~x & kHigh;
 }
 
@@ -49,7 +49,7 @@ RIDEDOV_SCAN bool clean_utf8(const char* text, std::size_t size) {
     // Eight bytes at a time while they are printable ASCII, as most of a page is.
     if (end - p >= 8) {
       const std::uint64_t word = word_at(p);
-      if (((word & kHigh) | below_blank(word) | rubout(word)) == 0) {
+      if (((word & kHigh) | below_blank(word) | has_byte(word, 0x7F)) == 0) {
         p += 8;
         continue;
       }
@@ -77,6 +77,9 @@ RIDEDOV_SCAN void count_tags(const char* text, std::size_t size, const char* con
   for (std::size_t t = 0; t < tag_count; ++t) counts[t] = 0;
   const char* const end = text + size;
   for (const char* at = text; at < end; ++at) {
+    // Eight bytes at a time up to the next word that holds a '<'.
+    while (end - at >= 8 && has_byte(word_at(at), '<') == 0) at += 8;
+    if (at == end) break;
     if (*at != '<') continue;
     for (std::size_t t = 0; t < tag_count; ++t) {
       const char* a = at;
@@ -96,7 +99,7 @@ RIDEDOV_SCAN bool has_terminal_control(const char* text, std::size_t size, bool 
   // Eight bytes at a time while none is below a blank, DEL or (with c1) has its high bit set.
   for (; end - p >= 8; p += 8) {
     const std::uint64_t word = word_at(p);
-    if ((below_blank(word) | rubout(word) | (c1 ? word & kHigh : 0)) == 0) continue;
+    if ((below_blank(word) | has_byte(word, 0x7F) | (c1 ? word & kHigh : 0)) == 0) continue;
     for (int i = 0; i < 8; ++i) {
       if (terminal_control(static_cast<unsigned char>(p[i]), c1)) return true;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace ridedov::fuzz {
 namespace {
@@ -60,6 +61,17 @@ TEST(TextScans, TagsCountedWhereverTheyStand) {
   EXPECT_EQ(2u, counts[0]);
   EXPECT_EQ(1u, counts[1]);
   EXPECT_EQ(2u, counts[2]);
+  // A tag in every place of a word, and texts of whole words with none; no byte past the end
+  // is read (the copy below has no terminating NUL).
+  for (std::size_t at = 0; at <= 16; ++at) {
+    std::string text = std::string(at, 'x') + "<g" + std::string(16 - at, 'y');
+    const std::vector<char> bytes(text.begin(), text.end());
+    count_tags(bytes.data(), bytes.size(), kTags, 3, counts);
+    EXPECT_EQ(1u, counts[2]) << at;
+    const std::vector<char> none(at * 8, 'z');
+    count_tags(none.data(), none.size(), kTags, 3, counts);
+    EXPECT_EQ(0u, counts[0] + counts[1] + counts[2]) << at;
+  }
 }
 
 TEST(TextScans, TerminalFormsAgainstTheStoredText) {
