@@ -95,6 +95,12 @@ bool days_between(int year1, int month1, int day1, int year2, int month2, int da
 }
 
 std::string entry_text(const report::QuestView& quest) {
+  std::string lines;
+  append_entry_text(quest, &lines);
+  return lines;
+}
+
+void append_entry_text(const report::QuestView& quest, std::string* out) {
   char stored[report::kStoredEntryRoom];
   const std::string_view bytes(
       stored, static_cast<std::size_t>(report::put_stored_quest_entry(quest, stored) - stored));
@@ -102,19 +108,17 @@ std::string entry_text(const report::QuestView& quest) {
   // "Deliver to" line, whose length is known. Names may hold the byte 0x0A themselves, so the
   // breaks are found by position and every other byte is a glyph.
   std::size_t end = bytes.size() >= 2 ? bytes.size() - 2 : 0;
-  std::string lines;
-  lines.reserve(bytes.size() + 16);
+  out->reserve(out->size() + bytes.size() + 16);
   if (quest.has_delivery) {
     const std::size_t tail = std::strlen("Deliver to ") + std::strlen(quest.giver_name.c_str()) +
                              std::strlen(" at ") + std::strlen(quest.delivery.name.data());
     const std::size_t split = end >= tail + 1 ? end - tail - 1 : 0;
-    text::append_cp437_as_utf8(bytes.substr(0, split), &lines);
-    lines += '\n';
-    text::append_cp437_as_utf8(bytes.substr(split + 1, end - split - 1), &lines);
-    return lines;
+    text::append_cp437_as_utf8(bytes.substr(0, split), out);
+    *out += '\n';
+    text::append_cp437_as_utf8(bytes.substr(split + 1, end - split - 1), out);
+    return;
   }
-  text::append_cp437_as_utf8(bytes.substr(0, end), &lines);
-  return lines;
+  text::append_cp437_as_utf8(bytes.substr(0, end), out);
 }
 
 std::string header_line(const report::SaveHeader& header) {
@@ -137,10 +141,18 @@ bool is_drawn(const report::PlaceRef& place, const report::SaveOverview& overvie
 }
 
 std::string not_drawn_reason(const report::PlaceRef& place, const report::SaveOverview& overview) {
-  const std::string slot = "slot " + std::to_string(place.slot);
-  if (!place.in_table) return slot + " lies outside the location table";
-  if (!is_drawn(place, overview)) return slot + " was not loaded from the save";
-  return std::string();
+  std::string reason;
+  append_not_drawn_reason(place, overview, &reason);
+  return reason;
+}
+
+void append_not_drawn_reason(const report::PlaceRef& place, const report::SaveOverview& overview,
+                             std::string* out) {
+  const bool outside = !place.in_table;
+  if (!outside && is_drawn(place, overview)) return;
+  *out += "slot ";
+  append_padded(place.slot, 0, false, out);
+  *out += outside ? " lies outside the location table" : " was not loaded from the save";
 }
 
 std::vector<std::size_t> table_order(const report::SaveOverview& overview) {
@@ -193,12 +205,17 @@ QuestTableRow table_row(const report::SaveOverview& overview, std::size_t quest_
   }
   row.entry = entry_text(quest);
   row.on_map = is_drawn(quest.destination, overview);
-  if (!row.on_map) row.off_map = "destination " + not_drawn_reason(quest.destination, overview);
+  if (!row.on_map) {
+    row.off_map = "destination ";
+    append_not_drawn_reason(quest.destination, overview, &row.off_map);
+  }
   if (quest.has_delivery) {
     row.has_line = row.on_map && is_drawn(quest.delivery, overview);
-    if (!row.has_line) {
-      row.no_line =
-          row.on_map ? "delivery place " + not_drawn_reason(quest.delivery, overview) : row.off_map;
+    if (!row.has_line && row.on_map) {
+      row.no_line = "delivery place ";
+      append_not_drawn_reason(quest.delivery, overview, &row.no_line);
+    } else if (!row.has_line) {
+      row.no_line = row.off_map;
     }
   }
   return row;

@@ -47,6 +47,8 @@ QuestTableRow table_row(const report::SaveOverview& overview, std::size_t quest,
 
 /// The listing's entry for one quest in UTF-8, its lines joined by "\n", no newline at the end.
 std::string entry_text(const report::QuestView& quest);
+/// The same entry appended to *out.
+void append_entry_text(const report::QuestView& quest, std::string* out);
 
 /// The header line as the report prints it, in UTF-8, without its newlines.
 std::string header_line(const report::SaveHeader& header);
@@ -56,6 +58,9 @@ bool is_drawn(const report::PlaceRef& place, const report::SaveOverview& overvie
 
 /// Why the map cannot draw the place, e.g. "slot 450 lies outside the location table".
 std::string not_drawn_reason(const report::PlaceRef& place, const report::SaveOverview& overview);
+/// The same reason appended to *out; nothing for a place the map draws.
+void append_not_drawn_reason(const report::PlaceRef& place, const report::SaveOverview& overview,
+                             std::string* out);
 
 /// A stored date as the listing writes it: "%4d/%02d/%02d" of year, month + 1 and day.
 std::string date_text(const report::StoredDate& date);

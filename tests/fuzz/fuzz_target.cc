@@ -230,7 +230,7 @@ void check_views(const report::SaveOverview& overview, const std::string& report
   listing = map::header_line(overview.header);
   listing += "\n\n";
   for (const report::QuestView& quest : overview.quests) {
-    listing += map::entry_text(quest);
+    map::append_entry_text(quest, &listing);
     listing += "\n\n";
   }
   // A stored byte 0x0A is a line break in the report and its glyph in the views.
