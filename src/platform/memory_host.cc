@@ -55,7 +55,7 @@ bool MemoryHost::add_folder(const RelativePath& path) {
 }
 
 long MemoryHost::find(const RelativePath& path, RelativePath* resolved) const {
-  resolved->clear();
+  if (resolved != nullptr) resolved->clear();
   std::size_t at = 0;
   for (const std::string& name : path) {
     if (!is_entry_name(name)) return -1;
@@ -68,7 +68,7 @@ long MemoryHost::find(const RelativePath& path, RelativePath* resolved) const {
       });
     }
     if (pick == children.end()) return -1;
-    resolved->push_back(pick->first);
+    if (resolved != nullptr) resolved->push_back(pick->first);
     at = pick->second;
   }
   return static_cast<long>(at);
@@ -94,8 +94,7 @@ bool MemoryHost::resolve(const RelativePath& path, RelativePath* resolved) const
 
 std::unique_ptr<File> MemoryHost::open_file(const RelativePath& path, std::int64_t reach,
                                             std::string* error) {
-  RelativePath resolved;
-  const long at = find(path, &resolved);
+  const long at = find(path, nullptr);
   if (at < 0) {
     *error = std::strerror(ENOENT);
     return nullptr;

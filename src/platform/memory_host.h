@@ -47,7 +47,8 @@ class MemoryHost final : public Host {
     std::uint16_t dos_time = 0;
     std::map<std::string, std::size_t> children;  // name to index in nodes_, in byte order
   };
-  // The node `path` names after lookup, or -1; nodes_[0] is the top folder.
+  // The node `path` names after lookup, or -1; nodes_[0] is the top folder. With `resolved`,
+  // also the names found there, in their stored case.
   long find(const RelativePath& path, RelativePath* resolved) const;
   // The folder of the first `count` names of `path`, made with those on its way where missing;
   // -1 when a file stands in the way.
