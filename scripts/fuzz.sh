@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Fuzzes the whole run for SECONDS (default 60): builds the libFuzzer target with clang,
-# AddressSanitizer and UBSan in its own build folder, writes the seed corpus, and runs the
-# fuzzer with a fixed seed on a fresh copy of it and of the committed corpus (tests/fuzz/corpus).
+# AddressSanitizer and UBSan (but for its pointer-overflow check; CMakeLists.txt says why) in its
+# own build folder, writes the seed corpus, and runs the fuzzer with a fixed seed on a fresh
+# copy of it and of the committed corpus (tests/fuzz/corpus).
 # Exits non-zero on any finding; the input that caused it is left in the build folder's
 # fuzz-artifacts/ (keep it, small, in tests/fuzz/corpus/). Prints the inputs run a second.
 #
