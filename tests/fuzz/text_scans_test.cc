@@ -77,7 +77,7 @@ TEST(TextScans, TagsCountedWhereverTheyStand) {
 TEST(TextScans, TerminalFormsAgainstTheStoredText) {
   Glyph glyphs[256];
   for (int byte = 0; byte < 256; ++byte) glyphs[byte] = {{static_cast<char>(byte)}, 1};
-  glyphs['\n'] = {{'@', '@'}, 2};
+  glyphs[static_cast<unsigned char>('\n')] = {{'@', '@'}, 2};
   const std::string stored = "ab\ncd";
   // A stored line feed may stay one, or show as its glyph; any other byte as its glyph.
   for (const std::string& shown : {std::string("ab\ncd"), std::string("ab@@cd")}) {
