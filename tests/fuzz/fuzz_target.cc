@@ -2,8 +2,8 @@
 // one command line, run through the same driver as the executable. Beyond "no crash" it checks
 // what must hold for any bytes:
 //   - two runs over the same directory and arguments exit alike and print the same text, the
-//     second as a terminal is shown it (below); an output of 64 KB or more is a report, and
-//     instead of a second run its text is compared with the save's overview (below);
+//     second as a terminal is shown it (below); an output of 64 KB or more comes from a report,
+//     whose text (after the dump in verbose mode) is compared with the save's overview instead;
 //   - nothing goes to standard error, and no NUL byte reaches the output;
 //   - a refused save number prints the usage text, the same whatever the files and verbose mode;
 //   - a save or item list that is not there gives its open-failure line and the closing line;
@@ -393,7 +393,7 @@ void check_run(FuzzInput& in) {
   require(run.out.find('\0') == std::string::npos, "a NUL byte in the output", run);
   // A second run in a terminal mode is compared with the first (glyph for glyph in UTF-8, byte
   // for byte but for controls shown as '?' in a single-byte set). An output of 64 KB or more
-  // is a report, whose text is compared with the save's overview below instead.
+  // comes from a report, whose text is compared with the save's overview below instead.
   if (run.out.size() < kTerminalRunBelow) {
     check_terminal_mode(args, host, save_length % 2 == 0, run);
   }
