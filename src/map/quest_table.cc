@@ -150,6 +150,7 @@ void append_not_drawn_reason(const report::PlaceRef& place, const report::SaveOv
                              std::string* out) {
   const bool outside = !place.in_table;
   if (!outside && is_drawn(place, overview)) return;
+  out->reserve(out->size() + 48);  // the longer reason with the longest slot number
   *out += "slot ";
   append_padded(place.slot, 0, false, out);
   *out += outside ? " lies outside the location table" : " was not loaded from the save";

@@ -433,6 +433,8 @@ Frame frame_of(const report::SaveOverview& overview, const std::vector<QuestTabl
   if (points.empty()) return frame;
   // Far outliers: beyond three spreads of the middle half, in either coordinate.
   std::vector<int> xs, ys;
+  xs.reserve(points.size());
+  ys.reserve(points.size());
   for (const auto& [x, y] : points) {
     xs.push_back(x);
     ys.push_back(y);
@@ -816,11 +818,13 @@ void append_svg_element(const report::SaveOverview& overview,
   // Each spot's grid where it covers no grid set before it (the most urgent first) and no
   // other place's dot: on its point, or as near as that allows.
   BoxIndex dots;
+  dots.reserve(overview.places.size());
   for (const report::MapPlace& p : overview.places) {
     const Point d = dot_of[static_cast<std::size_t>(p.slot)];
     dots.add(box_around(d, kLandmarkDot + 10, kLandmarkDot + 10));
   }
   BoxIndex grids;
+  grids.reserve(spots.size());
   {
     std::vector<std::size_t> order(spots.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;

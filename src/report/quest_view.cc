@@ -131,6 +131,7 @@ std::vector<MapPlace> loaded_places(const data::LoadedSave& save) {
   std::vector<MapPlace> places;
   // The load clears every slot past the stored count: only those it read can hold a place.
   const int read = std::clamp(save.location_count, 0, data::kLocationSlots);
+  places.reserve(static_cast<std::size_t>(read));
   for (int s = 0; s < read; ++s) {
     const data::LocationSlot& slot = save.locations.slots[static_cast<std::size_t>(s)];
     // Every byte at once, without a branch for each: most slots of a small save are empty.
