@@ -88,9 +88,12 @@ started=$SECONDS
 # Long event queues cost most of the time and add little: favour quick inputs
 # (-entropic_scale_per_exec_time). A feature stays rare for the schedule while fewer than 64
 # inputs reached it, not 255: libFuzzer searches its list of rare features for every feature
-# of every input, and with the default that search took a sixth of the time.
+# of every input, and with the default that search took a sixth of the time. New ground is
+# edges, not how often each was taken (-use_counters=0, as the merge keeps it): the counts kept
+# three times the inputs, long event queues told apart by their length, for a third fewer
+# inputs run, and side by side both reached the same edges in one and in three minutes.
 options=("${limits[@]}" -max_total_time="$seconds" -dict="$root/tests/fuzz/ridedov.dict"
-  -artifact_prefix="$artifacts/" -entropic_scale_per_exec_time=1
+  -artifact_prefix="$artifacts/" -entropic_scale_per_exec_time=1 -use_counters=0
   -entropic_feature_frequency_threshold=64 -print_final_stats=1)
 if [ "$jobs" -gt 1 ]; then
   # Independent processes over one corpus folder, each with a seed of its own: -fork restarts
