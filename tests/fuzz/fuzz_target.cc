@@ -160,11 +160,11 @@ Buffers& buffers() {
   return kept;
 }
 
-bool starts_with(const std::string& text, const std::string& prefix) {
+bool starts_with(std::string_view text, std::string_view prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
-bool ends_with(const std::string& text, const std::string& suffix) {
+bool ends_with(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() &&
          text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
@@ -326,16 +326,12 @@ void check_report(const FuzzInput& in, std::size_t save_length, const RunResult&
             "verbose output is not the event dump followed by the report", run);
     const std::string_view dump =
         std::string_view(run.out).substr(0, run.out.size() - report.size());
-    require(dump.substr(0, 13) == "\nevents que: " && dump.size() >= 2 &&
-                dump.substr(dump.size() - 2) == "\n\n",
+    require(starts_with(dump, "\nevents que: ") && ends_with(dump, "\n\n"),
             "the event dump is not framed by its count line and an empty line", run);
   }
   check_views(overview, report, save_length, run);
 }
 
-// One terminal mode per input, so that the check costs one run more: which one is taken from
-// the save's length. Either shows the stored text glyph for glyph or byte for byte, so it is
-// also the check that a second run over the same bytes prints the same.
 // Every byte's glyph in UTF-8, as a UTF-8 terminal is shown a stored byte.
 class Glyphs {
  public:
@@ -354,6 +350,9 @@ class Glyphs {
   Glyph glyphs_[256];
 };
 
+// One terminal mode per input, so that the check costs one run more: which one is taken from
+// the save's length. Either shows the stored text glyph for glyph or byte for byte, so it is
+// also the check that a second run over the same bytes prints the same.
 void check_terminal_mode(const std::vector<std::string>& args, platform::Host& host, bool utf8,
                          const RunResult& raw) {
   if (utf8) {
