@@ -48,7 +48,8 @@ void put_number(long value, std::string* out) {
   out->append(digits, static_cast<std::size_t>(end - digits));
 }
 
-void cell(const char* css_class, const std::string& utf8, std::string* out) {
+// A table cell: `lead`, plain markup-free ASCII, then the text.
+void cell(const char* css_class, const std::string& utf8, std::string* out, const char* lead = "") {
   if (css_class[0] == '\0') {
     *out += "<td>";
   } else {
@@ -56,6 +57,7 @@ void cell(const char* css_class, const std::string& utf8, std::string* out) {
     *out += css_class;
     *out += "\">";
   }
+  *out += lead;
   xml_text(utf8, out);
   *out += "</td>";
 }
@@ -270,9 +272,7 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
       if (row.on_map) {
         cell("", "yes", out);
       } else {
-        *out += "<td class=\"off\">no: ";
-        xml_text(row.off_map, out);
-        *out += "</td>";
+        cell("off", row.off_map, out, "no: ");
       }
       *out += "</tr>\n";
       drain_when_long(drain, out);

@@ -212,11 +212,11 @@ QuestTableRow table_row(const report::SaveOverview& overview, std::size_t quest_
   }
   if (quest.has_delivery) {
     row.has_line = row.on_map && is_drawn(quest.delivery, overview);
-    if (!row.has_line && row.on_map) {
+    if (!row.has_line && !row.on_map) {
+      row.no_line = row.off_map;
+    } else if (!row.has_line) {
       row.no_line = "delivery place ";
       append_not_drawn_reason(quest.delivery, overview, &row.no_line);
-    } else if (!row.has_line) {
-      row.no_line = row.off_map;
     }
   }
   return row;
