@@ -1,5 +1,5 @@
-// The names of the game's files: the folder of the saves, a numbered save's file name, and the
-// item list. Every program and view names a save through these.
+// The names of the save files: their folder and a numbered save's file name. Every program and
+// view names a save through these.
 #ifndef RIDEDOV_PLATFORM_SAVE_NAMES_H_
 #define RIDEDOV_PLATFORM_SAVE_NAMES_H_
 
