@@ -3,6 +3,7 @@
 // their hashes alone; without the script it still shows the framed map and the table. The
 // markup is well-formed XML as well as HTML, so either kind of parser reads it.
 #include <charconv>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,10 @@
 #include "map/map_view.css.h"
 #include "map/map_view.js.h"
 #include "map/render.h"
+#include "report/dates.h"
 #include "report/quest_changes.h"
+#include "report/quest_kind.h"
+#include "report/urgency.h"
 
 namespace ridedov::map {
 
@@ -30,10 +34,11 @@ constexpr const char* kSamples[] = {
     "<circle cx=\"12\" cy=\"9\" r=\"2\" fill=\"#6b6b6b\"/>",
     "<path class=\"sample-ink\" d=\"M12,0L17,17L12,13L7,17Z\" fill=\"#222222\"/>",
 };
+// The first three name a kind each, in the order of report::kQuestKinds, after its title.
 constexpr const char* kSampleWords[] = {
-    "Get: fetch the item here",
-    "Return: bring the item to its giver here",
-    "Raubritter: hunt the robber knight here",
+    "fetch the item here",
+    "bring the item to its giver here",
+    "hunt the robber knight here",
     "where a Get item is delivered",
     "delivery place",
     "landmark town (name in black)",
@@ -73,7 +78,7 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
   const Drain* drain = drain_to ? &drain_to : nullptr;
   const std::vector<QuestTableRow> rows = quest_table(overview);
   const std::string title = header_line(overview.header);
-  const int* v = overview.header.header_values;
+  const report::ShownDate date = report::save_date(overview.header);
   // About what a quest (its marker and its row) and a place take, so the text is seldom moved.
   out->reserve(out->size() + (drain != nullptr
                                   ? std::size_t{2} << 20
@@ -105,10 +110,15 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
       "<button type=\"button\" data-zoom=\"in\" aria-label=\"Zoom in\">+</button>"
       "<button type=\"button\" data-zoom=\"out\" aria-label=\"Zoom out\">\u2212</button>"
       "<button type=\"button\" data-zoom=\"fit\">Fit to quests</button>"
-      "<span class=\"count\">Show:</span>"
-      "<button type=\"button\" data-filter=\"get\">Get</button>"
-      "<button type=\"button\" data-filter=\"return\">Return</button>"
-      "<button type=\"button\" data-filter=\"raubritter\">Raubritter</button>"
+      "<span class=\"count\">Show:</span>";
+  for (const report::QuestKind kind : report::kQuestKinds) {
+    *out += "<button type=\"button\" data-filter=\"";
+    *out += report::quest_kind_name(kind);
+    *out += "\">";
+    *out += report::quest_kind_title(kind);
+    *out += "</button>";
+  }
+  *out +=
       "<button type=\"button\" data-filter=\"overdue\">Overdue</button>"
       "<button type=\"button\" data-filter=\"soon\">Due within 30 days</button>"
       "<span class=\"count\" id=\"map-count\" aria-live=\"polite\"></span>"
@@ -126,6 +136,10 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
     *out += "<li><svg viewBox=\"0 0 24 18\" aria-hidden=\"true\">";
     *out += kSamples[i];
     *out += "</svg>";
+    if (i < std::size(report::kQuestKinds)) {
+      *out += report::quest_kind_title(report::kQuestKinds[i]);
+      *out += ": ";
+    }
     *out += kSampleWords[i];
     *out += "</li>\n";
   }
@@ -159,8 +173,8 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
   } else {
     *out += std::to_string(rows.size()) + (rows.size() == 1 ? " open quest" : " open quests");
     *out += ", the soonest deadline first; the number is the quest's marker on the map. Time ";
-    *out += "left is counted from the save's date, " + std::to_string(v[0]) + "/" +
-            std::to_string(v[1]) + "/" + std::to_string(v[2]) + " (day/month/year).";
+    *out += "left is counted from the save's date, " + std::to_string(date.day) + "/" +
+            std::to_string(date.month) + "/" + std::to_string(date.year) + " (day/month/year).";
   }
   *out += "</p>\n";
   if (off_map > 0) {
@@ -241,7 +255,7 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
         "<th>On the map</th></tr></thead>\n<tbody id=\"quest-rows\">\n";
     for (const QuestTableRow& row : rows) {
       const char* kind = report::quest_kind_name(row.kind);
-      *out += row.has_days_left && row.days_left < 0 ? "<tr class=\"overdue\">" : "<tr>";
+      *out += row.urgency == report::Urgency::kOverdue ? "<tr class=\"overdue\">" : "<tr>";
       // The marker's badge carries what the map's script links and filters by.
       *out += "<td class=\"num\"><span class=\"mark ";
       *out += kind;

@@ -9,7 +9,11 @@
 #include "geo/landmark.h"
 #include "map/escape.h"
 #include "map/render.h"
+#include "report/dates.h"
+#include "report/place_name.h"
 #include "report/quest_changes.h"
+#include "report/quest_key.h"
+#include "report/urgency.h"
 
 namespace ridedov::map {
 
@@ -49,15 +53,22 @@ class Writer {
   std::string& out_;
 };
 
-// A date as the listing shows it: the month counted from 1.
-void put_date(const report::StoredDate& date, Writer& w) {
-  w << "{\"year\": " << date.year << ", \"month\": " << date.month + 1 << ", \"day\": " << date.day
+// A date as the views show it: the month counted from 1.
+void put_date(const report::ShownDate& date, Writer& w) {
+  w << "{\"year\": " << date.year << ", \"month\": " << date.month << ", \"day\": " << date.day
     << "}";
 }
 
+// A place's stored name, then the name the views show for it.
+void put_names(const char* name, int slot, Writer& w) {
+  w << "\"name\": ";
+  w.game(name) << ", \"shown_name\": ";
+  w.text(report::shown_place_name(name, slot));
+}
+
 void put_place(const report::PlaceRef& place, const report::SaveOverview& overview, Writer& w) {
-  w << "{\"slot\": " << place.slot << ", \"name\": ";
-  w.game(place.name.data());
+  w << "{\"slot\": " << place.slot << ", ";
+  put_names(place.name.data(), place.slot, w);
   w << ", \"in_table\": ";
   w.flag(place.in_table) << ", \"loaded\": ";
   w.flag(is_drawn(place, overview)) << ", \"x\": " << place.x << ", \"y\": " << place.y << "}";
@@ -68,15 +79,16 @@ void put_quest(const report::SaveOverview& overview, std::size_t i, int marker, 
   const report::QuestView& q = overview.quests[i];
   const QuestTableRow row = table_row(overview, i, marker);
   w << "{\"index\": " << q.index << ", \"marker\": " << row.marker << ", \"kind\": \""
-    << report::quest_kind_name(q.kind) << "\",\n     \"giver\": " << q.giver
-    << ", \"giver_name\": ";
+    << report::quest_kind_name(q.kind) << "\", \"key\": ";
+  w.text(report::quest_key(q)) << ",\n     \"giver\": " << q.giver << ", \"giver_name\": ";
   w.text(q.giver_name.c_str()) << ", \"item_number\": " << q.item_number << ", \"item\": ";
   w.game(q.item.data()) << ",\n     \"destination\": ";
   put_place(q.destination, overview, w);
   w << ",\n     \"nearest_landmark\": ";
   if (q.has_bearing) {
     w << "{\"slot\": " << q.landmark_slot << ", \"name\": ";
-    w.game(q.landmark_name.data())
+    w.game(q.landmark_name.data()) << ", \"shown_name\": ";
+    w.text(report::shown_landmark_name(q))
         << ", \"bearing\": \"" << geo::direction_name(q.bearing) << "\"}";
   } else {
     w << "null";
@@ -90,10 +102,10 @@ void put_quest(const report::SaveOverview& overview, std::size_t i, int marker, 
   w << ",\n     \"origin\": ";
   put_place(q.origin, overview, w);
   w << ",\n     \"start\": ";
-  put_date(q.start, w);
+  put_date(report::shown_date(q.start), w);
   w << ", \"no_limit\": ";
   w.flag(q.no_limit) << ", \"deadline\": ";
-  put_date(q.deadline, w);
+  put_date(report::shown_date(q.deadline), w);
   w << ",\n     \"time_left\": ";
   w.text(row.time_left) << ", \"days_left\": ";
   if (row.has_days_left) {
@@ -101,6 +113,7 @@ void put_quest(const report::SaveOverview& overview, std::size_t i, int marker, 
   } else {
     w << "null";
   }
+  w << ", \"urgency\": \"" << report::urgency_name(row.urgency) << "\"";
   w << ",\n     \"on_map\": ";
   w.flag(row.on_map) << ", \"not_on_map\": ";
   if (row.on_map) {
@@ -181,7 +194,9 @@ void render_json(const report::SaveOverview& overview, std::string* out, const D
     w << header.header_values[i];
   }
   w << "], \"header_line\": ";
-  w.text(header_line(header)) << ",\n    \"event_count\": " << overview.event_count << "},\n";
+  w.text(header_line(header)) << ",\n    \"date\": ";
+  put_date(report::save_date(header), w);
+  w << ", \"event_count\": " << overview.event_count << "},\n";
 
   w << "  \"quests\": [";
   for (std::size_t i = 0; i < overview.quests.size(); ++i) {
@@ -195,8 +210,9 @@ void render_json(const report::SaveOverview& overview, std::string* out, const D
   for (std::size_t i = 0; i < overview.places.size(); ++i) {
     const report::MapPlace& p = overview.places[i];
     w << (i == 0 ? "\n    {" : ",\n    {");
-    w << "\"slot\": " << p.slot << ", \"name\": ";
-    w.game(p.name.data()) << ", \"x\": " << p.x << ", \"y\": " << p.y << ", \"landmark\": ";
+    w << "\"slot\": " << p.slot << ", ";
+    put_names(p.name.data(), p.slot, w);
+    w << ", \"x\": " << p.x << ", \"y\": " << p.y << ", \"landmark\": ";
     w.flag(p.landmark) << "}";
   }
   w << (overview.places.empty() ? "]" : "\n  ]");

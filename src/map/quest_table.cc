@@ -7,6 +7,8 @@
 
 #include "geo/landmark.h"
 #include "map/escape.h"
+#include "report/dates.h"
+#include "report/place_name.h"
 #include "report/quest_list.h"
 #include "report/report.h"
 #include "report/sink.h"
@@ -15,25 +17,6 @@
 namespace ridedov::map {
 
 namespace {
-
-bool is_leap(long year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-bool is_calendar_date(int year, int month, int day) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (month < 1 || month > 12 || day < 1) return false;
-  const int last = kDays[month - 1] + (month == 2 && is_leap(year) ? 1 : 0);
-  return day <= last;
-}
-
-// Days since 1970-01-01 of a Gregorian date, for any year (the proleptic calendar).
-long days_from_civil(long y, long m, long d) {
-  y -= m <= 2 ? 1 : 0;
-  const long era = (y >= 0 ? y : y - 399) / 400;
-  const long yoe = y - era * 400;
-  const long doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
 
 // Appends value as printf's %<width>d (blank-padded) or %0<width>d (zero-padded after the sign)
 // would: the dates of the table are written as the listing writes them.
@@ -55,25 +38,6 @@ std::string time_left_text(long days) {
   return std::to_string(-days) + (days == -1 ? " day overdue" : " days overdue");
 }
 
-const char* kind_title(report::QuestKind kind) {
-  switch (kind) {
-    case report::QuestKind::kGet:
-      return "Get";
-    case report::QuestKind::kReturn:
-      return "Return";
-    case report::QuestKind::kRaubritter:
-      break;
-  }
-  return "Raubritter";
-}
-
-// A place for a table cell: its name, or its slot when the name is empty.
-std::string place_cell(const report::PlaceRef& place) {
-  std::string name = game_text({place.name.data(), std::strlen(place.name.data())});
-  if (name.empty()) name = "(slot " + std::to_string(place.slot) + ")";
-  return name;
-}
-
 }  // namespace
 
 std::string date_text(const report::StoredDate& date) {
@@ -84,14 +48,6 @@ std::string date_text(const report::StoredDate& date) {
   text += '/';
   append_padded(date.day, 2, true, &text);
   return text;
-}
-
-bool days_between(int year1, int month1, int day1, int year2, int month2, int day2, long* days) {
-  if (!is_calendar_date(year1, month1, day1) || !is_calendar_date(year2, month2, day2)) {
-    return false;
-  }
-  *days = days_from_civil(year2, month2, day2) - days_from_civil(year1, month1, day1);
-  return true;
 }
 
 std::string entry_text(const report::QuestView& quest) {
@@ -174,36 +130,34 @@ std::vector<std::size_t> table_order(const report::SaveOverview& overview) {
 }
 
 QuestTableRow table_row(const report::SaveOverview& overview, std::size_t quest_at, int marker) {
-  const int* v = overview.header.header_values;
   const report::QuestView& quest = overview.quests[quest_at];
   QuestTableRow row;
   row.marker = marker;
   row.quest = static_cast<int>(quest_at);
   row.index = quest.index;
   row.kind = quest.kind;
-  row.kind_name = kind_title(quest.kind);
+  row.kind_name = report::quest_kind_title(quest.kind);
   row.giver = quest.giver_name.c_str();
   row.item = game_text({quest.item.data(), std::strlen(quest.item.data())});
-  row.destination = place_cell(quest.destination);
+  row.destination = report::shown_place_name(quest.destination);
   if (quest.has_bearing) {
     row.destination += " (";
     row.destination += geo::direction_name(quest.bearing);
     row.destination += " of ";
-    row.destination +=
-        game_text({quest.landmark_name.data(), std::strlen(quest.landmark_name.data())});
+    row.destination += report::shown_landmark_name(quest);
     row.destination += ")";
   }
-  if (quest.has_delivery) row.delivery = place_cell(quest.delivery);
+  if (quest.has_delivery) row.delivery = report::shown_place_name(quest.delivery);
   row.start = date_text(quest.start);
   if (quest.no_limit) {
     row.deadline = "no limit";
     row.time_left = "no limit";
   } else {
     row.deadline = date_text(quest.deadline);
-    row.has_days_left = days_between(v[2], v[1], v[0], quest.deadline.year,
-                                     quest.deadline.month + 1, quest.deadline.day, &row.days_left);
+    row.has_days_left = report::days_left(quest, overview.header, &row.days_left);
     row.time_left = row.has_days_left ? time_left_text(row.days_left) : "unknown";
   }
+  row.urgency = report::urgency_of(quest.no_limit, row.has_days_left, row.days_left);
   row.entry = entry_text(quest);
   row.on_map = is_drawn(quest.destination, overview);
   if (!row.on_map) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "report/quest_view.h"
+#include "report/urgency.h"
 
 namespace ridedov::map {
 
@@ -16,18 +17,20 @@ struct QuestTableRow {
   int quest = 0;   ///< index into SaveOverview::quests
   int index = 0;   ///< the record's number in the event queue
   report::QuestKind kind = report::QuestKind::kRaubritter;
-  std::string kind_name;    ///< "Get", "Return" or "Raubritter"
+  std::string kind_name;    ///< report::quest_kind_title: "Get", "Return" or "Raubritter"
   std::string giver;        ///< "Mayor", or "#12" beyond the table
   std::string item;         ///< empty for a Raubritter quest
-  std::string destination;  ///< the place's name, with "(NE of Tarnby)" beyond the landmarks
-  std::string delivery;     ///< a Get quest's delivery place; empty for the other kinds
+  std::string destination;  ///< the place's shown name, with "(NE of Tarnby)" beyond the
+                            ///< landmarks, the landmark named in full
+  std::string delivery;     ///< a Get quest's delivery place, shown; empty for the other kinds
   std::string start;        ///< "1421/05/02", as the listing writes dates
   std::string deadline;     ///< "1421/10/30", or "no limit"
   std::string time_left;    ///< "171 days", "1 day", "due today", "3 days overdue", "no limit",
                             ///< or "unknown" when either date is no calendar date
   bool has_days_left = false;
   long days_left = 0;  ///< deadline minus the save's date, in days, when has_days_left
-  std::string entry;   ///< the listing's entry, its lines joined by "\n"
+  report::Urgency urgency = report::Urgency::kNone;  ///< report::urgency_of the quest
+  std::string entry;  ///< the listing's entry, its lines joined by "\n"
   bool on_map = false;
   std::string off_map;    ///< why the quest has no marker; empty when it has one
   bool has_line = false;  ///< a Get quest whose line to the delivery place is drawn
@@ -35,8 +38,7 @@ struct QuestTableRow {
 };
 
 /// The rows, sorted by deadline (year, month, day as stored), quests without a limit last, equal
-/// deadlines in queue order. Time left is counted from the save's date: header values 1 to 3
-/// as day, month and year, as the header line shows them.
+/// deadlines in queue order. Time left is counted from the save's date (report::days_left).
 std::vector<QuestTableRow> quest_table(const report::SaveOverview& overview);
 
 /// The table's order: indices into SaveOverview::quests, by the rule of quest_table.
@@ -64,10 +66,6 @@ void append_not_drawn_reason(const report::PlaceRef& place, const report::SaveOv
 
 /// A stored date as the listing writes it: "%4d/%02d/%02d" of year, month + 1 and day.
 std::string date_text(const report::StoredDate& date);
-
-/// Days from the first date to the second, each as year, month 1 to 12 and day in the Gregorian
-/// calendar. False when either is no calendar date.
-bool days_between(int year1, int month1, int day1, int year2, int month2, int day2, long* days);
 
 }  // namespace ridedov::map
 

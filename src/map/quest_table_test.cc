@@ -57,6 +57,12 @@ TEST(QuestTable, SortedByDeadlineNoLimitLastTimeLeftFromTheSaveDate) {
     EXPECT_EQ(kWant[r].index, overview.quests[static_cast<std::size_t>(rows[r].quest)].index);
   }
   EXPECT_EQ(-3, rows[0].days_left);
+  const report::Urgency kUrgency[] = {report::Urgency::kOverdue, report::Urgency::kWeek,
+                                      report::Urgency::kLater,   report::Urgency::kLater,
+                                      report::Urgency::kNone,    report::Urgency::kNone};
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    EXPECT_EQ(kUrgency[r], rows[r].urgency) << "row " << r;
+  }
 
   const QuestTableRow& get = rows[4];
   EXPECT_EQ("Get", get.kind_name);
@@ -98,8 +104,22 @@ TEST(QuestTable, PlacesTheMapCannotDraw) {
   EXPECT_EQ("delivery place slot 200 was not loaded from the save", rows[0].no_line);
   EXPECT_FALSE(rows[1].on_map);
   EXPECT_EQ("destination slot 200 was not loaded from the save", rows[1].off_map);
-  EXPECT_EQ("(slot 200)", rows[1].destination.substr(0, 10)) << "a nameless place shows its slot";
+  EXPECT_EQ("place 200 ", rows[1].destination.substr(0, 10)) << "a nameless place shows its slot";
   EXPECT_EQ("delivery place slot -3 lies outside the location table", rows[2].no_line);
+}
+
+TEST(QuestTable, LandmarkNamedInFullWhileTheEntryKeepsItsTenLetters) {
+  SaveBuilder save = table_save();
+  save.location(1, 400, 0, "Skelderwick Bay");
+  save.event(0).giver(7).item(1).destination(100).delivery_place(2).origin(0);
+  save.event(0).start_date(1, 0, 1420).deadline(0, 0, 1499);
+  ItemListBuilder items;
+  items.item(1, "Copper Ewer");
+  const std::vector<QuestTableRow> rows = quest_table(fixture::overview_from(save, items));
+  ASSERT_EQ(1u, rows.size());
+  EXPECT_EQ("Old Quarry (S of Skelderwick Bay)", rows[0].destination);
+  EXPECT_EQ(0u, rows[0].entry.find("Get Copper Ewer from Old Quarry (S of Skelderwic) ("))
+      << rows[0].entry;
 }
 
 TEST(QuestTable, TimeLeftWhenADateIsNoCalendarDate) {

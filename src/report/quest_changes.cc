@@ -3,24 +3,14 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <tuple>
+#include <string>
 #include <utility>
+
+#include "report/quest_key.h"
 
 namespace ridedov::report {
 
 namespace {
-
-using QuestKey = std::tuple<int, int, int, int, int, int, int>;
-
-QuestKey key_of(const QuestView& q) {
-  return {static_cast<int>(q.kind),
-          q.giver,
-          q.item_number,
-          q.destination.slot,
-          q.start.year,
-          q.start.month,
-          q.start.day};
-}
 
 bool same_deadline(const QuestView& a, const QuestView& b) {
   if (a.no_limit != b.no_limit) return false;
@@ -37,18 +27,18 @@ bool same_delivery(const QuestView& a, const QuestView& b) {
 
 }  // namespace
 
-bool same_quest(const QuestView& a, const QuestView& b) { return key_of(a) == key_of(b); }
+bool same_quest(const QuestView& a, const QuestView& b) { return quest_key(a) == quest_key(b); }
 
 QuestChanges compare_quests(const std::vector<QuestView>& before,
                             const std::vector<QuestView>& after) {
   // The earlier save's quests of each key, in queue order, waiting for a partner.
-  std::map<QuestKey, std::deque<std::size_t>> waiting;
-  for (std::size_t i = 0; i < before.size(); ++i) waiting[key_of(before[i])].push_back(i);
+  std::map<std::string, std::deque<std::size_t>> waiting;
+  for (std::size_t i = 0; i < before.size(); ++i) waiting[quest_key(before[i])].push_back(i);
 
   QuestChanges changes;
   std::vector<bool> paired(before.size(), false);
   for (std::size_t j = 0; j < after.size(); ++j) {
-    auto found = waiting.find(key_of(after[j]));
+    auto found = waiting.find(quest_key(after[j]));
     if (found == waiting.end() || found->second.empty()) {
       changes.added.push_back(j);
       continue;

@@ -32,7 +32,7 @@ struct SaveComparison {
   QuestChanges changes;
 };
 
-/// True when both views are the same quest: kind, giver, item, destination and start date equal.
+/// True when both views are the same quest: their quest_key is equal.
 bool same_quest(const QuestView& a, const QuestView& b);
 
 /// Compares the quests of an earlier and a later save (each in queue order). Quests that are the

@@ -49,18 +49,6 @@ bool is_listed_quest(const data::EventRecord& e) {
   return e.giver() >= 0 && e.deadline_year() != e.start_year();
 }
 
-const char* quest_kind_name(QuestKind kind) {
-  switch (kind) {
-    case QuestKind::kGet:
-      return "get";
-    case QuestKind::kReturn:
-      return "return";
-    case QuestKind::kRaubritter:
-      break;
-  }
-  return "raubritter";
-}
-
 void QuestReader::read_place(int slot, PlaceRef* place) {
   place->slot = slot;
   copy_text(readers_.read_location_name(slot), &place->name);
@@ -94,10 +82,16 @@ bool QuestReader::read(int i, QuestView* quest) {
     quest->bearing = nearest.bearing;
     readers_.fetch_location_slot(nearest.slot);
     copy_text(readers_.landmark_name(), &quest->landmark_name);
+    // The whole name from the same table slot: nearest landmarks lie in the table.
+    const data::LocationSlot& slot = save_.locations.slots[static_cast<std::size_t>(nearest.slot)];
+    std::array<char, data::kLocationNameWidth + 1> name{};
+    std::memcpy(name.data(), slot.data() + data::kLocationNameField, data::kLocationNameWidth);
+    copy_text(name.data(), &quest->landmark_full_name);
   } else {
     quest->landmark_slot = 0;
     quest->bearing = 0;
     quest->landmark_name[0] = '\0';
+    quest->landmark_full_name[0] = '\0';
   }
 
   quest->has_delivery = quest->kind == QuestKind::kGet;

@@ -14,6 +14,8 @@
 #include "data/records.h"
 #include "data/save_file.h"
 #include "geo/landmark.h"
+#include "platform/save_names.h"
+#include "report/quest_kind.h"
 
 namespace ridedov::report {
 
@@ -31,15 +33,6 @@ GiverName giver_name(int giver);
 /// The one rule for which records are quests: a giver of 0 or more, and a deadline year other
 /// than the start year. The listing and every view show exactly these.
 bool is_listed_quest(const data::EventRecord& e);
-
-enum class QuestKind {
-  kGet,         ///< fetch the item from the destination, deliver it to the giver
-  kReturn,      ///< take the item back to the giver at the destination
-  kRaubritter,  ///< no item: hunt the robber knight at the destination
-};
-
-/// "get", "return" or "raubritter".
-const char* quest_kind_name(QuestKind kind);
 
 /// A date group as stored: the month counted from 0.
 struct StoredDate {
@@ -69,7 +62,9 @@ struct QuestView {
   bool has_bearing = false;
   int landmark_slot = 0;
   std::array<char, 11> landmark_name{};  ///< cut to 10 characters, as the listing shows it
-  int bearing = 0;                       ///< 0 to 7, geo::direction_name
+  /// The landmark's whole name from the location table, NUL-ended (at most 20).
+  std::array<char, 21> landmark_full_name{};
+  int bearing = 0;  ///< 0 to 7, geo::direction_name
   /// A Get quest's delivery place; for other kinds has_delivery is false.
   bool has_delivery = false;
   PlaceRef delivery;
@@ -104,7 +99,7 @@ struct SaveHeader {
   std::array<char, 22> first_text{};   ///< NUL-ended, at most 21 bytes
   std::array<char, 81> second_text{};  ///< NUL-ended, at most 80 bytes
   int header_values[4] = {};           ///< header value 2 already one higher than stored
-  std::string file_name() const { return "RXSAVE" + number + ".SAV"; }
+  std::string file_name() const { return platform::save_file_name(number); }
 };
 
 /// Reads the two texts from the start of the save file and takes the loaded header values.

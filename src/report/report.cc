@@ -1,6 +1,7 @@
 #include "report/report.h"
 
 #include "data/records.h"
+#include "report/dates.h"
 #include "report/event_dump.h"
 #include "report/quest_list.h"
 
@@ -17,9 +18,10 @@ void run_report(data::LoadedSave& save, const std::string& save_number, bool ver
 }
 
 void print_report_header(const SaveHeader& header, Sink& out) {
-  const int* v = header.header_values;
+  const ShownDate date = save_date(header);
   out.print("Quests for RXSAVE%s.SAV %s %s %d/%d/%d  %d\n\n", header.number.c_str(),
-            header.first_text.data(), header.second_text.data(), v[0], v[1], v[2], v[3]);
+            header.first_text.data(), header.second_text.data(), date.day, date.month, date.year,
+            header.header_values[3]);
 }
 
 }  // namespace ridedov::report
