@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
+
+#include "report/quest_key.h"
 
 namespace ridedov::report {
 namespace {
@@ -99,6 +102,35 @@ TEST(QuestChanges, TwoSavesCompared) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.expected, describe(compare_quests(views(c.before), views(c.after))));
+  }
+}
+
+TEST(QuestKey, NamesWhatStaysWhileTheQuestIsOpen) {
+  Q get;
+  get.kind = QuestKind::kGet;
+  get.delivery = 7;
+  EXPECT_EQ("get 5 2 100 1420 3 4", quest_key(view_of(get, 0))) << "the month counted from 1";
+
+  // The deadline, the delivery and the queue position leave the key as it is.
+  Q moved = get;
+  moved.deadline_day = 20;
+  moved.deadline_year = 1499;
+  moved.delivery = 8;
+  EXPECT_EQ(quest_key(view_of(get, 0)), quest_key(view_of(moved, 9)));
+
+  // Every field of the identity makes another key, digits that could run together included.
+  std::vector<QuestView> others(7, view_of(get, 0));
+  others[1].kind = QuestKind::kReturn;
+  others[2].giver = 52;
+  others[3].item_number = 0;
+  others[4].destination.slot = -100;
+  others[5].start.month = 1;
+  others[6].start.day = 14;
+  std::set<std::string> keys;
+  for (const QuestView& v : others) keys.insert(quest_key(v));
+  EXPECT_EQ(others.size(), keys.size());
+  for (std::size_t i = 1; i < others.size(); ++i) {
+    EXPECT_FALSE(same_quest(others[0], others[i])) << i;
   }
 }
 

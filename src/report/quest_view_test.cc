@@ -63,6 +63,7 @@ TEST(QuestView, HoldsWhatTheListingAndTheMapNeed) {
   EXPECT_TRUE(get.has_bearing);
   EXPECT_EQ(1, get.landmark_slot);
   EXPECT_STREQ("Gullhaven ", get.landmark_name.data());
+  EXPECT_STREQ("Gullhaven Crossing", get.landmark_full_name.data());
   EXPECT_STREQ("NE", geo::direction_name(get.bearing));
   ASSERT_TRUE(get.has_delivery);
   EXPECT_STREQ("Tarnby", get.delivery.name.data());
@@ -87,6 +88,7 @@ TEST(QuestView, HoldsWhatTheListingAndTheMapNeed) {
   EXPECT_EQ(QuestKind::kRaubritter, raub.kind);
   EXPECT_STREQ("", raub.item.data());
   EXPECT_FALSE(raub.has_bearing);
+  EXPECT_STREQ("", raub.landmark_full_name.data());
   EXPECT_TRUE(raub.no_limit);  // 1600: no limit, though no Get quest
 
   // Only slots that hold anything are places; slot 130 has a point but no name.

@@ -1,0 +1,130 @@
+// The members of the JSON that carry the core's judgements, so no reader derives them again:
+// the save's date, each quest's urgency and key, and the names the views show.
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+
+#include "map/render.h"
+#include "report/quest_changes.h"
+#include "support/json_value.h"
+#include "support/overview.h"
+
+namespace ridedov::map {
+namespace {
+
+using fixture::ItemListBuilder;
+using fixture::JsonValue;
+using fixture::SaveBuilder;
+
+// Saved on 12/5/1421; slot 1 a landmark with a long name, slot 3 a landmark without one.
+SaveBuilder world() {
+  SaveBuilder save;
+  save.first_text("Wenna").second_text("Brackwater Inn").header(12, 4, 1421, 2);
+  save.location(0, 0, 0, "Aldermoor").location(1, 400, 0, "Skelderwick Bay");
+  save.location(2, 0, 300, "Tarnby").location(3, 2000, 2000, "");
+  save.location(100, 390, 20, "Old Quarry").location(101, 1990, 1990, "");
+  return save;
+}
+
+JsonValue json_of(const report::SaveOverview& overview) {
+  std::string text;
+  render_json(overview, &text);
+  JsonValue doc;
+  std::string error;
+  EXPECT_TRUE(fixture::parse_json(text, &doc, &error)) << error << "\n" << text;
+  return doc;
+}
+
+TEST(Json, SaveDateAndEachQuestsUrgency) {
+  SaveBuilder save = world();
+  // Deadlines as stored (month from 0), each at an edge of a step.
+  const struct {
+    int day, month, year;
+    const char* urgency;
+    long days_left;
+  } kDeadlines[] = {
+      {11, 4, 1421, "overdue", -1}, {12, 4, 1421, "week", 0},   {19, 4, 1421, "week", 7},
+      {20, 4, 1421, "month", 8},    {11, 5, 1421, "month", 30}, {12, 5, 1421, "later", 31},
+      {29, 1, 1422, "none", 0},  // no leap day in 1422: the days left are unknown
+      {0, 0, 1499, "none", 0},   // no time limit
+  };
+  int i = 0;
+  for (const auto& d : kDeadlines) {
+    save.event(i).giver(0).item(0).destination(2).start_date(1, 0, 1420 - i);
+    save.event(i++).deadline(d.day, d.month, d.year);
+  }
+  const JsonValue doc = json_of(fixture::overview_from(save, ItemListBuilder()));
+  const JsonValue& date = doc["save"]["date"];
+  EXPECT_EQ(1421, date["year"].number);
+  EXPECT_EQ(5, date["month"].number) << "as the header line shows it";
+  EXPECT_EQ(12, date["day"].number);
+  ASSERT_EQ(std::size(kDeadlines), doc["quests"].items.size());
+  for (std::size_t q = 0; q < std::size(kDeadlines); ++q) {
+    SCOPED_TRACE(kDeadlines[q].urgency + std::string(" ") + std::to_string(q));
+    const JsonValue& quest = doc["quests"][q];
+    EXPECT_EQ(kDeadlines[q].urgency, quest["urgency"].text);
+    if (!quest["days_left"].is_null()) {
+      EXPECT_EQ(kDeadlines[q].days_left, quest["days_left"].number);
+    }
+  }
+  EXPECT_EQ("unknown", doc["quests"][6]["time_left"].text);
+}
+
+TEST(Json, ShownNamesWholeAndForNamelessSlots) {
+  SaveBuilder save = world();
+  // Near the long-named landmark; near the nameless one, from a nameless place.
+  save.event(0).giver(7).item(1).destination(100).delivery_place(3).origin(0);
+  save.event(0).start_date(1, 0, 1420).deadline(0, 0, 1499);
+  save.event(1).giver(5).item(1).destination(101).origin(450);
+  save.event(1).start_date(1, 0, 1420).deadline(0, 0, 1499);
+  ItemListBuilder items;
+  items.item(1, "Copper Ewer");
+  const JsonValue doc = json_of(fixture::overview_from(save, items));
+  const JsonValue& get = doc["quests"][0];
+  EXPECT_EQ("Skelderwic", get["nearest_landmark"]["name"].text) << "the listing's field";
+  EXPECT_EQ("Skelderwick Bay", get["nearest_landmark"]["shown_name"].text);
+  EXPECT_EQ("Old Quarry", get["destination"]["shown_name"].text);
+  EXPECT_EQ("", get["delivery"]["name"].text);
+  EXPECT_EQ("place 3", get["delivery"]["shown_name"].text);
+  const JsonValue& ret = doc["quests"][1];
+  EXPECT_EQ("place 101", ret["destination"]["shown_name"].text);
+  EXPECT_EQ(3, ret["nearest_landmark"]["slot"].number);
+  EXPECT_EQ("place 3", ret["nearest_landmark"]["shown_name"].text);
+  EXPECT_EQ("place 450", ret["origin"]["shown_name"].text);
+  for (const JsonValue& place : doc["places"].items) {
+    SCOPED_TRACE(place["slot"].number);
+    const std::string want = place["name"].text.empty()
+                                 ? "place " + std::to_string(static_cast<int>(place["slot"].number))
+                                 : place["name"].text;
+    EXPECT_EQ(want, place["shown_name"].text);
+  }
+}
+
+TEST(Json, KeysPairQuestsAsTheComparisonDoes) {
+  ItemListBuilder items;
+  items.item(1, "Copper Ewer");
+  SaveBuilder earlier = world();
+  earlier.event(0).giver(7).item(1).destination(100).delivery_place(2).origin(0);
+  earlier.event(0).start_date(2, 4, 1420).deadline(0, 0, 1499);
+  earlier.event(1).giver(0).item(0).destination(2).start_date(1, 0, 1420).deadline(1, 0, 1422);
+  SaveBuilder later = world();
+  // The Get quest moved in the queue and to another delivery place; the hunt is gone.
+  later.event(0).giver(5).item(1).destination(0).start_date(1, 0, 1421).deadline(1, 0, 1422);
+  later.event(1).giver(7).item(1).destination(100).delivery_place(1).origin(0);
+  later.event(1).start_date(2, 4, 1420).deadline(0, 0, 1499);
+  report::SaveOverview overview = fixture::overview_from(later, items);
+  report::compare_saves(fixture::overview_from(earlier, items, "3"), &overview);
+  const JsonValue doc = json_of(overview);
+
+  EXPECT_EQ("get 7 1 100 1420 5 2", doc["quests"][1]["key"].text);
+  EXPECT_EQ("return 5 1 0 1421 1 1", doc["quests"][0]["key"].text);
+  ASSERT_EQ(1u, doc["changes"]["changed"].items.size());
+  EXPECT_EQ(1, doc["changes"]["changed"][0]["index"].number);
+  ASSERT_EQ(1u, doc["changes"]["gone"].items.size());
+  EXPECT_EQ("raubritter 0 0 2 1420 1 1", doc["changes"]["gone"][0]["key"].text);
+  EXPECT_EQ("later", doc["changes"]["gone"][0]["urgency"].text) << "by the earlier save's date";
+}
+
+}  // namespace
+}  // namespace ridedov::map
