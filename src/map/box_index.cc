@@ -1,0 +1,61 @@
+#include "map/box_index.h"
+
+namespace ridedov::map {
+
+void CellTable::reserve(std::size_t keys) {
+  std::size_t size = 16;
+  while (size < 2 * keys) size *= 2;
+  if (size > slots_.size()) rehash(size);
+}
+
+unsigned& CellTable::at(std::uint64_t key, unsigned absent) {
+  if (2 * (used_ + 1) > slots_.size()) rehash(slots_.empty() ? 16 : 2 * slots_.size());
+  Slot& slot = slots_[index_of(key)];
+  if (!slot.used) {
+    slot = {key, absent, true};
+    ++used_;
+  }
+  return slot.value;
+}
+
+const unsigned* CellTable::find(std::uint64_t key) const {
+  if (slots_.empty()) return nullptr;
+  const Slot& slot = slots_[index_of(key)];
+  return slot.used ? &slot.value : nullptr;
+}
+
+// The key's slot, or the free one where it would go; the table is never more than half full,
+// so there always is a free slot.
+std::size_t CellTable::index_of(std::uint64_t key) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (auto i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 32) & mask;;
+       i = (i + 1) & mask) {
+    if (!slots_[i].used || slots_[i].key == key) return i;
+  }
+}
+
+void CellTable::rehash(std::size_t size) {
+  std::vector<Slot> old(size, Slot{0, 0, false});
+  old.swap(slots_);
+  for (const Slot& slot : old) {
+    if (slot.used) slots_[index_of(slot.key)] = slot;
+  }
+}
+
+void BoxIndex::reserve(std::size_t boxes) {
+  boxes_.reserve(boxes);
+  entries_.reserve(boxes * 2);
+  heads_.reserve(boxes);
+}
+
+void BoxIndex::add(const Box& box) {
+  const auto index = static_cast<unsigned>(boxes_.size());
+  boxes_.push_back(box);
+  for_cells(box, [&](Tenths cx, Tenths cy) {
+    unsigned& head = heads_.at(key(cx, cy), kNone);
+    entries_.push_back({index, head});
+    head = static_cast<unsigned>(entries_.size() - 1);
+  });
+}
+
+}  // namespace ridedov::map

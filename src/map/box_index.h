@@ -1,0 +1,98 @@
+// The collision index: boxes filed by the cells of a coarse grid, so that a box is tested
+// against its neighbours only. The layout asks it whether a marker grid, a label or a head
+// would cover anything set before, then files what it sets.
+#ifndef RIDEDOV_MAP_BOX_INDEX_H_
+#define RIDEDOV_MAP_BOX_INDEX_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "map/geometry.h"
+
+namespace ridedov::map {
+
+/// A value for each 64-bit key, by open addressing in one vector: a node for each key, as a
+/// standard map keeps it, would cost an allocation each.
+class CellTable {
+ public:
+  /// Room for this many keys without growing.
+  void reserve(std::size_t keys);
+  /// The value filed under key; `absent` newly filed when there was none.
+  unsigned& at(std::uint64_t key, unsigned absent);
+  /// The value filed under key, or null.
+  const unsigned* find(std::uint64_t key) const;
+
+ private:
+  struct Slot {
+    std::uint64_t key;
+    unsigned value;
+    bool used;
+  };
+  std::size_t index_of(std::uint64_t key) const;
+  void rehash(std::size_t size);
+
+  std::vector<Slot> slots_;
+  std::size_t used_ = 0;
+};
+
+/// Boxes, any coordinates (negative ones and far outliers included: the cells are hashed, so a
+/// huge picture does not make a huge grid).
+class BoxIndex {
+ public:
+  /// Room for this many boxes, most of them a cell or two wide.
+  void reserve(std::size_t boxes);
+  void add(const Box& box);
+
+  /// True when the box overlaps one added before; boxes that only touch do not count.
+  bool hits(const Box& box) const {
+    return hits(box, [](const Box&) { return false; });
+  }
+  /// As hits(), passing over the boxes `skip` returns true for.
+  template <typename Skip>
+  bool hits(const Box& box, Skip skip) const {
+    bool hit = false;
+    for_cells(box, [&](Tenths cx, Tenths cy) {
+      if (hit) return;
+      const unsigned* head = heads_.find(key(cx, cy));
+      if (head == nullptr) return;
+      for (unsigned e = *head; e != kNone; e = entries_[e].next) {
+        const Box& other = boxes_[entries_[e].box];
+        if (other.overlaps(box) && !skip(other)) {
+          hit = true;
+          return;
+        }
+      }
+    });
+    return hit;
+  }
+
+ private:
+  static constexpr Tenths kCell = 1200;
+  static Tenths cell_of(Tenths v) { return v >= 0 ? v / kCell : -((-v + kCell - 1) / kCell); }
+  static std::uint64_t key(Tenths cx, Tenths cy) {
+    return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint64_t>(cy & 0xFFFFFFFF);
+  }
+  template <typename Visit>
+  static void for_cells(const Box& box, Visit visit) {
+    for (Tenths y = cell_of(box.y0); y <= cell_of(box.y1); ++y) {
+      for (Tenths x = cell_of(box.x0); x <= cell_of(box.x1); ++x) visit(x, y);
+    }
+  }
+
+  // Each cell's boxes as a list through entries_, newest first: one flat vector for all the
+  // cells rather than a vector of its own for each.
+  struct Entry {
+    unsigned box;
+    unsigned next;
+  };
+  static constexpr unsigned kNone = ~0u;
+
+  std::vector<Box> boxes_;
+  std::vector<Entry> entries_;
+  CellTable heads_;
+};
+
+}  // namespace ridedov::map
+
+#endif  // RIDEDOV_MAP_BOX_INDEX_H_

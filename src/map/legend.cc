@@ -1,0 +1,79 @@
+#include "map/legend.h"
+
+#include "map/style.h"
+#include "map/text_metrics.h"
+
+namespace ridedov::map {
+
+std::vector<LegendLine> legend_lines(const std::vector<QuestTableRow>& rows,
+                                     const MapSummary& summary) {
+  using report::QuestKind;
+  std::vector<LegendLine> lines = {
+      {LegendLine::kShape, QuestKind::kGet, "Get: fetch the item here"},
+      {LegendLine::kShape, QuestKind::kReturn, "Return: bring the item to its giver here"},
+      {LegendLine::kShape, QuestKind::kRaubritter, "Raubritter: hunt the robber knight here"},
+      {LegendLine::kArrow, QuestKind::kGet, "where a Get item is delivered"},
+      {LegendLine::kRing, QuestKind::kGet, "delivery place"},
+      {LegendLine::kLandmark, QuestKind::kGet, "landmark town (black name)"},
+      {LegendLine::kPlace, QuestKind::kGet, "other place (grey name)"},
+  };
+  const std::size_t drawn = summary.drawn;
+  std::string count = std::to_string(rows.size()) + (rows.size() == 1 ? " quest: " : " quests: ");
+  count += std::to_string(drawn) + " drawn";
+  if (drawn < rows.size()) {
+    count += ", " + std::to_string(rows.size() - drawn) + " not on the map (";
+    constexpr std::size_t kListed = 12;
+    std::size_t listed = 0;
+    for (const QuestTableRow& row : rows) {
+      if (row.on_map) continue;
+      if (listed == kListed) {
+        count += ", ...";
+        break;
+      }
+      count += (listed == 0 ? "" : ", ") + std::to_string(row.marker);
+      ++listed;
+    }
+    count += "; see the table)";
+  }
+  lines.push_back({LegendLine::kNone, QuestKind::kGet, count});
+  const std::size_t left_out = summary.labels_left_out;
+  if (left_out > 0) {
+    lines.push_back({LegendLine::kNone, QuestKind::kGet,
+                     std::to_string(left_out) + (left_out == 1 ? " name" : " names") +
+                         " left out where it would cover something: the dot's title holds it"});
+  }
+  if (summary.beyond_count > 0) {
+    std::string note = "Beyond this view: ";
+    for (std::size_t i = 0; i < summary.beyond.size(); ++i) {
+      note += (i == 0 ? "" : ", ") + summary.beyond[i];
+    }
+    if (summary.beyond_count > summary.beyond.size()) {
+      note += " and " + std::to_string(summary.beyond_count - summary.beyond.size()) + " more";
+    }
+    lines.push_back({LegendLine::kNone, QuestKind::kGet, note});
+  }
+  return lines;
+}
+
+std::vector<Point> set_out_legend(const std::vector<LegendLine>& lines, Tenths top, Tenths width,
+                                  Tenths* bottom) {
+  std::vector<Point> at;
+  at.reserve(lines.size());
+  Tenths x = kMargin, y = top + 250;
+  bool row_start = true;
+  for (const LegendLine& line : lines) {
+    const Tenths w = (line.sample == LegendLine::kNone ? 0 : kLegendSample) +
+                     text_width(line.words, kLegendFont) + 300;
+    if (!row_start && x + w > width - kMargin) {
+      x = kMargin;
+      y += kLegendLine;
+    }
+    at.push_back({x, y});
+    x += w;
+    row_start = false;
+  }
+  *bottom = y + 200;
+  return at;
+}
+
+}  // namespace ridedov::map

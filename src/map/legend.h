@@ -1,0 +1,40 @@
+// The map's legend as data: a line for each mark the map uses (its words and the sample that
+// shows it), then the counts: the quests drawn and those not on the map, the names left out,
+// the places beyond the first view. Any view can render the same lines; the SVG sets them out
+// in rows under the map.
+#ifndef RIDEDOV_MAP_LEGEND_H_
+#define RIDEDOV_MAP_LEGEND_H_
+
+#include <string>
+#include <vector>
+
+#include "map/geometry.h"
+#include "map/quest_table.h"
+#include "map/render.h"
+#include "report/quest_view.h"
+
+namespace ridedov::map {
+
+struct LegendLine {
+  /// What the line's sample shows: a marker of `kind`, an arrow, a delivery ring, a
+  /// landmark's dot, an other place's dot; or no sample, words alone.
+  enum Sample { kShape, kArrow, kRing, kLandmark, kPlace, kNone } sample = kNone;
+  report::QuestKind kind = report::QuestKind::kGet;  ///< for kShape
+  std::string words;
+};
+
+/// The lines: the seven samples, then "N quests: D drawn" (with the markers of up to twelve
+/// quests not on the map, then "..."), then, when there are any, the names left out and the
+/// places beyond the view (the named ones, then how many more).
+std::vector<LegendLine> legend_lines(const std::vector<QuestTableRow>& rows,
+                                     const MapSummary& summary);
+
+/// Sets the lines out in rows from `top`, each as wide as its sample and words with a space
+/// after, a row as long as `width` allows (less the margins) and never empty. Returns where
+/// each line's sample starts, on the middle of its row, and *bottom the legend's lower edge.
+std::vector<Point> set_out_legend(const std::vector<LegendLine>& lines, Tenths top, Tenths width,
+                                  Tenths* bottom);
+
+}  // namespace ridedov::map
+
+#endif  // RIDEDOV_MAP_LEGEND_H_

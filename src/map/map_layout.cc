@@ -1,0 +1,218 @@
+#include "map/map_layout.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+#include "map/box_index.h"
+#include "map/escape.h"
+#include "map/marker_grid.h"
+#include "map/projection.h"
+#include "map/style.h"
+#include "map/text_metrics.h"
+
+namespace ridedov::map {
+
+namespace {
+
+// What the steps of the layout share: the overview, its table and each slot's picture point.
+struct Plan {
+  const report::SaveOverview& overview;
+  const std::vector<QuestTableRow>& rows;
+  std::vector<Point> dot_of;  // by slot
+  std::vector<bool> ring;     // by slot: a delivery place with an arrow
+  std::vector<bool> named;    // by slot: a place a drawn quest names
+  Box frame;
+
+  const report::QuestView& quest_of(const QuestTableRow& row) const {
+    return overview.quests[static_cast<std::size_t>(row.quest)];
+  }
+  std::size_t index_of(const QuestTableRow& row) const {
+    return static_cast<std::size_t>(&row - rows.data());
+  }
+};
+
+std::string name_of(const report::MapPlace& p) {
+  return game_text({p.name.data(), std::strlen(p.name.data())});
+}
+
+// Each marker in the table's order, from its grid.
+std::vector<QuestMark> mark_quests(const Plan& plan, const std::vector<MarkerGrid>& grids) {
+  std::vector<QuestMark> by_row(plan.rows.size(), QuestMark{nullptr, {}, 0, 0, {}});
+  for (const MarkerGrid& grid : grids) {
+    for (std::size_t i = 0; i < grid.rows.size(); ++i) {
+      const QuestTableRow& row = *grid.rows[i];
+      by_row[plan.index_of(row)] = {&row, grid.marker_at(i), marker_half_width(row.marker),
+                                    kMarkerHeight / 2, grid.at};
+    }
+  }
+  std::vector<QuestMark> marks;
+  marks.reserve(plan.rows.size());
+  for (const QuestMark& mark : by_row) {
+    if (mark.row != nullptr) marks.push_back(mark);
+  }
+  return marks;
+}
+
+// Each Get quest's arrow, from its marker's edge to its delivery ring.
+std::vector<ArrowMark> mark_arrows(const Plan& plan, const std::vector<QuestMark>& quests) {
+  std::vector<Point> centre(plan.rows.size());
+  for (const QuestMark& q : quests) centre[plan.index_of(*q.row)] = q.centre;
+  std::vector<ArrowMark> arrows;
+  for (const QuestTableRow& row : plan.rows) {
+    if (!row.has_line) continue;
+    const Point c = centre[plan.index_of(row)];
+    const int slot = plan.quest_of(row).delivery.slot;
+    const Point t = plan.dot_of[static_cast<std::size_t>(slot)];
+    arrows.push_back({row.marker, slot,
+                      edge_towards(c, t, marker_half_width(row.marker), kMarkerHeight / 2),
+                      short_of(c, t, kRing + 15)});
+  }
+  return arrows;
+}
+
+// The places' names, those the quests name first, then the other landmarks: each placed clear
+// of the grids, the dots, the rings, the arrowheads and the names set before it.
+std::vector<LabelMark> mark_labels(const Plan& plan, const std::vector<MarkerGrid>& grids,
+                                   const std::vector<ArrowMark>& arrows) {
+  BoxIndex taken;
+  taken.reserve(grids.size() + plan.overview.places.size() + arrows.size());
+  std::map<Point, Box> grid_at;
+  for (const MarkerGrid& grid : grids) {
+    taken.add(grid.box());
+    grid_at[grid.at] = grid.box();
+  }
+  for (const report::MapPlace& p : plan.overview.places) {
+    const auto slot = static_cast<std::size_t>(p.slot);
+    const Tenths r = plan.ring[slot] ? kRing + 10 : p.landmark ? kLandmarkDot : kPlaceDot;
+    taken.add(box_around(plan.dot_of[slot], r, r));
+  }
+  for (const ArrowMark& arrow : arrows) {
+    if (arrow.from != arrow.to) taken.add(head_box(arrow.from, arrow.to, kHead));
+  }
+  std::vector<Segment> lines;
+  lines.reserve(arrows.size());
+  for (const ArrowMark& arrow : arrows) lines.push_back({arrow.from, arrow.to});
+
+  LabelPlacer placer(&taken, plan.frame, &lines);
+  std::vector<LabelMark> labels;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const report::MapPlace& p : plan.overview.places) {
+      const auto slot = static_cast<std::size_t>(p.slot);
+      if (plan.named[slot] != (pass == 0) || (!plan.named[slot] && !p.landmark)) continue;
+      std::string text = name_of(p);
+      if (text.empty()) continue;
+      const Point d = plan.dot_of[slot];
+      const Tenths r = plan.ring[slot] ? kRing + 10 : kLandmarkDot;
+      Box around = box_around(d, r, r);
+      const auto grid = grid_at.find(d);
+      if (grid != grid_at.end()) around = spanning(around, grid->second);
+      const LabelPlacement placement = placer.place(d, around, text_width(text, kLabelFont),
+                                                    ascent_of(kLabelFont), descent_of(kLabelFont));
+      labels.push_back({&p, std::move(text), d, around, placement});
+    }
+  }
+  return labels;
+}
+
+// The places beyond the first view, for the legend's note: those the quests name first, at
+// most six by name and side.
+void note_beyond(const Plan& plan, MapSummary* summary) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const report::MapPlace& p : plan.overview.places) {
+      const auto slot = static_cast<std::size_t>(p.slot);
+      const Point d = plan.dot_of[slot];
+      if (plan.named[slot] != (pass == 0) || plan.frame.holds(d)) continue;
+      ++summary->beyond_count;
+      if (summary->beyond.size() < 6) {
+        std::string name = name_of(p);
+        if (name.empty()) name = "slot " + std::to_string(p.slot);
+        summary->beyond.push_back(name + " (" + compass_side(d, plan.frame) + ")");
+      }
+    }
+  }
+}
+
+// Everything drawn, each place and grid with a margin around it.
+Box full_extent(const Plan& plan, const std::vector<MarkerGrid>& grids) {
+  Box full = plan.frame;
+  for (const report::MapPlace& p : plan.overview.places) {
+    full =
+        spanning(full, box_around(plan.dot_of[static_cast<std::size_t>(p.slot)], kMargin, kMargin));
+  }
+  for (const MarkerGrid& grid : grids) full = spanning(full, grid.box().grown(kMargin));
+  return full;
+}
+
+}  // namespace
+
+MapLayout lay_out_map(const report::SaveOverview& overview, const std::vector<QuestTableRow>& rows,
+                      bool with_legend) {
+  const auto slots = static_cast<std::size_t>(data::kLocationSlots);
+  MapLayout layout;
+  layout.title = header_line(overview.header);
+  layout.with_legend = with_legend;
+
+  std::vector<MarkerGrid> grids = gather_marker_grids(overview, rows);
+  // A save with many quests gets a larger picture, so that its markers fit between the places.
+  const Projection view(frame_of(overview, rows),
+                        std::max(kMapSpan, 3 * isqrt(marker_area(grids))));
+  Plan plan{overview,
+            rows,
+            std::vector<Point>(slots),
+            std::vector<bool>(slots, false),
+            std::vector<bool>(slots, false),
+            view.view()};
+  layout.frame = plan.frame;
+  layout.width = view.width();
+  for (const report::MapPlace& p : overview.places) {
+    plan.dot_of[static_cast<std::size_t>(p.slot)] = view.at(p.x, p.y);
+  }
+  for (const QuestTableRow& row : rows) {
+    const report::QuestView& quest = plan.quest_of(row);
+    if (row.on_map) plan.named[static_cast<std::size_t>(quest.destination.slot)] = true;
+    if (row.has_line) {
+      plan.named[static_cast<std::size_t>(quest.delivery.slot)] = true;
+      plan.ring[static_cast<std::size_t>(quest.delivery.slot)] = true;
+    }
+  }
+
+  std::vector<Point> dots;
+  dots.reserve(overview.places.size());
+  layout.places.reserve(overview.places.size());
+  for (const report::MapPlace& p : overview.places) {
+    const auto slot = static_cast<std::size_t>(p.slot);
+    dots.push_back(plan.dot_of[slot]);
+    layout.places.push_back({&p, plan.dot_of[slot], plan.ring[slot]});
+  }
+  for (MarkerGrid& grid : grids) grid.at = view.at(grid.game_x, grid.game_y);
+  settle_marker_grids(dots, plan.frame, &grids);
+  for (const MarkerGrid& grid : grids) {
+    if (grid.centre == grid.at) continue;
+    const Box b = grid.box();
+    layout.leaders.push_back(
+        {grid.at, {std::clamp(grid.at.x, b.x0, b.x1), std::clamp(grid.at.y, b.y0, b.y1)}});
+  }
+
+  layout.markers = mark_quests(plan, grids);
+  layout.arrows = mark_arrows(plan, layout.markers);
+  layout.labels = mark_labels(plan, grids, layout.arrows);
+  layout.summary.drawn = layout.markers.size();
+  for (const LabelMark& label : layout.labels) {
+    if (!label.placement.shown()) ++layout.summary.labels_left_out;
+  }
+  note_beyond(plan, &layout.summary);
+  layout.full = full_extent(plan, grids);
+
+  layout.top = with_legend ? 0 : plan.frame.y0;
+  layout.height = plan.frame.y1;
+  if (with_legend) {
+    layout.legend = legend_lines(rows, layout.summary);
+    layout.legend_at =
+        set_out_legend(layout.legend, plan.frame.y1, layout.width - 600, &layout.height);
+    layout.north = {layout.width - 350, plan.frame.y1 + 500};
+  }
+  return layout;
+}
+
+}  // namespace ridedov::map

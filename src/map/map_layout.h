@@ -1,0 +1,81 @@
+// The map laid out: where everything on it stands, worked out from the overview before any
+// markup is written. lay_out_map is a pure function of the overview and its table; a writer
+// turns the value into SVG, and tests read it directly.
+#ifndef RIDEDOV_MAP_MAP_LAYOUT_H_
+#define RIDEDOV_MAP_MAP_LAYOUT_H_
+
+#include <string>
+#include <vector>
+
+#include "map/geometry.h"
+#include "map/label_placer.h"
+#include "map/legend.h"
+#include "map/quest_table.h"
+#include "map/render.h"
+#include "report/quest_view.h"
+
+namespace ridedov::map {
+
+/// A loaded place's dot; ringed when it is the delivery place of a drawn arrow.
+struct PlaceMark {
+  const report::MapPlace* place;  ///< into the overview
+  Point dot;
+  bool ring;
+};
+
+/// A Get quest's arrow, from its marker's edge to just short of its delivery place's ring.
+struct ArrowMark {
+  int marker;  ///< the quest's marker number
+  int slot;    ///< the delivery place's
+  Point from, to;
+};
+
+/// A place's name and where it went.
+struct LabelMark {
+  const report::MapPlace* place;  ///< into the overview
+  std::string text;               ///< the name in UTF-8
+  Point dot;
+  Box around;  ///< what it keeps clear of: its dot or ring and the markers on the place
+  LabelPlacement placement;
+};
+
+/// A quest's marker: its centre and half sizes, and the point of the destination it marks.
+struct QuestMark {
+  const QuestTableRow* row;  ///< into the table
+  Point centre;
+  Tenths half_width;
+  Tenths half_height;
+  Point spot;
+};
+
+/// The thin line from a destination's point to the nearest point of its grid, moved aside.
+struct Leader {
+  Point from, to;
+};
+
+struct MapLayout {
+  std::string title;  ///< the header line
+  bool with_legend = true;
+  /// The picture: 0 to width across, top to height down.
+  Tenths width = 0, top = 0, height = 0;
+  Box frame;  ///< the first view
+  Box full;   ///< everything drawn, each with a margin, for a viewer that zooms out
+  std::vector<PlaceMark> places;   ///< in the overview's order
+  std::vector<ArrowMark> arrows;   ///< in the table's order
+  std::vector<LabelMark> labels;   ///< in the order they were placed: named places first
+  std::vector<Leader> leaders;     ///< one for each grid moved off its point
+  std::vector<QuestMark> markers;  ///< in the table's order
+  std::vector<LegendLine> legend;  ///< empty without the legend
+  std::vector<Point> legend_at;    ///< each legend line's start
+  Point north;                     ///< the north arrow's base middle
+  MapSummary summary;
+};
+
+/// Lays out the map of `overview`, whose table is `rows` (quest_table(overview)). Without the
+/// legend the picture is the first view alone: no caption, legend or north arrow.
+MapLayout lay_out_map(const report::SaveOverview& overview, const std::vector<QuestTableRow>& rows,
+                      bool with_legend = true);
+
+}  // namespace ridedov::map
+
+#endif  // RIDEDOV_MAP_MAP_LAYOUT_H_

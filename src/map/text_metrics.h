@@ -1,0 +1,24 @@
+// How much room a line of text takes on the map: its advance and its height about the
+// baseline, in tenths of a pixel, measured on the wide side so that the browser's text is
+// never larger than the room planned for it.
+#ifndef RIDEDOV_MAP_TEXT_METRICS_H_
+#define RIDEDOV_MAP_TEXT_METRICS_H_
+
+#include <string_view>
+
+#include "map/geometry.h"
+
+namespace ridedov::map {
+
+/// The advance of a UTF-8 text at font size `size` (tenths), in a sans-serif's widths, plus a
+/// quarter of the size to spare. Every character outside printable ASCII counts as a wide one;
+/// bytes inside a character add nothing.
+Tenths text_width(std::string_view utf8, Tenths size);
+
+/// The font's height above the baseline, and below it, at font size `size`.
+inline Tenths ascent_of(Tenths size) { return size * 95 / 100; }
+inline Tenths descent_of(Tenths size) { return size * 25 / 100; }
+
+}  // namespace ridedov::map
+
+#endif  // RIDEDOV_MAP_TEXT_METRICS_H_
