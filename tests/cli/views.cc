@@ -22,6 +22,13 @@ std::size_t count_of(const std::string& text, const std::string& what) {
   return n;
 }
 
+// The urgency a quest's days left give, written out again from the player's side of it.
+std::string urgency_from_days(const fixture::JsonValue& quest) {
+  if (quest["no_limit"].boolean || quest["days_left"].is_null()) return "none";
+  const double days = quest["days_left"].number;
+  return days < 0 ? "overdue" : days <= 7 ? "week" : days <= 30 ? "month" : "later";
+}
+
 }  // namespace
 
 bool have_xmllint() {
@@ -80,10 +87,17 @@ void expect_views_match_report(const std::string& dir, const std::vector<std::st
 
   std::string listing = doc["save"]["header_line"].text + "\n\n";
   std::size_t on_map = 0;
+  std::size_t overdue = 0;
   for (const fixture::JsonValue& quest : doc["quests"].items) {
     listing += quest["entry"].text + "\n\n";
     if (quest["on_map"].boolean) ++on_map;
+    EXPECT_EQ(urgency_from_days(quest), quest["urgency"].text) << quest["entry"].text;
+    if (quest["urgency"].text == "overdue") ++overdue;
   }
+  const fixture::JsonValue& save = doc["save"];
+  EXPECT_EQ(save["header_values"][0].number, save["date"]["day"].number);
+  EXPECT_EQ(save["header_values"][1].number, save["date"]["month"].number);
+  EXPECT_EQ(save["header_values"][2].number, save["date"]["year"].number);
   // A stored byte 0x0A is a line break in the report and its glyph (U+25D9) in the views.
   const std::string kLineFeedGlyph = "\xE2\x97\x99";
   for (std::size_t at = listing.find(kLineFeedGlyph); at != std::string::npos;
@@ -101,6 +115,7 @@ void expect_views_match_report(const std::string& dir, const std::vector<std::st
   EXPECT_EQ(on_map, count_of(page.out, "<g class=\"quest "));
   EXPECT_EQ(quests, count_of(page.out, "<tr><td class=\"num\">") +
                         count_of(page.out, "<tr class=\"overdue\"><td class=\"num\">"));
+  EXPECT_EQ(overdue, count_of(page.out, "<tr class=\"overdue\"><td class=\"num\">"));
   if (have_xmllint()) {
     std::string error;
     EXPECT_TRUE(xml_well_formed(page.out, &error)) << error;

@@ -26,8 +26,9 @@ std::string report_in_utf8(const std::string& report);
 
 /// Runs ridedov-map in dir for the save that ridedov's `args` (none, or a save number) name and
 /// expects its views to agree with `report`, ridedov's output for those args: the JSON parses
-/// and its header line and entries, in order, are the report's; the page parses as XML (where
-/// xmllint is installed) and has a table row per entry and a marker per entry on the map.
+/// and its header line and entries, in order, are the report's, its save date the header's and
+/// each urgency its days left's; the page parses as XML (where xmllint is installed) and has a
+/// table row per entry, marked overdue where the JSON says so, and a marker per entry on the map.
 void expect_views_match_report(const std::string& dir, const std::vector<std::string>& args,
                                const std::string& report);
 
