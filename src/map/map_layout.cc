@@ -38,12 +38,18 @@ std::string name_of(const report::MapPlace& p) {
 
 // Each marker in the table's order, from its grid.
 std::vector<QuestMark> mark_quests(const Plan& plan, const std::vector<MarkerGrid>& grids) {
-  std::vector<QuestMark> by_row(plan.rows.size(), QuestMark{nullptr, {}, 0, 0, {}});
+  std::vector<QuestMark> by_row(plan.rows.size(),
+                                QuestMark{nullptr, {}, 0, 0, {}, report::Urgency::kNone});
   for (const MarkerGrid& grid : grids) {
     for (std::size_t i = 0; i < grid.rows.size(); ++i) {
       const QuestTableRow& row = *grid.rows[i];
-      by_row[plan.index_of(row)] = {&row, grid.marker_at(i), marker_half_width(row.marker),
-                                    kMarkerHeight / 2, grid.at};
+      by_row[plan.index_of(row)] = {
+          &row,
+          grid.marker_at(i),
+          marker_half_width(row.marker),
+          kMarkerHeight / 2,
+          grid.at,
+          report::urgency_of(plan.quest_of(row).no_limit, row.has_days_left, row.days_left)};
     }
   }
   std::vector<QuestMark> marks;

@@ -13,6 +13,7 @@
 #include "map/quest_table.h"
 #include "map/render.h"
 #include "report/quest_view.h"
+#include "report/urgency.h"
 
 namespace ridedov::map {
 
@@ -39,13 +40,15 @@ struct LabelMark {
   LabelPlacement placement;
 };
 
-/// A quest's marker: its centre and half sizes, and the point of the destination it marks.
+/// A quest's marker: its centre and half sizes, the point of the destination it marks, and how
+/// near its deadline is.
 struct QuestMark {
   const QuestTableRow* row;  ///< into the table
   Point centre;
   Tenths half_width;
   Tenths half_height;
   Point spot;
+  report::Urgency urgency;
 };
 
 /// The thin line from a destination's point to the nearest point of its grid, moved aside.

@@ -2,11 +2,13 @@
 // it, and this file only words it. The first view is a clipped group that a viewer may zoom;
 // the caption, frame, legend and north arrow stay put outside it.
 //
-// Each quest's marker group (class "quest", with data-m, its number) also carries its size for
-// the page's script, in the SVG's user units, printed as the other numbers are:
-//   data-c="X Y"  the marker's centre
-//   data-hw="W"   its half width
-//   data-hh="H"   its half height
+// Each quest's marker group (class "quest", with data-m, its number) also carries, for the
+// page's script, how near its deadline is and its size, after data-s and data-days; sizes are
+// in the SVG's user units, printed as its other numbers are:
+//   data-urgency="U"  "overdue", "week", "month", "later" or "none" (report::urgency_name)
+//   data-c="X Y"      the marker's centre
+//   data-hw="W"       its half width
+//   data-hh="H"       its half height
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -310,7 +312,7 @@ void put_markers(const MapLayout& map, std::string* out, const Drain* drain) {
         piece << " data-days=\"";
         piece.number(row.days_left) << '"';
       }
-      piece << " data-c=\"";
+      piece << " data-urgency=\"" << report::urgency_name(mark.urgency) << "\" data-c=\"";
       piece.pair(mark.centre) << "\" data-hw=\"";
       piece.tenths(mark.half_width) << "\" data-hh=\"";
       piece.tenths(mark.half_height) << "\"><title>";
