@@ -91,7 +91,6 @@ export class Core {
       listSaves: c('ridedov_game_list_saves', 'number', ['number']),
       report: c('ridedov_game_report', 'number', ['number', 'array', 'number']),
       mapSvg: c('ridedov_game_map_svg', 'number', ['number', 'array']),
-      questTable: c('ridedov_game_quest_table', 'number', ['number', 'array']),
       mapJson: c('ridedov_game_map_json', 'number', ['number', 'array']),
       mapJsonCompared: c('ridedov_game_map_json_compared', 'number', ['number', 'array', 'number', 'array']),
       reportText: c('ridedov_game_report_text', 'number', ['number', 'array', 'number']),
@@ -223,22 +222,6 @@ export class Game {
   mapSvg(number) {
     return this.#onSave([number], (n) =>
       this.core.fn.mapSvg(this.handle, n) ? decoder.decode(this.outputBytes()) : null,
-    );
-  }
-
-  /**
-   * The quest table of that save: the report's header line and one row per listed quest,
-   * sorted by deadline (fields as web/boundary.h lists them); null when the program reports
-   * no save.
-   * @param {string} number
-   * @returns {Promise<{header: string, rows: object[]}|null>}
-   * @example
-   * const table = await game.questTable('');
-   * for (const row of table.rows) console.log(row.marker, row.kindName, row.deadline, row.timeLeft);
-   */
-  questTable(number) {
-    return this.#onSave([number], (n) =>
-      this.core.fn.questTable(this.handle, n) < 0 ? null : JSON.parse(decoder.decode(this.outputBytes())),
     );
   }
 

@@ -1,73 +1,50 @@
 // The page's way into the core, and its only one: a game folder built in memory from the files
-// the player picked, then the save list, the report and the views of one save, each written
-// into the folder's output buffer for the wrapper (web/api.js) to copy out. Every rule (file
-// lookup, the newest save, the report itself) is the command-line program's own code.
+// the player picked (picked_folder.h), then the save list, the report and the views of one
+// save, each written into the folder's output buffer for the wrapper (web/api.js) to copy out.
+// Every rule (file lookup, the newest save, loading, the report itself) is the command-line
+// programs' own code; these functions only marshal.
 #include "boundary.h"
 
-#include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
-#include <limits>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "data/records.h"
-#include "data/save_file.h"
 #include "driver/arguments.h"
 #include "driver/exit_codes.h"
+#include "driver/load_overview.h"
 #include "driver/newest_save.h"
 #include "driver/run.h"
 #include "driver/save_choice.h"
-#include "geo/landmark.h"
-#include "map/escape.h"
-#include "map/quest_table.h"
 #include "map/render.h"
-#include "platform/dos_stamp.h"
+#include "picked_folder.h"
 #include "platform/host.h"
-#include "platform/memory_host.h"
+#include "platform/save_names.h"
 #include "platform/save_search.h"
+#include "platform/text_output.h"
 #include "report/quest_changes.h"
 #include "report/quest_view.h"
 #include "text/cp437.h"
-
-namespace {
+#include "text/terminal_text.h"
 
 using ridedov::platform::RelativePath;
+using ridedov::web::PickedFolder;
 
-// "SAVES/RXSAVE1.SAV" as names; false for an empty path or an empty, "." or ".." name.
-bool split_path(const char* text, RelativePath* path) {
-  path->clear();
-  if (text == nullptr) return false;
-  std::string name;
-  for (const char* p = text;; ++p) {
-    if (*p == '/' || *p == '\0') {
-      if (!ridedov::platform::is_entry_name(name)) return false;
-      path->push_back(name);
-      name.clear();
-      if (*p == '\0') return true;
-    } else {
-      name += *p;
-    }
-  }
-}
+// One game folder as the player picked it, and the last result asked of it.
+struct RidedovGame {
+  PickedFolder host;
+  std::string output;
+  // The overview last asked for, and the number it was asked by; dropped when bytes change.
+  std::unique_ptr<ridedov::report::SaveOverview> overview;
+  std::string overview_number;
 
-// A browser's last-modified time (milliseconds since 1970, UTC) as the host's clock holds it:
-// whole seconds, rounded down, within what time_t holds here.
-std::time_t seconds_of(double milliseconds) {
-  if (!std::isfinite(milliseconds)) return 0;
-  const double seconds = std::floor(milliseconds / 1000.0);
-  constexpr auto kLow = static_cast<double>(std::numeric_limits<std::time_t>::min());
-  constexpr auto kHigh = static_cast<double>(std::numeric_limits<std::time_t>::max());
-  if (seconds <= kLow) return std::numeric_limits<std::time_t>::min();
-  if (seconds >= kHigh) return std::numeric_limits<std::time_t>::max();
-  return static_cast<std::time_t>(seconds);
-}
+  void changed() { overview.reset(); }
+};
+
+namespace {
 
 // The arguments of `ridedov` (number empty), `ridedov N`, or `ridedov N x` (verbose not 0).
 std::vector<std::string> arguments_of(const char* number, int verbose) {
@@ -80,98 +57,31 @@ std::vector<std::string> arguments_of(const char* number, int verbose) {
   return args;
 }
 
-// Runs the program's own driver with these arguments, its standard output into *out.
-int run_into(const std::vector<std::string>& args, ridedov::platform::Host& host,
+// One run of ridedov's own driver in the folder, the save's texts shown in `mode`: what it
+// prints, then what it wrote to standard error (only a failed write to the output goes there),
+// into *out. Returns its exit status.
+int run_into(const std::vector<std::string>& args, PickedFolder& host, ridedov::text::TextMode mode,
              std::string* out) {
   char* out_data = nullptr;
   std::size_t out_size = 0;
   char* err_data = nullptr;
   std::size_t err_size = 0;
-  std::FILE* out_stream = ::open_memstream(&out_data, &out_size);
+  ridedov::platform::TextOutput text_out;
+  text_out.stream = ::open_memstream(&out_data, &out_size);
+  text_out.mode = mode;
   std::FILE* err_stream = ::open_memstream(&err_data, &err_size);
   int status = ridedov::driver::kExitFailure;
-  if (out_stream != nullptr && err_stream != nullptr) {
-    status = ridedov::driver::run(args, host, out_stream, err_stream);
+  if (text_out.stream != nullptr && err_stream != nullptr) {
+    status = ridedov::driver::run(args, host, text_out, err_stream);
   }
-  if (out_stream != nullptr) std::fclose(out_stream);
+  if (text_out.stream != nullptr) std::fclose(text_out.stream);
   if (err_stream != nullptr) std::fclose(err_stream);
   out->assign(out_data != nullptr ? out_data : "", out_size);
-  // Only a failed write to the output stream goes to the error stream: show it after.
   if (err_data != nullptr) out->append(err_data, err_size);
   std::free(out_data);
   std::free(err_data);
   return status;
 }
-
-}  // namespace
-
-namespace {
-
-// The picked folder as the program sees it: names, kinds and times from the browser's file list,
-// and of each file only the bytes the page read for it. While `asked` is set, every file opens
-// on no bytes and is noted there instead: which files a run reads, found without reading one.
-class PickedFolder final : public ridedov::platform::Host {
- public:
-  struct File {
-    bool given = false;
-    std::vector<std::uint8_t> bytes;
-    std::string error;  // why its bytes could not be read, when they could not
-  };
-  struct Asked {
-    RelativePath path;       // as added
-    std::int64_t reach = 0;  // no read goes past this many bytes
-  };
-
-  ridedov::platform::MemoryHost names;
-  std::map<RelativePath, File> files;  // by the path as added
-  std::vector<Asked>* asked = nullptr;
-
-  std::unique_ptr<ridedov::platform::File> open_file(const RelativePath& path, std::int64_t reach,
-                                                     std::string* error) override {
-    RelativePath stored;
-    // The name host's own answer for what is no file: the reasons of the other hosts.
-    if (names.open_file(path, 0, error) == nullptr || !names.resolve(path, &stored)) return nullptr;
-    File& file = files.at(stored);
-    const std::int64_t reachable = std::max<std::int64_t>(reach, 0);
-    if (asked != nullptr) {
-      asked->push_back({stored, reachable});
-      return std::make_unique<ridedov::platform::MemoryFile>(std::vector<std::uint8_t>());
-    }
-    if (!file.error.empty()) {
-      *error = file.error;
-      return nullptr;
-    }
-    const auto kept = static_cast<std::size_t>(
-        std::min<std::uint64_t>(file.bytes.size(), static_cast<std::uint64_t>(reachable)));
-    return std::make_unique<ridedov::platform::MemoryFile>(file.bytes.data(), kept);
-  }
-
-  bool list_folder(const RelativePath& path,
-                   std::vector<ridedov::platform::FolderEntry>* entries) override {
-    return names.list_folder(path, entries);
-  }
-};
-
-}  // namespace
-
-// One game folder as the player picked it, and the last result asked of it.
-struct RidedovGame {
-  PickedFolder host;
-  std::string output;
-  // The overview last asked for, and the number it was asked by; dropped when bytes change.
-  std::unique_ptr<ridedov::report::SaveOverview> overview;
-  std::string overview_number;
-
-  void changed() { overview.reset(); }
-  PickedFolder::File* find_file(const char* text) {
-    RelativePath path;
-    if (!split_path(text, &path)) return nullptr;
-    const auto found = host.files.find(path);
-    return found != host.files.end() ? &found->second : nullptr;
-  }
-};
-
-namespace {
 
 // The overview of the save a selection names, loaded as the program loads it: no number is the
 // newest save, a number is taken as the program takes its first argument. Null when the
@@ -189,43 +99,15 @@ const ridedov::report::SaveOverview* overview_for(RidedovGame& game, const char*
   } else {
     return nullptr;
   }
-  // The location table alone is 24 KB: keep it off the stack.
-  auto save = std::make_unique<ridedov::data::LoadedSave>();
+  auto overview = std::make_unique<ridedov::report::SaveOverview>();
   std::string message;
-  if (!ridedov::driver::load_chosen_save(game.host, choice, save.get(), &message)) {
+  if (!ridedov::driver::load_overview(game.host, choice, ridedov::driver::LoadWords::as_report(),
+                                      overview.get(), &message)) {
     return nullptr;
   }
-  ridedov::data::RecordReaders readers(*save);
-  ridedov::geo::NearestLandmarks nearest(save->locations);
-  game.overview = std::make_unique<ridedov::report::SaveOverview>(
-      ridedov::report::overview_of(*save, choice.number, readers, nearest));
+  game.overview = std::move(overview);
   game.overview_number = text;
-  save->close_files();
   return game.overview.get();
-}
-
-void append_field(const char* name, const std::string& value, std::string* out) {
-  *out += '"';
-  *out += name;
-  *out += "\":";
-  ridedov::map::json_string(value, out);
-  *out += ',';
-}
-
-void append_field(const char* name, long value, std::string* out) {
-  *out += '"';
-  *out += name;
-  *out += "\":";
-  *out += std::to_string(value);
-  *out += ',';
-}
-
-void append_field(const char* name, bool value, std::string* out) {
-  *out += '"';
-  *out += name;
-  *out += "\":";
-  *out += value ? "true" : "false";
-  *out += ',';
 }
 
 void append_two_digits(int value, std::string* out) {
@@ -249,41 +131,32 @@ std::string stamp_text(std::uint16_t date, std::uint16_t time) {
   return text;
 }
 
+void append_field(const std::string& field, std::string* out) {
+  *out += field;
+  *out += '\0';
+}
+
 // The files runs for these numbers open whose bytes are not yet given, as
-// ridedov_game_files_to_read lists them: the furthest reach of any of the runs for each. Every
-// other file forgets its bytes.
+// ridedov_game_files_to_read lists them.
 int files_to_read(RidedovGame* game, const std::vector<const char*>& numbers) {
   game->output.clear();
-  std::vector<PickedFolder::Asked> asked;
-  game->host.asked = &asked;
-  std::string ignored;
-  for (const char* number : numbers) run_into(arguments_of(number, 0), game->host, &ignored);
-  game->host.asked = nullptr;
-  int count = 0;
-  for (auto& entry : game->host.files) {
-    const RelativePath& path = entry.first;
-    PickedFolder::File& file = entry.second;
-    std::int64_t reach = -1;
-    for (const PickedFolder::Asked& a : asked) {
-      if (a.path == path) reach = std::max(reach, a.reach);
-    }
-    if (reach < 0) {
-      // Only the files of the saves asked about are kept.
-      if (file.given || !file.error.empty()) game->changed();
-      file = PickedFolder::File{};
-      continue;
-    }
-    if (file.given || !file.error.empty()) continue;
-    for (std::size_t n = 0; n < path.size(); ++n) {
-      if (n > 0) game->output += '/';
-      game->output += path[n];
-    }
-    game->output += '\0';
-    game->output += std::to_string(reach);
-    game->output += '\0';
-    ++count;
+  bool forgot = false;
+  const std::vector<PickedFolder::Wanted> wanted = game->host.files_to_read(
+      [&] {
+        std::string ignored;
+        for (const char* number : numbers) {
+          run_into(arguments_of(number, 0), game->host, ridedov::text::TextMode::kRaw, &ignored);
+        }
+      },
+      &forgot);
+  if (forgot) game->changed();
+  for (const PickedFolder::Wanted& file : wanted) {
+    std::string path;
+    for (const std::string& name : file.path) path += (path.empty() ? "" : "/") + name;
+    append_field(path, &game->output);
+    append_field(std::to_string(file.reach), &game->output);
   }
-  return count;
+  return static_cast<int>(wanted.size());
 }
 
 }  // namespace
@@ -296,44 +169,28 @@ void ridedov_game_free(RidedovGame* game) { delete game; }
 
 int ridedov_game_add_file(RidedovGame* game, const char* path) {
   RelativePath names;
-  if (!split_path(path, &names) || !game->host.names.add_file(names, {})) return 0;
-  game->host.files[names];
-  return 1;
+  return ridedov::web::split_path(path, &names) && game->host.add_file(names) ? 1 : 0;
 }
 
 int ridedov_game_files_to_date(RidedovGame* game) {
   game->output.clear();
-  std::vector<ridedov::platform::FolderEntry> top;
-  if (!game->host.list_folder({}, &top)) return 0;
-  std::vector<std::string> names;
-  for (const ridedov::platform::FolderEntry& entry : top) names.push_back(entry.name);
-  const int saves = ridedov::platform::pick_entry(names, "SAVES");
-  std::vector<ridedov::platform::FolderEntry> entries;
-  if (saves < 0 || !game->host.list_folder({"SAVES"}, &entries)) return 0;
-  int count = 0;
-  for (const ridedov::platform::FolderEntry& entry : entries) {
-    if (entry.plain_file && ridedov::platform::is_save_file_name(entry.name)) {
-      game->output += names[static_cast<std::size_t>(saves)] + "/" + entry.name;
-      game->output += '\0';
-      ++count;
-    }
-  }
-  return count;
+  const std::vector<std::string> paths = game->host.saves_to_date();
+  for (const std::string& path : paths) append_field(path, &game->output);
+  return static_cast<int>(paths.size());
 }
 
 int ridedov_game_set_file_time(RidedovGame* game, const char* path, double last_modified_ms) {
   RelativePath names;
-  if (!split_path(path, &names) || game->host.files.count(names) == 0) return 0;
-  const ridedov::platform::DosStamp stamp =
-      ridedov::platform::local_dos_stamp(seconds_of(last_modified_ms));
-  game->host.names.set_stamp(names, stamp.date, stamp.time);
+  if (!ridedov::web::split_path(path, &names) || !game->host.set_time(names, last_modified_ms)) {
+    return 0;
+  }
   game->changed();
   return 1;
 }
 
 int ridedov_game_add_folder(RidedovGame* game, const char* path) {
   RelativePath names;
-  return split_path(path, &names) && game->host.names.add_folder(names) ? 1 : 0;
+  return ridedov::web::split_path(path, &names) && game->host.add_folder(names) ? 1 : 0;
 }
 
 int ridedov_game_files_to_read(RidedovGame* game, const char* number) {
@@ -346,21 +203,20 @@ int ridedov_game_files_to_read_both(RidedovGame* game, const char* number, const
 
 int ridedov_game_set_file_bytes(RidedovGame* game, const char* path, const std::uint8_t* bytes,
                                 std::size_t size) {
-  PickedFolder::File* file = game->find_file(path);
-  if (file == nullptr) return 0;
-  file->bytes.assign(bytes, bytes + size);
-  file->given = true;
-  file->error.clear();
+  RelativePath names;
+  if (!ridedov::web::split_path(path, &names) || !game->host.give_bytes(names, bytes, size)) {
+    return 0;
+  }
   game->changed();
   return 1;
 }
 
 int ridedov_game_set_file_error(RidedovGame* game, const char* path, const char* reason) {
-  PickedFolder::File* file = game->find_file(path);
-  if (file == nullptr || reason == nullptr || *reason == '\0') return 0;
-  file->bytes.clear();
-  file->given = false;
-  file->error = reason;
+  RelativePath names;
+  if (reason == nullptr || *reason == '\0' || !ridedov::web::split_path(path, &names) ||
+      !game->host.give_error(names, reason)) {
+    return 0;
+  }
   game->changed();
   return 1;
 }
@@ -369,7 +225,7 @@ int ridedov_game_list_saves(RidedovGame* game) {
   game->output.clear();
   PickedFolder& host = game->host;
   std::vector<ridedov::platform::FolderEntry> entries;
-  if (!host.list_folder({"SAVES"}, &entries)) return -1;
+  if (!host.list_folder({std::string(ridedov::platform::kSavesFolder)}, &entries)) return -1;
   const ridedov::driver::SaveChoice newest = ridedov::driver::choose_newest_save(host);
   int count = 0;
   bool newest_marked = false;
@@ -388,17 +244,15 @@ int ridedov_game_list_saves(RidedovGame* game) {
         entry.plain_file ? "file" : "folder",
         entry.plain_file ? stamp_text(entry.dos_date, entry.dos_time) : "",
         is_newest ? "1" : "0"};
-    for (const std::string& field : fields) {
-      game->output += field;
-      game->output += '\0';
-    }
+    for (const std::string& field : fields) append_field(field, &game->output);
     ++count;
   }
   return count;
 }
 
 int ridedov_game_report(RidedovGame* game, const char* number, int verbose) {
-  return run_into(arguments_of(number, verbose), game->host, &game->output);
+  return run_into(arguments_of(number, verbose), game->host, ridedov::text::TextMode::kRaw,
+                  &game->output);
 }
 
 int ridedov_game_map_svg(RidedovGame* game, const char* number) {
@@ -407,38 +261,6 @@ int ridedov_game_map_svg(RidedovGame* game, const char* number) {
   if (overview == nullptr) return 0;
   ridedov::map::render_svg(*overview, &game->output);
   return 1;
-}
-
-int ridedov_game_quest_table(RidedovGame* game, const char* number) {
-  game->output.clear();
-  const ridedov::report::SaveOverview* overview = overview_for(*game, number);
-  if (overview == nullptr) return -1;
-  const std::vector<ridedov::map::QuestTableRow> rows = ridedov::map::quest_table(*overview);
-  std::string& out = game->output;
-  out += "{";
-  append_field("header", ridedov::map::header_line(overview->header), &out);
-  out += "\"rows\":[";
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const ridedov::map::QuestTableRow& row = rows[i];
-    out += i == 0 ? "{" : ",{";
-    append_field("marker", static_cast<long>(row.marker), &out);
-    append_field("index", static_cast<long>(row.index), &out);
-    append_field("kind", std::string(ridedov::report::quest_kind_name(row.kind)), &out);
-    append_field("kindName", row.kind_name, &out);
-    append_field("giver", row.giver, &out);
-    append_field("item", row.item, &out);
-    append_field("destination", row.destination, &out);
-    append_field("delivery", row.delivery, &out);
-    append_field("start", row.start, &out);
-    append_field("deadline", row.deadline, &out);
-    append_field("timeLeft", row.time_left, &out);
-    append_field("entry", row.entry, &out);
-    append_field("offMap", row.off_map, &out);
-    append_field("onMap", row.on_map, &out);
-    out.back() = '}';
-  }
-  out += "]}";
-  return static_cast<int>(rows.size());
 }
 
 void ridedov_game_output_to_text(RidedovGame* game) {
@@ -486,32 +308,8 @@ int ridedov_game_map_json_compared(RidedovGame* game, const char* number, Ridedo
 }
 
 int ridedov_game_report_text(RidedovGame* game, const char* number, int verbose) {
-  std::vector<std::string> args;
-  const std::string text = number != nullptr ? number : "";
-  if (!text.empty()) {
-    args.push_back(text);
-    if (verbose != 0) args.emplace_back("x");
-  }
-  char* out_data = nullptr;
-  std::size_t out_size = 0;
-  char* err_data = nullptr;
-  std::size_t err_size = 0;
-  ridedov::platform::TextOutput out;
-  out.stream = ::open_memstream(&out_data, &out_size);
-  out.mode = ridedov::text::TextMode::kUtf8;
-  std::FILE* err_stream = ::open_memstream(&err_data, &err_size);
-  int status = ridedov::driver::kExitFailure;
-  if (out.stream != nullptr && err_stream != nullptr) {
-    status = ridedov::driver::run(args, game->host, out, err_stream);
-  }
-  if (out.stream != nullptr) std::fclose(out.stream);
-  if (err_stream != nullptr) std::fclose(err_stream);
-  game->output.assign(out_data != nullptr ? out_data : "", out_size);
-  // Only a failed write to the output stream goes to the error stream: show it after.
-  if (err_data != nullptr) game->output.append(err_data, err_size);
-  std::free(out_data);
-  std::free(err_data);
-  return status;
+  return run_into(arguments_of(number, verbose), game->host, ridedov::text::TextMode::kUtf8,
+                  &game->output);
 }
 
 }  // extern "C"

@@ -75,14 +75,6 @@ int ridedov_game_report(RidedovGame* game, const char* number, int verbose);
 /// SVG file, into the output. 0, the output empty, when the program reports no save there.
 int ridedov_game_map_svg(RidedovGame* game, const char* number);
 
-/// The quest table of that save as JSON, into the output: {"header": the report's header
-/// line, "rows": [one object per listed quest, sorted by deadline, with "marker" (the number
-/// on its map marker), "index", "kind" ("get", "return", "raubritter"), "kindName", "giver",
-/// "item", "destination", "delivery", "start", "deadline", "timeLeft", "entry" (the listing's
-/// lines), "offMap" (why it has no marker, or "") and "onMap"]}; texts in UTF-8. Returns the
-/// row count, or -1, the output empty, when the program reports no save there.
-int ridedov_game_quest_table(RidedovGame* game, const char* number);
-
 /// Turns the output's bytes, taken in the game's character set, into UTF-8 text: every byte
 /// its glyph, except the line feed, which ends the report's lines and stays a line break.
 void ridedov_game_output_to_text(RidedovGame* game);

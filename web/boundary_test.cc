@@ -203,7 +203,7 @@ TEST(Boundary, AFileThatCouldNotBeReadFailsToOpenAsOnAHost) {
   host.add_file({"tessmere.lst"}, an_item_list());
   EXPECT_EQ(1, ridedov_game_report(picked.game.get(), "1", 0));
   EXPECT_EQ(driver_output(host, {"1"}), output_of(picked.game));
-  EXPECT_EQ(-1, ridedov_game_quest_table(picked.game.get(), "1"));
+  EXPECT_EQ(0, ridedov_game_map_json(picked.game.get(), "1"));
   // It stays so until another save is asked about; then it is asked for again.
   EXPECT_EQ(std::vector<std::string>{}, picked.read_for("1"));
   picked.read_for("AB");
@@ -346,7 +346,7 @@ std::size_t count_of(const std::string& text, const std::string& what) {
   return count;
 }
 
-TEST(Boundary, MapAndTableAreOfTheSaveTheReportShows) {
+TEST(Boundary, MapAndDocumentAreOfTheSaveTheReportShows) {
   Picked picked;
   const Game& game = picked.game;
   SaveBuilder save;
@@ -361,21 +361,22 @@ TEST(Boundary, MapAndTableAreOfTheSaveTheReportShows) {
   picked.add("SAVES/RXSAVE5.SAV", a_save("Brenna"), local_ms(2024, 4, 1, 12, 0, 0));
   picked.add("tessmere.lst", an_item_list());
 
+  std::string error;
   for (const char* number : {"", "4"}) {
     SCOPED_TRACE(std::string("number \"") + number + "\"");
     picked.read_for(number);
-    ASSERT_EQ(2, ridedov_game_quest_table(game.get(), number));
-    ridedov::fixture::JsonValue table;
-    std::string error;
-    ASSERT_TRUE(ridedov::fixture::parse_json(output_of(game), &table, &error)) << error;
-    EXPECT_EQ("Quests for RXSAVE4.SAV <Ysolde>  3/8/1430  2", table["header"].text);
-    ASSERT_EQ(2u, table["rows"].items.size());
-    // By deadline, the one without a limit last.
-    EXPECT_EQ("1431/06/09", table["rows"][0]["deadline"].text);
-    EXPECT_FALSE(table["rows"][0]["onMap"].boolean);  // slot 450 lies outside the table
-    EXPECT_NE("", table["rows"][0]["offMap"].text);
-    EXPECT_EQ("Oststadt", table["rows"][1]["delivery"].text);
-    EXPECT_TRUE(table["rows"][1]["onMap"].boolean);
+    ASSERT_EQ(1, ridedov_game_map_json(game.get(), number));
+    ridedov::fixture::JsonValue doc;
+    ASSERT_TRUE(ridedov::fixture::parse_json(output_of(game), &doc, &error)) << error;
+    EXPECT_EQ("Quests for RXSAVE4.SAV <Ysolde>  3/8/1430  2", doc["save"]["header_line"].text);
+    ASSERT_EQ(2u, doc["quests"].items.size());
+    // In queue order, numbered by deadline: the one without a limit last.
+    EXPECT_EQ(2, doc["quests"][0]["marker"].number);
+    EXPECT_EQ("Oststadt", doc["quests"][0]["delivery"]["name"].text);
+    EXPECT_TRUE(doc["quests"][0]["on_map"].boolean);
+    EXPECT_EQ(1, doc["quests"][1]["marker"].number);
+    EXPECT_FALSE(doc["quests"][1]["on_map"].boolean);  // slot 450 lies outside the table
+    EXPECT_NE("", doc["quests"][1]["not_on_map"].text);
 
     ASSERT_EQ(1, ridedov_game_map_svg(game.get(), number));
     const std::string svg = output_of(game);
@@ -385,21 +386,26 @@ TEST(Boundary, MapAndTableAreOfTheSaveTheReportShows) {
   }
   // The folder's other save, then back: each answer is of the save it names.
   picked.read_for("5");
-  ASSERT_EQ(0, ridedov_game_quest_table(game.get(), "5"));
+  ASSERT_EQ(1, ridedov_game_map_json(game.get(), "5"));
   EXPECT_NE(std::string::npos, output_of(game).find("RXSAVE5.SAV Brenna"));
   picked.read_for("4");
-  ASSERT_EQ(2, ridedov_game_quest_table(game.get(), "4"));
+  ASSERT_EQ(1, ridedov_game_map_json(game.get(), "4"));
+  ridedov::fixture::JsonValue back;
+  ASSERT_TRUE(ridedov::fixture::parse_json(output_of(game), &back, &error)) << error;
+  EXPECT_EQ("RXSAVE4.SAV", back["save"]["file"].text);
 
   // No save the program would report: usage text, a missing save, no item list.
   for (const char* number : {"AB", "?", "7"}) {
-    EXPECT_EQ(-1, ridedov_game_quest_table(game.get(), number)) << number;
-    EXPECT_EQ(0, ridedov_game_map_svg(game.get(), number)) << number;
+    SCOPED_TRACE(number);
+    EXPECT_EQ(0, ridedov_game_map_json(game.get(), number));
+    EXPECT_EQ("", output_of(game));
+    EXPECT_EQ(0, ridedov_game_map_svg(game.get(), number));
     EXPECT_EQ("", output_of(game));
   }
   Picked no_items;
   no_items.add("SAVES/RXSAVE4.SAV", save.bytes());
   no_items.read_for("");
-  EXPECT_EQ(-1, ridedov_game_quest_table(no_items.game.get(), ""));
+  EXPECT_EQ(0, ridedov_game_map_json(no_items.game.get(), ""));
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include "driver/newest_save.h"
 
+#include "platform/save_names.h"
 #include "platform/save_search.h"
 
 namespace ridedov::driver {
 
 namespace {
 
-constexpr std::size_t kPrefixLength = 6;  // "RXSAVE"
+constexpr std::size_t kPrefixLength = platform::kSavePrefix.size();
 
 }  // namespace
 
@@ -19,7 +20,7 @@ std::string save_number_of(const std::string& name) {
 }
 
 SaveChoice choose_newest_save(platform::Host& host) {
-  SaveChoice choice{"0", "RXSAVE0.SAV"};
+  SaveChoice choice{"0", platform::save_file_name("0")};
   platform::SaveSearch search(host);
   platform::FoundFile found;
   if (!search.find_first(&found)) return choice;

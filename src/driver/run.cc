@@ -2,13 +2,16 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string_view>
 
 #include "data/save_file.h"
 #include "driver/arguments.h"
 #include "driver/exit_codes.h"
+#include "driver/load_overview.h"
 #include "driver/newest_save.h"
 #include "driver/save_choice.h"
+#include "platform/save_names.h"
 #include "report/report.h"
 #include "report/sink.h"
 
@@ -24,9 +27,10 @@ void print_open_failure(const std::string& message, const std::string& shown_pat
     out.text(message);
     return;
   }
-  out.text(kShownPathStart);
+  out.text(kShownSavesFolder);
+  out.text(platform::kSavePrefix);
   out.print("%s", number.c_str());
-  out.text(kShownPathEnd);
+  out.text(platform::kSaveSuffix);
   out.text(std::string_view(message).substr(shown_path.size()));
 }
 
@@ -57,7 +61,7 @@ int run_to(const std::vector<std::string>& args, platform::Host& host, report::S
   // The location table alone is 24 KB: keep it off the stack.
   auto save = std::make_unique<data::LoadedSave>();
   std::string message;
-  if (!load_chosen_save(host, choice, save.get(), &message)) {
+  if (!load_save(host, choice, LoadWords::as_report(), save.get(), &message)) {
     print_open_failure(message, shown_path, choice.number, out);
     out.print("No file selected - exiting\n");
     return kExitFailure;

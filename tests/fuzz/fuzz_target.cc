@@ -38,6 +38,7 @@
 #include "data/save_file.h"
 #include "driver/arguments.h"
 #include "driver/exit_codes.h"
+#include "driver/load_overview.h"
 #include "driver/run.h"
 #include "driver/save_choice.h"
 #include "fuzz/fuzz_input.h"
@@ -299,7 +300,8 @@ void check_report(const FuzzInput& in, std::size_t save_length, const RunResult&
   require(run.status == driver::kExitOk, "a report did not exit with status 0", run);
   auto save = std::make_unique<data::LoadedSave>();
   std::string message;
-  require(driver::load_chosen_save(host, driver::named_save(in.save_number), save.get(), &message),
+  require(driver::load_save(host, driver::named_save(in.save_number),
+                            driver::LoadWords::as_report(), save.get(), &message),
           "the views could not load the save the report read", run);
   data::RecordReaders readers(*save);
   geo::NearestLandmarks nearest(save->locations);
