@@ -43,6 +43,11 @@ class Writer {
     json_string(utf8, &out_);
     return *this;
   }
+  /// The quest's key, without its quotes.
+  Writer& key(const report::QuestView& quest) {
+    report::append_quest_key(quest, &out_);
+    return *this;
+  }
   /// A NUL-ended text of the game's bytes as a JSON string.
   Writer& game(const char* nul_ended) {
     json_game_string({nul_ended, std::strlen(nul_ended)}, &out_);
@@ -59,11 +64,21 @@ void put_date(const report::ShownDate& date, Writer& w) {
     << "}";
 }
 
-// A place's stored name, then the name the views show for it.
+// The name the views show for a place of this stored name. A stored name is shown as its
+// glyphs, which w.game writes without a text in between; only an empty one needs the rule.
+void put_shown_name(const char* name, int slot, Writer& w) {
+  if (name[0] != '\0') {
+    w.game(name);
+  } else {
+    w.text(report::shown_place_name(name, slot));
+  }
+}
+
+// A place's stored name, then its shown name.
 void put_names(const char* name, int slot, Writer& w) {
   w << "\"name\": ";
   w.game(name) << ", \"shown_name\": ";
-  w.text(report::shown_place_name(name, slot));
+  put_shown_name(name, slot, w);
 }
 
 void put_place(const report::PlaceRef& place, const report::SaveOverview& overview, Writer& w) {
@@ -79,8 +94,9 @@ void put_quest(const report::SaveOverview& overview, std::size_t i, int marker, 
   const report::QuestView& q = overview.quests[i];
   const QuestTableRow row = table_row(overview, i, marker);
   w << "{\"index\": " << q.index << ", \"marker\": " << row.marker << ", \"kind\": \""
-    << report::quest_kind_name(q.kind) << "\", \"key\": ";
-  w.text(report::quest_key(q)) << ",\n     \"giver\": " << q.giver << ", \"giver_name\": ";
+    << report::quest_kind_name(q.kind) << "\", \"key\": \"";
+  // The key's characters need no escape.
+  w.key(q) << "\",\n     \"giver\": " << q.giver << ", \"giver_name\": ";
   w.text(q.giver_name.c_str()) << ", \"item_number\": " << q.item_number << ", \"item\": ";
   w.game(q.item.data()) << ",\n     \"destination\": ";
   put_place(q.destination, overview, w);
@@ -88,8 +104,8 @@ void put_quest(const report::SaveOverview& overview, std::size_t i, int marker, 
   if (q.has_bearing) {
     w << "{\"slot\": " << q.landmark_slot << ", \"name\": ";
     w.game(q.landmark_name.data()) << ", \"shown_name\": ";
-    w.text(report::shown_landmark_name(q))
-        << ", \"bearing\": \"" << geo::direction_name(q.bearing) << "\"}";
+    put_shown_name(q.landmark_full_name.data(), q.landmark_slot, w);
+    w << ", \"bearing\": \"" << geo::direction_name(q.bearing) << "\"}";
   } else {
     w << "null";
   }
@@ -177,7 +193,7 @@ void render_json(const report::SaveOverview& overview, std::string* out, const D
   // About what a quest and a place take, so that the text is seldom moved as it grows.
   out->reserve(out->size() + (drain != nullptr ? std::size_t{2} << 20
                                                : 1024 + overview.quests.size() * 1024 +
-                                                     overview.places.size() * 96));
+                                                     overview.places.size() * 128));
   Writer w(out);
 
   w << "{\n  \"format_version\": " << kFormatVersion << ",\n";

@@ -14,6 +14,8 @@ namespace ridedov::report {
 /// (year, month from 1, day), as decimal numbers, separated by single spaces:
 /// "get 7 1 100 1420 1 1". Two quests are the same quest exactly when their keys are equal.
 std::string quest_key(const QuestView& quest);
+/// The same key appended to *out: letters, digits, '-' and spaces only.
+void append_quest_key(const QuestView& quest, std::string* out);
 
 }  // namespace ridedov::report
 
