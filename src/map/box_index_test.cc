@@ -1,0 +1,68 @@
+#include "map/box_index.h"
+
+#include <gtest/gtest.h>
+
+namespace ridedov::map {
+namespace {
+
+TEST(BoxIndex, OverlapCountsTouchingDoesNot) {
+  BoxIndex index;
+  index.add({0, 0, 100, 100});
+  EXPECT_TRUE(index.hits({50, 50, 60, 60})) << "inside";
+  EXPECT_TRUE(index.hits({-10, -10, 200, 200})) << "around";
+  EXPECT_TRUE(index.hits({99, 99, 150, 150})) << "one tenth over the corner";
+  EXPECT_FALSE(index.hits({100, 0, 200, 100})) << "touching the right edge";
+  EXPECT_FALSE(index.hits({0, 100, 100, 200})) << "touching the bottom edge";
+  EXPECT_FALSE(index.hits({100, 100, 200, 200})) << "touching a corner";
+  EXPECT_FALSE(BoxIndex().hits({0, 0, 10, 10})) << "an empty index";
+}
+
+// The cells are 1200 wide: boxes on either side of a cell's edge, and of zero, in negative
+// coordinates and far out, are found from whichever cell the question starts in.
+TEST(BoxIndex, AcrossCellEdgesNegativeCoordinatesAndFarOut) {
+  struct Case {
+    Box filed, asked;
+    bool want;
+  };
+  const Case kCases[] = {
+      {{-50, -50, 50, 50}, {40, 40, 45, 45}, true},
+      {{-50, -50, 50, 50}, {-45, -45, -40, -40}, true},
+      {{-1300, -10, -1100, 10}, {-1250, -5, -1150, 5}, true},
+      {{-1300, -10, -1100, 10}, {-1199, -5, -1150, 5}, true},
+      {{-1300, -10, -1100, 10}, {-1100, -5, -1000, 5}, false},
+      {{1190, 0, 1210, 10}, {1205, 0, 1300, 10}, true},
+      {{-4000000000, 7, -3999999000, 9}, {-3999999500, 0, -3999999400, 8}, true},
+      {{-4000000000, 7, -3999999000, 9}, {-3999999500, 10, -3999999400, 20}, false},
+      {{5000, 5000, 9000, 9000}, {-9000, -9000, -5000, -5000}, false},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(testing::Message() << k.asked.x0 << ',' << k.asked.y0);
+    BoxIndex index;
+    index.add(k.filed);
+    EXPECT_EQ(k.want, index.hits(k.asked));
+  }
+}
+
+TEST(BoxIndex, KeepsEveryBoxAsTheTableGrows) {
+  BoxIndex index;
+  index.reserve(2);  // far fewer than come: the cell table grows as it goes
+  for (Tenths i = -300; i < 300; ++i) index.add({i * 1000, i * 700, i * 1000 + 10, i * 700 + 10});
+  for (Tenths i = -300; i < 300; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(index.hits({i * 1000 + 5, i * 700 + 5, i * 1000 + 6, i * 700 + 6}));
+    ASSERT_FALSE(index.hits({i * 1000 + 20, i * 700, i * 1000 + 30, i * 700 + 10}));
+  }
+}
+
+TEST(BoxIndex, SkipPassesOverChosenBoxes) {
+  BoxIndex index;
+  const Box own{0, 0, 10, 10};
+  index.add(own);
+  const auto skip_own = [&](const Box& b) { return b == own; };
+  EXPECT_FALSE(index.hits({5, 5, 20, 20}, skip_own));
+  index.add({15, 15, 30, 30});
+  EXPECT_TRUE(index.hits({5, 5, 20, 20}, skip_own)) << "the other box still counts";
+}
+
+}  // namespace
+}  // namespace ridedov::map
