@@ -59,14 +59,6 @@ bool equal_ignoring_ascii_case(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool replace_file(const std::string& path, const std::string& bytes, std::string* error) {
-  const std::unique_ptr<Replacement> file = begin_replacement(path, error);
-  if (file == nullptr) return false;
-  if (file->write(bytes.data(), bytes.size()) && file->commit()) return true;
-  *error = file->error();
-  return false;
-}
-
 int pick_entry(const std::vector<std::string>& names, const std::string& wanted) {
   if (!is_entry_name(wanted)) return -1;
   int best = -1;

@@ -7,10 +7,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
+
+// Until the programs include them where they use them: replacing an output file, the signals
+// and standard output, once declared here.
+#include "platform/replacement.h"
+#include "platform/signals.h"
+#include "platform/text_output.h"
 
 namespace ridedov::platform {
 
@@ -91,52 +96,6 @@ std::unique_ptr<Host> make_system_host();
 /// the system takes it: absolute, or relative to the current directory). Null when dir is no
 /// folder that can be opened, with *error set to the reason ("No such file or directory").
 std::unique_ptr<Host> make_system_host_at(const std::string& dir, std::string* error);
-
-/// A file written in pieces that replaces the file at its path whole once committed, as an
-/// editor's safe save does. The pieces go into a new file beside the target, made private to
-/// its owner and then given the target's permissions (and, where the user may, its owner and
-/// group) before any byte goes in; the commit flushes it to disk and renames it over the
-/// target, then flushes the folder, so the target is never left half written.
-/// - A target the user could not open for writing is refused ("Permission denied").
-/// - A symbolic link is followed to the file it names, which need not exist; the link stays.
-/// - A file with more than one name (hard links) is written in place at the commit, so that
-///   every name sees the new content; a device or pipe (/dev/null, NUL) is written as it is.
-/// - A failed write, a commit that fails and a drop without a commit remove the new file; so
-///   does SIGINT, SIGTERM or SIGHUP (Ctrl-C or Ctrl-Break on Windows) before the program ends
-///   as the signal ends it. One replacement at a time is guarded so: the one begun last.
-/// Any number may be made one after another in one process.
-class Replacement {
- public:
-  virtual ~Replacement() = default;
-  /// Appends bytes; false when the write failed (every later call fails too).
-  virtual bool write(const char* data, std::size_t size) = 0;
-  /// Puts the new content in the target's place; false when that or an earlier write failed.
-  virtual bool commit() = 0;
-  /// The reason of the first failure ("No space left on device"), empty when none failed.
-  virtual const std::string& error() const = 0;
-};
-
-/// Starts replacing the file at `path` (a path as the system takes it). Null when the new file
-/// cannot be made or the target may not be written, with *error set to the reason ("Is a
-/// directory", "Not a directory", "Permission denied").
-std::unique_ptr<Replacement> begin_replacement(const std::string& path, std::string* error);
-
-/// Writes `bytes` as the whole new content of the file at `path` through a Replacement. False
-/// with *error set to the reason when any step fails.
-bool replace_file(const std::string& path, const std::string& bytes, std::string* error);
-
-/// Makes the stream write bytes exactly as given: no line-end translation on hosts that
-/// translate (Windows); nothing elsewhere.
-void write_bytes_unchanged(std::FILE* stream);
-
-/// Installs, once, what removes a replacement's new file when a signal (Ctrl-C on Windows) ends
-/// the program; begin_replacement does it too. A program that handles those signals itself
-/// calls it before installing its own handlers, which then take their place.
-void guard_replacements_against_signals();
-
-/// Makes a failed write to standard output, a closed pipe included, an error the program sees
-/// and reports, rather than a signal that ends it unseen.
-void report_output_errors();
 
 /// True when a and b are equal ignoring the case of ASCII letters.
 bool equal_ignoring_ascii_case(const std::string& a, const std::string& b);

@@ -1,7 +1,7 @@
-// The system host's file replacement, on real files: permissions, owners, links, long names,
-// failures midway and signals. Cases that need another user run where the tests run as root,
-// in a forked child that drops to an unprivileged one.
-#if !defined(_WIN32)
+// The replacement of a file, on real files: permissions, owners, links, long names, failures
+// midway and signals. Cases that need another user run where the tests run as root, in a
+// forked child that drops to an unprivileged one.
+#include "platform/replacement.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -26,8 +26,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include "platform/host.h"
 
 namespace ridedov::platform {
 namespace {
@@ -498,5 +496,3 @@ TEST(Replacement, NoOtherUserCanOpenTheNewFileOfAPrivateTarget) {
 
 }  // namespace
 }  // namespace ridedov::platform
-
-#endif  // !defined(_WIN32)

@@ -21,6 +21,10 @@ class StopRequest {
   bool wait(double seconds) const;
 };
 
+/// Sleeps `ns` nanoseconds (on Windows whole milliseconds of them), less when a signal comes on
+/// POSIX: the system's part of a wait (stop_posix.cc, stop_win32.cc).
+void nap_ns(long long ns);
+
 }  // namespace ridedov::platform
 
 #endif  // RIDEDOV_PLATFORM_STOP_H_

@@ -54,6 +54,10 @@ bool is_utf8_charset(const char* name);
 /// device that writes through that interface. The process's own locale is left as it is.
 TextOutput open_standard_output(std::FILE* stream);
 
+/// Makes the stream write bytes exactly as given: no line-end translation on hosts that
+/// translate (Windows); nothing elsewhere.
+void write_bytes_unchanged(std::FILE* stream);
+
 }  // namespace ridedov::platform
 
 #endif  // RIDEDOV_PLATFORM_TEXT_OUTPUT_H_

@@ -34,4 +34,6 @@ TextOutput open_standard_output(std::FILE* stream) {
   return output;
 }
 
+void write_bytes_unchanged(std::FILE*) {}
+
 }  // namespace ridedov::platform

@@ -7,6 +7,7 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -79,5 +80,7 @@ TextOutput open_standard_output(std::FILE* stream) {
   }
   return output;
 }
+
+void write_bytes_unchanged(std::FILE* stream) { ::_setmode(::_fileno(stream), _O_BINARY); }
 
 }  // namespace ridedov::platform

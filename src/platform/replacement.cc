@@ -1,0 +1,120 @@
+#include "platform/replacement.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/replacement_system.h"
+#include "platform/signals.h"
+
+namespace ridedov::platform {
+
+namespace {
+
+// The one order of a replacement's steps, whatever the system: the first failure is kept and
+// removes the new file at once, and so does a drop without a commit.
+class SafeReplacement final : public Replacement {
+ public:
+  SafeReplacement(ReplacementKind kind, std::unique_ptr<ReplacementFiles> files)
+      : kind_(kind), files_(std::move(files)) {}
+  SafeReplacement(const SafeReplacement&) = delete;
+  SafeReplacement& operator=(const SafeReplacement&) = delete;
+  ~SafeReplacement() override { files_->discard(); }
+
+  bool write(const char* data, std::size_t size) override {
+    std::string reason;
+    if (!failed_ && !files_->write(data, size, &reason)) fail(reason);
+    return !failed_;
+  }
+
+  bool commit() override {
+    if (failed_) return false;
+    std::string reason;
+    if (kind_ == ReplacementKind::kDevice) {
+      if (!files_->close_device(&reason)) fail(reason);
+      return !failed_;
+    }
+    if (!files_->flush(&reason)) return fail(reason);
+    if (kind_ == ReplacementKind::kInPlace) {
+      if (!files_->copy_into_target(&reason)) return fail(reason);
+      files_->discard();
+      return true;
+    }
+    if (!files_->rename_over_target(&reason)) return fail(reason);
+    // Past the rename a failure leaves the new content in place, and nothing to remove.
+    if (!files_->flush_folder(&reason)) return fail(reason);
+    return true;
+  }
+
+  const std::string& error() const override { return error_; }
+
+ private:
+  bool fail(const std::string& reason) {
+    if (!failed_) {
+      failed_ = true;
+      error_ = reason;
+    }
+    files_->discard();
+    return false;
+  }
+
+  ReplacementKind kind_;
+  std::unique_ptr<ReplacementFiles> files_;
+  bool failed_ = false;
+  std::string error_;
+};
+
+// ".", the target's name as far as there is room, and ".tmp-<process>-<attempt>". `continues`
+// says of a unit of the name that it continues a character, so that no cut falls before it.
+template <typename String, typename Continues>
+String temp_name_of(const String& name, long limit, unsigned long process, int attempt,
+                    Continues continues) {
+  const std::string suffix = ".tmp-" + std::to_string(process) + "-" + std::to_string(attempt);
+  if (limit <= 0 || limit > static_cast<long>(kMaxTempName)) limit = kMaxTempName;
+  const auto most = static_cast<std::size_t>(limit);
+  const std::size_t room = most > suffix.size() + 1 ? most - 1 - suffix.size() : 0;
+  std::size_t cut = std::min(room, name.size());
+  while (cut > 0 && cut < name.size() && continues(name[cut])) --cut;
+  String made(1, '.');
+  made += name.substr(0, cut);
+  made.append(suffix.begin(), suffix.end());
+  return made;
+}
+
+}  // namespace
+
+std::string temp_name(const std::string& name, long limit, unsigned long process, int attempt) {
+  return temp_name_of(name, limit, process, attempt,
+                      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
+}
+
+std::wstring temp_name(const std::wstring& name, long limit, unsigned long process, int attempt) {
+  return temp_name_of(name, limit, process, attempt,
+                      [](wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; });
+}
+
+bool make_unique_file(const std::function<NewFileMade(int attempt)>& make) {
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const NewFileMade made = make(attempt);
+    if (made != NewFileMade::kNameTaken) return made == NewFileMade::kMade;
+  }
+  return false;
+}
+
+std::unique_ptr<Replacement> begin_replacement(const std::string& path, std::string* error) {
+  guard_replacements_against_signals();
+  ReplacementKind kind = ReplacementKind::kRename;
+  std::unique_ptr<ReplacementFiles> files = open_replacement_files(path, &kind, error);
+  if (files == nullptr) return nullptr;
+  return std::make_unique<SafeReplacement>(kind, std::move(files));
+}
+
+bool replace_file(const std::string& path, const std::string& bytes, std::string* error) {
+  const std::unique_ptr<Replacement> file = begin_replacement(path, error);
+  if (file == nullptr) return false;
+  if (file->write(bytes.data(), bytes.size()) && file->commit()) return true;
+  *error = file->error();
+  return false;
+}
+
+}  // namespace ridedov::platform

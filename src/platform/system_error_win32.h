@@ -1,0 +1,23 @@
+// The errno reading of a Windows system error, for the Windows sources of the platform only.
+#ifndef RIDEDOV_PLATFORM_SYSTEM_ERROR_WIN32_H_
+#define RIDEDOV_PLATFORM_SYSTEM_ERROR_WIN32_H_
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include "platform/system_error.h"
+
+namespace ridedov::platform {
+
+/// The errno value that the C library's own open() would report for the Windows error `error`
+/// (ERROR_FILE_NOT_FOUND gives ENOENT); EINVAL for one it has no reading of.
+int errno_of(DWORD error);
+
+}  // namespace ridedov::platform
+
+#endif  // RIDEDOV_PLATFORM_SYSTEM_ERROR_WIN32_H_
