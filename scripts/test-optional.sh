@@ -125,6 +125,13 @@ check_tool() {
 native_suites ", plain" test-plain
 native_suites " under AddressSanitizer and UBSan" test-sanitize
 check_tool "the XML checks of the map's pages and SVG" xmllint libxml2-utils
+# The page's words and rules under node's own test runner, with no browser.
+if have node; then
+  node --test tests/web/unit/*.test.mjs || failed "the page's words and rules under node"
+  ran+=("the page's words and rules under node")
+else
+  skipped+=("the page's words and rules under node (needs: apt-get install nodejs)")
+fi
 suite "the page in headless Chromium" "$(missing_for_web)" test-web
 suite "the Windows build under Wine" "$(missing_for_windows)" test-windows
 suite "the save format's Kaitai Struct descriptions" "$(missing_for_format)" test-format

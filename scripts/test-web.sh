@@ -3,7 +3,7 @@
 # the demo game and the benchmark's inputs (the references and the folders the page is given),
 # then the page, installs the suite's npm packages from its lock file into the build folder, and
 # runs the suite in headless Chromium, and in headless Firefox when one is installed (under
-# RIDEDOV_TEST_ALL=1 it must be). Needs: emscripten, node-acorn, chromium, nodejs and npm (and
+# RIDEDOV_TEST_ALL=1 it must be), with the page's node unit tests (tests/web/unit). Needs: emscripten, node-acorn, chromium, nodejs and npm (and
 # firefox-esr for the Firefox case).
 #
 # Environment: BUILD (native build folder, default build), WEB_BUILD (default build-web),
@@ -55,4 +55,4 @@ if [ "${RIDEDOV_TEST_ALL:-0}" = 1 ]; then
 fi
 cd "$root/tests/web"
 RIDEDOV_BUILD=$build RIDEDOV_PAGE=$web_build/ridedov.html RIDEDOV_NODE_MODULES=$modules/node_modules \
-  node "${flags[@]}" --import ./node-modules.mjs --test --test-concurrency=1 ./*.test.mjs
+  node "${flags[@]}" --import ./node-modules.mjs --test --test-concurrency=1 ./*.test.mjs ./unit/*.test.mjs

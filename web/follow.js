@@ -11,26 +11,6 @@ export function canFollow() {
   return typeof window.showDirectoryPicker === 'function';
 }
 
-// "14:03:22", the local time of day.
-export function clockText(date) {
-  const two = (n) => String(n).padStart(2, '0');
-  return `${two(date.getHours())}:${two(date.getMinutes())}:${two(date.getSeconds())}`;
-}
-
-function plural(count, one, many) {
-  return `${count} ${count === 1 ? one : many}`;
-}
-
-/** What the `changes` member of a document says, in words: "2 new quests, 1 gone". */
-export function changesText(changes) {
-  if (!changes) return 'not compared';
-  const parts = [];
-  if (changes.new.length) parts.push(`${plural(changes.new.length, 'new quest', 'new quests')}`);
-  if (changes.gone.length) parts.push(`${changes.gone.length} gone`);
-  if (changes.changed.length) parts.push(`${changes.changed.length} changed`);
-  return parts.length ? parts.join(', ') : 'no quest changed';
-}
-
 // The entries of a folder: files as [name, handle], and the names of folders.
 async function entriesOf(folder) {
   const files = [];

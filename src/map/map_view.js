@@ -5,8 +5,19 @@
 // It attaches to an SVG that ridedov-map drew (the #map-view group inside it) and to a list
 // whose rows carry data-m (the marker number), data-kind and, for a dated quest, data-days.
 //
-// ridedovMapView(svg, list, parts) returns { fit, zoom, show, clear }. parts may name the
-// elements it drives: { tools, panel, count } (each optional). Nothing else is global.
+// ridedovMapView(svg, list, parts) returns the map's one object; list may be null. parts may
+// name the elements it drives: { tools, panel, count } (each optional). Nothing else is global.
+//   view()          the box shown, { x, y, w, h } in the map's units
+//   fit(), zoom(factor, at)  the first view again; a zoom about a point (the middle without one)
+//   lit()           the number of the quest lit, or null
+//   light(m)        lights quest m while it is pointed at; light(null) the chosen quest again
+//   show(m)         chooses quest m: the map moves to it and keeps it lit
+//   clear()         no quest chosen nor lit
+//   shows(m)        whether quest m has a marker the filters leave shown
+//   setFilter(keep) shows only the quests whose number keep(m) accepts (null: every quest),
+//                   besides the tools' own filters; a quest lit or chosen that goes is cleared
+//   on(name, listener)  'view' hears each new box, 'lit' each change of the quest lit
+//   remove()        drops every listener it placed outside the SVG, for a map shown no more
 function ridedovMapView(svg, list, parts) {
   'use strict';
   const view = svg.querySelector('#map-view') || svg;
@@ -62,6 +73,16 @@ function ridedovMapView(svg, list, parts) {
   const dataOf = new Map(rows.map((row, i) => [row, held[i]]));
   const rowOf = new Map(rows.map((row, i) => [held[i].getAttribute('data-m'), row]));
 
+  // What the map tells whoever listens, and the listeners it places outside the SVG, which
+  // remove() drops.
+  const listeners = { view: [], lit: [] };
+  const emit = (name, value) => {
+    for (const listener of listeners[name]) listener(value);
+  };
+  const life = new AbortController();
+  const bound = { signal: life.signal };
+  let removed = false;
+
   // ---- the view -------------------------------------------------------------------------
   const kMost = 16; // the nearest zoom, against the first view
   const widest = () => Math.max(full.w, (full.h * first.w) / first.h, first.w) * 1.1;
@@ -83,9 +104,10 @@ function ridedovMapView(svg, list, parts) {
       pending = true;
       requestAnimationFrame(() => {
         pending = false;
-        resize();
+        if (!removed) resize();
       });
     }
+    emit('view', { ...box });
   }
   // Screen pixels per map unit now.
   function pixels() {
@@ -329,30 +351,17 @@ function ridedovMapView(svg, list, parts) {
     mk.el.setAttribute('role', 'button');
     mk.el.setAttribute('aria-label', `${mk.m}, ${kindWord[mk.kind]} quest: ${mk.entry.replace(/\n/g, ' ')}`);
     mk.el.addEventListener('pointerenter', () => light(mk.m));
-    mk.el.addEventListener('pointerleave', () => light(pinned));
+    mk.el.addEventListener('pointerleave', () => light(null));
     mk.el.addEventListener('focus', () => light(mk.m));
-    mk.el.addEventListener('blur', () => light(pinned));
+    mk.el.addEventListener('blur', () => light(null));
   }
-  for (const row of rows) {
-    const m = dataOf.get(row).getAttribute('data-m');
-    if (!row.hasAttribute('tabindex')) row.setAttribute('tabindex', '0');
-    row.addEventListener('pointerenter', () => light(m));
-    row.addEventListener('pointerleave', () => light(pinned));
-    row.addEventListener('focus', () => light(m));
-    row.addEventListener('blur', () => light(pinned));
-    row.addEventListener('click', () => choose(m));
-    row.addEventListener('keydown', (event) => {
-      if (event.key === 'Enter' || event.key === ' ') {
-        event.preventDefault();
-        choose(m);
-      } else if (event.key === 'Escape') {
-        clear();
-      }
-    });
-  }
+  for (const row of rows) ridedovLinkRow(row, dataOf.get(row).getAttribute('data-m'), { light, choose, clear }, bound);
   let pinned = null;
   let lit = [];
-  function light(m) {
+  let litM = null;
+  // Lights quest m, or with null the chosen quest again.
+  function light(wanted) {
+    const m = wanted === null ? pinned : wanted;
     for (const el of lit) el.classList.remove('lit');
     lit = [];
     const mk = m === null ? null : byNumber.get(m);
@@ -377,6 +386,10 @@ function ridedovMapView(svg, list, parts) {
         const kind = mk ? kindWord[mk.kind] : kindWord[dataOf.get(row).getAttribute('data-kind')] || '';
         panel.textContent = `${m} · ${kind}${left}${mk ? '' : ' · not on the map'}\n${entry}`;
       }
+    }
+    if (m !== litM) {
+      litM = m;
+      emit('lit', m);
     }
   }
   function select(m, pin) {
@@ -403,13 +416,15 @@ function ridedovMapView(svg, list, parts) {
   }
   document.addEventListener('keydown', (event) => {
     if (event.key === 'Escape' && pinned !== null) clear();
-  });
+  }, bound);
 
   // ---- tools: zoom buttons and filters --------------------------------------------------
   const tools = given.tools || null;
   const count = given.count || null;
   const filters = { get: true, return: true, raubritter: true, overdue: false, soon: false };
-  function passes(kind, days) {
+  let keep = null; // the filter setFilter gave, by quest number
+  function passes(m, kind, days) {
+    if (keep && !keep(m)) return false;
     if (!filters[kind]) return false;
     if (!filters.overdue && !filters.soon) return true;
     if (days === null || Number.isNaN(days)) return false;
@@ -418,7 +433,7 @@ function ridedovMapView(svg, list, parts) {
   function applyFilters() {
     let shown = 0;
     for (const mk of markers) {
-      const on = passes(mk.kind, mk.days);
+      const on = passes(mk.m, mk.kind, mk.days);
       mk.el.classList.toggle('filtered', !on);
       if (on) mk.el.removeAttribute('aria-hidden');
       else mk.el.setAttribute('aria-hidden', 'true');
@@ -435,13 +450,30 @@ function ridedovMapView(svg, list, parts) {
     for (const row of rows) {
       const data = dataOf.get(row);
       const days = data.hasAttribute('data-days') ? Number(data.getAttribute('data-days')) : null;
-      const on = passes(data.getAttribute('data-kind'), days);
+      const on = passes(data.getAttribute('data-m'), data.getAttribute('data-kind'), days);
       row.classList.toggle('filtered', !on);
       shown += on ? 1 : 0;
     }
     if (count) count.textContent = `${shown} of ${rows.length} quests shown`;
+    if ([litM, pinned].some((m) => m !== null && gone(m))) clear();
     stale = true;
     resize();
+  }
+  // Whether the filters leave quest m out: its marker, else its row, else the filter given.
+  function gone(m) {
+    const mk = byNumber.get(m);
+    if (mk) return mk.el.classList.contains('filtered');
+    const row = rowOf.get(m);
+    if (row) return row.classList.contains('filtered');
+    return Boolean(keep && !keep(m));
+  }
+  function shows(m) {
+    const mk = byNumber.get(m);
+    return Boolean(mk && !mk.el.classList.contains('filtered'));
+  }
+  function setFilter(accept) {
+    keep = accept || null;
+    applyFilters();
   }
   if (tools) {
     tools.hidden = false;
@@ -451,7 +483,7 @@ function ridedovMapView(svg, list, parts) {
         if (how === 'in') zoom(1.5);
         else if (how === 'out') zoom(1 / 1.5);
         else fit();
-      });
+      }, bound);
     }
     for (const button of tools.querySelectorAll('button[data-filter]')) {
       const name = button.getAttribute('data-filter');
@@ -460,18 +492,67 @@ function ridedovMapView(svg, list, parts) {
         filters[name] = !filters[name];
         button.setAttribute('aria-pressed', String(filters[name]));
         applyFilters();
-      });
+      }, bound);
     }
   }
-  if (typeof ResizeObserver === 'function') {
-    new ResizeObserver(() => {
-      stale = true;
-      resize();
-    }).observe(svg);
-  }
+  const watch = typeof ResizeObserver === 'function' ? new ResizeObserver(() => {
+    stale = true;
+    resize();
+  }) : null;
+  if (watch) watch.observe(svg);
   stale = true;
   resize();
   light(null);
   if (count) count.textContent = `${rows.length} of ${rows.length} quests shown`;
-  return { fit, zoom, show, clear, view: () => ({ ...box }) };
+
+  const api = {
+    view: () => ({ ...box }),
+    fit,
+    zoom,
+    lit: () => litM,
+    light: (m) => light(m === null || m === undefined ? null : String(m)),
+    show: (m) => show(String(m)),
+    clear,
+    shows: (m) => shows(String(m)),
+    setFilter,
+    on(name, listener) {
+      if (!listeners[name]) throw new Error(`the map has no event ${name}`);
+      listeners[name].push(listener);
+      return api;
+    },
+    remove() {
+      removed = true;
+      life.abort();
+      if (watch) watch.disconnect();
+      listeners.view.length = 0;
+      listeners.lit.length = 0;
+    },
+  };
+  return api;
+}
+
+// Links a row of a list with quest m of a map: pointing at or focusing it lights the quest,
+// leaving it lights the chosen one again, choosing it (a click that selects no text, Enter,
+// space) shows it, Esc clears. to is { light(m), choose(m), clear() }; options reach
+// addEventListener (a signal, to drop the listeners).
+function ridedovLinkRow(row, m, to, options) {
+  if (!row.hasAttribute('tabindex')) row.setAttribute('tabindex', '0');
+  row.addEventListener('pointerenter', () => to.light(m), options);
+  row.addEventListener('pointerleave', () => to.light(null), options);
+  row.addEventListener('focus', () => to.light(m), options);
+  row.addEventListener('blur', () => to.light(null), options);
+  row.addEventListener('click', () => {
+    // A drag that selects a name to copy is not a choice.
+    const selection = window.getSelection ? window.getSelection() : null;
+    if (!selection || !String(selection)) to.choose(m);
+  }, options);
+  row.addEventListener('keydown', (event) => {
+    if (event.target !== row || event.altKey || event.ctrlKey || event.metaKey) return;
+    if (event.key === 'Enter' || event.key === ' ') {
+      event.preventDefault();
+      to.choose(m);
+    } else if (event.key === 'Escape') {
+      to.clear();
+    }
+  }, options);
 }

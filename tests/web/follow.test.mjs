@@ -136,7 +136,8 @@ async function emptyOpfs(page) {
   });
 }
 
-// Every text the status line, the save's heading and the "no board" notice take, from now on.
+// Every text the status line, the save's heading and the "no board" notice take, from now on;
+// the first record is what they hold now.
 async function recordShown(page) {
   await page.evaluate(() => {
     window.shown = [];
@@ -150,6 +151,7 @@ async function recordShown(page) {
         window.shown.push({ status, file, first, noBoard });
       }
     };
+    note();
     new MutationObserver(note).observe(document.body, { subtree: true, childList: true, characterData: true, attributes: true });
   });
 }
@@ -269,7 +271,8 @@ test('following: each save is read once it holds still, compared with the one be
   await waitForStatus(page, /^\d\d:\d\d:\d\d RXSAVE4\.SAV saved: 1 new quest, 1 gone\.$/);
   await page.waitForFunction(() => document.getElementById('save-first').textContent === 'Brenna again');
 
-  const shown = await page.evaluate(() => window.shown);
+  // What showed after the page as it was before the game wrote.
+  const shown = (await page.evaluate(() => window.shown)).slice(1);
   const statuses = shown
     .map((s) => s.status.replace(/^\d\d:\d\d:\d\d /, ''))
     .filter((status, i, all) => i === 0 || all[i - 1] !== status);

@@ -1,0 +1,91 @@
+// The board: the save shown (its file, its texts and its date in the game), what it holds in
+// counts, the quests next due as cards, and what changed since the save it is compared with.
+import { $, badge, element, markOf, timeChip } from './elements.js';
+import { byMarker, countsOf } from './quests.js';
+import { changesTitle, dateText, goneText, kKindNames, kKinds, placeName, ringedText, taskText, whereText } from './words.js';
+
+const kNextQuests = 5;
+
+function countItem(list, number, words, className, icon) {
+  const li = element('li', className);
+  if (icon) li.append(icon);
+  li.append(element('strong', '', String(number)), ` ${words}`);
+  list.append(li);
+}
+
+/**
+ * The board of the page's state: it marks what state.marks holds and notes in state.read what
+ * it read of each save. link(el, quest) links a card with its quest, as the map panel does.
+ */
+export function createBoard(state, link) {
+  function card(quest) {
+    const li = element('li', `next-card kind-${quest.kind}`);
+    link(li, quest);
+    const head = element('p', 'next-head');
+    head.append(badge(quest.kind, quest.marker), element('span', 'visually-hidden', `${quest.marker}. `));
+    head.append(element('span', 'next-task', taskText(quest)), ...markOf(state.marks, quest));
+    const facts = element('p', 'next-facts');
+    const add = (label, value) => {
+      const span = element('span', 'fact');
+      span.append(element('span', 'fact-label', `${label} `), value);
+      facts.append(span);
+    };
+    add('for', quest.giver_name);
+    if (quest.kind === 'get') {
+      add('from', whereText(quest));
+      add('deliver to', placeName(quest.delivery));
+    } else {
+      add('at', whereText(quest));
+    }
+    li.append(head, facts, timeChip(quest));
+    return li;
+  }
+
+  /** The board of doc, the document of `save` (null when the program chose the save). */
+  function show(doc, save) {
+    const s = doc.save;
+    $('save-file').textContent = s.file;
+    $('save-first').textContent = s.first_text || '(empty)';
+    $('save-second').textContent = s.second_text || '(empty)';
+    const [day, month, year] = s.header_values;
+    $('save-date').textContent = dateText(day, month, year);
+    if (save) state.read.set(save.name, { first: s.first_text, second: s.second_text, date: dateText(day, month, year) });
+
+    const list = $('counts');
+    list.replaceChildren();
+    const counts = countsOf(doc.quests);
+    countItem(list, counts.all, counts.all === 1 ? 'quest in all' : 'quests in all', 'count-all');
+    for (const kind of kKinds) countItem(list, counts.byKind[kind], kKindNames[kind], 'count-kind', badge(kind));
+    countItem(list, counts.overdue, 'overdue', 'count-overdue');
+    countItem(list, counts.dueSoon, 'due within 30 days', 'count-month');
+
+    const next = $('next-list');
+    next.replaceChildren();
+    const order = byMarker(doc).slice(0, kNextQuests);
+    for (const i of order) next.append(card(doc.quests[i]));
+    if (order.length === 0) next.append(element('li', 'next-none', 'No open quests in this save.'));
+  }
+
+  /** What changed since the save compared with (`sinceRead`: since the read before). */
+  function showChanges(doc, sinceRead) {
+    const box = $('changes');
+    const changes = doc.changes;
+    const ringed = changes ? changes.new.length : 0;
+    $('map-new').hidden = ringed === 0;
+    $('map-new').textContent = ringedText(ringed);
+    box.hidden = !changes && !sinceRead;
+    if (box.hidden) return;
+    const list = $('gone-list');
+    list.replaceChildren();
+    $('changes-title').textContent = changesTitle(changes, sinceRead);
+    if (!changes) return;
+    for (const quest of changes.gone) {
+      const li = element('li', `gone kind-${quest.kind}`);
+      li.append(badge(quest.kind), goneText(quest));
+      list.append(li);
+    }
+    $('gone-heading').hidden = changes.gone.length === 0;
+  }
+
+  return { show, showChanges };
+}

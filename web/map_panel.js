@@ -1,0 +1,229 @@
+// The map panel: the save's map drawn from the core's SVG and made live by the map's own script
+// (ridedov-map's, in map_view.js), which zooms, pans and lights the quests. The page follows
+// what the script lights through its events, links the list's rows and the board's cards with
+// the quests through the script's own linking, and filters the map through its filter.
+import { $, download, element } from './elements.js';
+import { ridedovLinkRow, ridedovMapView } from './map_view.js';
+import { passes, questKey } from './quests.js';
+import { shownSave, viewNumberOf } from './selection.js';
+import { drawMapText, mapFileName, offMapText, panelText } from './words.js';
+
+// A map of more markers than this waits for the player to ask: a save can hold tens of
+// thousands of quests, which take seconds to draw.
+const kMarkersAtOnce = 2000;
+
+// The script zooms about a point; the point that turns the box shown into b, found from both.
+function lookAt(api, b) {
+  for (let tries = 0; tries < 2; ++tries) {
+    const c = api.view();
+    const k = c.w / b.w;
+    if (Math.abs(k - 1) > 1e-9) {
+      api.zoom(k, { x: (b.x - c.x / k) / (1 - 1 / k), y: (b.y - c.y / k) / (1 - 1 / k) });
+      return;
+    }
+    if (Math.abs(c.x - b.x) < 1e-9 && Math.abs(c.y - b.y) < 1e-9) return;
+    api.zoom(2); // the same size elsewhere: through another size
+  }
+}
+
+/**
+ * The map of state.doc, for the game and save of state. state.mapView is where the map looks
+ * and the quest it lights ({ box, lit }): what a reload may keep, `pending` while it waits for
+ * the map to be drawn again.
+ */
+export function createMapPanel(state) {
+  let svgText = null; // the core's SVG of the save shown, once asked for
+  let fileName = '';
+  let live = null; // the map's script on the map shown: { svg, api }, or null
+
+  // The quests of the save shown, by their marker number as the map writes it.
+  const byNumber = new WeakMap();
+  function questByNumber(m) {
+    const doc = state.doc;
+    if (!doc) return undefined;
+    let map = byNumber.get(doc);
+    if (!map) {
+      map = new Map(doc.quests.map((q) => [String(q.marker), q]));
+      byNumber.set(doc, map);
+    }
+    return map.get(m);
+  }
+
+  function drop() {
+    if (live) live.api.remove();
+    live = null;
+  }
+
+  /** No map for the save about to be shown; a place kept for it stays pending. */
+  function reset(save) {
+    drop();
+    svgText = null;
+    fileName = mapFileName(save);
+    $('map-tools').hidden = true;
+    $('quest-panel').hidden = true;
+    if (!state.mapView.pending) state.mapView = { box: null, lit: null };
+  }
+
+  async function text() {
+    if (svgText === null && state.game) svgText = await state.game.mapSvg(viewNumberOf(shownSave(state)));
+    return svgText;
+  }
+
+  // The markers of new quests, found by the number each one shows.
+  function markNew(svg) {
+    if (state.marks.new.size === 0 || !state.doc) return;
+    const numbers = new Set(state.doc.quests.filter((q) => state.marks.new.has(q.index)).map((q) => String(q.marker)));
+    for (const group of svg.querySelectorAll('g.quest')) {
+      if (numbers.has(group.querySelector('text')?.textContent)) group.classList.add('new');
+    }
+  }
+
+  async function draw(ticket) {
+    const figure = $('map');
+    const shownText = await text();
+    if (ticket !== state.showing) return;
+    figure.replaceChildren();
+    if (shownText === null) return;
+    // The core's SVG is parsed as an SVG document, never as HTML.
+    const parsed = new DOMParser().parseFromString(shownText, 'image/svg+xml');
+    const svg = parsed.documentElement;
+    if (svg.namespaceURI !== 'http://www.w3.org/2000/svg' || svg.localName !== 'svg') {
+      figure.textContent = 'The map could not be drawn.';
+      return;
+    }
+    markNew(svg);
+    const shown = document.importNode(svg, true);
+    figure.append(shown);
+    makeLive(shown);
+  }
+
+  function offer(markers, ticket) {
+    const button = element('button', '', drawMapText(markers));
+    button.type = 'button';
+    button.id = 'draw-map';
+    button.addEventListener('click', () => {
+      button.disabled = true;
+      button.textContent = 'Drawing the map…';
+      requestAnimationFrame(() => setTimeout(() => draw(ticket), 0));
+    });
+    $('map').replaceChildren(button);
+  }
+
+  /** The map of doc, drawn now or, when large, once the player asks; ticket as showSave's. */
+  function show(doc, ticket) {
+    const markers = doc.quests.filter((q) => q.on_map).length;
+    const offMap = doc.quests.length - markers;
+    if (markers > kMarkersAtOnce) offer(markers, ticket);
+    else draw(ticket);
+    const note = $('off-map');
+    note.hidden = offMap === 0;
+    note.textContent = offMapText(offMap);
+  }
+
+  function makeLive(svg) {
+    drop();
+    const wanted = state.mapView.pending ? state.mapView : null;
+    // Its name is the script's: the title, and how the keys move it.
+    svg.removeAttribute('aria-labelledby');
+    const api = ridedovMapView(svg, null, { tools: $('map-tools') });
+    live = { svg, api };
+    state.mapView = { box: api.view(), lit: null };
+    api.on('view', (box) => {
+      state.mapView.box = box;
+    });
+    api.on('lit', (m) => {
+      state.mapView.lit = m;
+      showLit(m);
+    });
+    $('quest-panel').hidden = false;
+    applyFilter();
+    showLit(null);
+    if (wanted) restore(wanted);
+  }
+
+  // The rows and cards of quest m lit, the others not, and the quest's entry in the panel.
+  function showLit(m) {
+    for (const el of document.querySelectorAll('#quest-rows [data-lit], #next-list [data-lit]')) delete el.dataset.lit;
+    const quest = m === null ? undefined : questByNumber(m);
+    $('quest-panel').textContent = panelText(quest);
+    if (!quest) return;
+    const selector = `[data-m="${CSS.escape(m)}"]`;
+    for (const el of document.querySelectorAll(`#quest-rows ${selector}, #next-list ${selector}`)) el.dataset.lit = '';
+  }
+
+  // What a row or a card does to the map: through the script while the map is live.
+  const lighting = {
+    light(m) {
+      if (live) live.api.light(m);
+      else showLit(m === null ? state.mapView.lit : m);
+    },
+    // A chosen quest: the map moves to it and keeps it lit, and comes into sight if it is not.
+    choose(m) {
+      if (!live || !live.api.shows(m)) {
+        lighting.light(m);
+        return;
+      }
+      live.api.show(m);
+      const r = live.svg.getBoundingClientRect();
+      const seen = Math.min(r.bottom, window.innerHeight) - Math.max(r.top, 0);
+      // The map with its panel, which a narrow screen shows below it.
+      if (seen < Math.min(r.height, window.innerHeight) / 3) (live.svg.closest('.map-area') || live.svg).scrollIntoView({ block: 'nearest' });
+    },
+    clear() {
+      if (live) live.api.clear();
+    },
+  };
+
+  /** Links a row or a card with its quest's marker, as the map's script links its own rows. */
+  function link(el, quest) {
+    const m = String(quest.marker);
+    el.dataset.m = m;
+    if (state.mapView.lit === m) el.dataset.lit = '';
+    ridedovLinkRow(el, m, lighting);
+  }
+
+  /** The list's filter on the map: what the list leaves out is not drawn. */
+  function applyFilter() {
+    if (!live || !state.doc) return;
+    live.api.setFilter((m) => {
+      const quest = questByNumber(m);
+      return !quest || passes(state.filter, quest);
+    });
+  }
+
+  // Puts the live map back where view ({ box, lit }) says.
+  function restore(view) {
+    if (view.lit !== null && view.lit !== undefined) {
+      const m = String(view.lit);
+      if (live.api.shows(m)) live.api.show(m);
+      else live.api.light(m);
+    }
+    if (view.box) lookAt(live.api, view.box);
+  }
+
+  /**
+   * Keeps the player's place for doc, the next read of the save shown: where the map looks,
+   * and the quest lit, found in doc as the same quest.
+   */
+  function keepPlace(doc) {
+    if (!live || !state.doc || !doc) return;
+    const place = { box: state.mapView.box, lit: null, pending: true };
+    const lit = state.mapView.lit;
+    const old = lit === null ? null : state.doc.quests.find((q) => String(q.marker) === String(lit));
+    if (old) {
+      const same = doc.quests.find((q) => questKey(q) === questKey(old));
+      if (same) place.lit = String(same.marker);
+    }
+    state.mapView = place;
+  }
+
+  // The map's own button: the SVG of the save shown, as ridedov-map writes it.
+  function wire() {
+    $('download-map').addEventListener('click', async () => {
+      const svg = await text();
+      if (svg !== null) download(svg, fileName, 'image/svg+xml');
+    });
+  }
+
+  return { reset, show, link, applyFilter, keepPlace, wire };
+}

@@ -1,0 +1,188 @@
+// The words a player reads on the page, made from the map's JSON document and the page's own
+// state: plain functions of their arguments, with no document and no browser behind them.
+
+export const kKinds = ['get', 'return', 'raubritter'];
+export const kKindNames = { get: 'Get', return: 'Return', raubritter: 'Raubritter' };
+const kMonths = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+
+/** How near each level of urgency is, as the time-left chip's title says it. */
+export const kUrgencyNames = {
+  overdue: 'overdue',
+  week: 'due within 7 days',
+  month: 'due within 30 days',
+  later: 'due later',
+  none: 'no time limit',
+  unknown: 'deadline unknown',
+};
+
+export function plural(count, one, many) {
+  return `${count} ${count === 1 ? one : many}`;
+}
+
+/** A date of the game as a player reads it, "12 May 1421"; odd values as they are. */
+export function dateText(day, month, year) {
+  if (Number.isInteger(month) && month >= 1 && month <= 12 && day >= 1 && day <= 31) {
+    return `${day} ${kMonths[month - 1]} ${year}`;
+  }
+  return `day ${day}, month ${month}, year ${year}`;
+}
+
+export function placeName(place) {
+  return place ? place.name : '';
+}
+
+/** The quest's destination, or its slot when the place has no name. */
+export function destinationText(quest) {
+  return placeName(quest.destination) || `place ${quest.destination.slot}`;
+}
+
+/** "Shepherd's Hollow, NE of Ketterling": the bearing as the listing gives it. */
+export function whereText(quest) {
+  const near = quest.nearest_landmark;
+  const name = destinationText(quest);
+  return near ? `${name}, ${near.bearing} of ${near.name}` : name;
+}
+
+export function deadlineText(quest) {
+  if (quest.no_limit) return 'none';
+  const d = quest.deadline;
+  return dateText(d.day, d.month, d.year);
+}
+
+/** What the quest asks, in a line. */
+export function taskText(quest) {
+  if (quest.kind === 'get') return `Get ${quest.item || 'the item'}`;
+  if (quest.kind === 'return') return `Return ${quest.item || 'the item'}`;
+  return 'Raubritter: hunt the robber knight';
+}
+
+/** A quest that is gone since the save compared with, in a line after its badge. */
+export function goneText(quest) {
+  return ` ${taskText(quest)} for ${quest.giver_name}, ${whereText(quest)}`;
+}
+
+/** The panel beside the map: the quest lit, as the listing words it, or how to light one. */
+export function panelText(quest) {
+  if (!quest) return 'Point at, tap or focus a marker, a row or a card to read its quest here.';
+  const where = quest.on_map ? '' : ' · not on the map';
+  return `${quest.marker} · ${kKindNames[quest.kind]} · ${quest.time_left}${where}\n${quest.entry}`;
+}
+
+/** What the `changes` member of a document says, in words: "2 new quests, 1 gone". */
+export function changesText(changes) {
+  if (!changes) return 'not compared';
+  const parts = [];
+  if (changes.new.length) parts.push(`${plural(changes.new.length, 'new quest', 'new quests')}`);
+  if (changes.gone.length) parts.push(`${changes.gone.length} gone`);
+  if (changes.changed.length) parts.push(`${changes.changed.length} changed`);
+  return parts.length ? parts.join(', ') : 'no quest changed';
+}
+
+/** The line over what changed: since which save, and what. */
+export function changesTitle(changes, sinceRead) {
+  if (!changes) return 'The save before could not be read again to compare.';
+  const other = sinceRead ? `${changes.compared_with.file} as read before` : changes.compared_with.file;
+  return `Since ${other}: ${changesText(changes)}.`;
+}
+
+/** The note under the map when new quests are ringed. */
+export function ringedText(count) {
+  return `Ringed: ${count === 1 ? 'the quest' : `the ${count} quests`} marked “new”.`;
+}
+
+/** The note under the map for the quests it cannot place. */
+export function offMapText(count) {
+  return count === 1
+    ? 'One quest has no place on the map; the list says why.'
+    : `${count} quests have no place on the map; the list says why.`;
+}
+
+export function drawMapText(markers) {
+  return `Draw the map (${markers} markers; this takes a while)`;
+}
+
+/** How many of the quests the list holds. */
+export function listStatusText(matching, all) {
+  return matching === all ? `${plural(all, 'quest', 'quests')}.` : `${matching} of ${all} quests match.`;
+}
+
+export function moreRowsText(next, shown, total) {
+  return `Show ${next} more (${shown} of ${total} shown)`;
+}
+
+/** "14:03:22", the local time of day. */
+export function clockText(date) {
+  const two = (n) => String(n).padStart(2, '0');
+  return `${two(date.getHours())}:${two(date.getMinutes())}:${two(date.getSeconds())}`;
+}
+
+// ---- saves and folders
+
+export function saveLabel(save) {
+  return `${save.name}${save.newest ? ' (newest)' : ''}`;
+}
+
+/** The folded picker's line: the folder, and the save shown. */
+export function pickedText(folderLabel, save) {
+  const folder = folderLabel ? `“${folderLabel}”` : 'given';
+  return save ? `${folder}, showing ${saveLabel(save)}. Change…` : `${folder}. Change…`;
+}
+
+/** Beside a save's time, what the page read of it: its date and texts. */
+export function readText(read) {
+  return `${read.date}: ${read.first}${read.second ? `, ${read.second}` : ''}`;
+}
+
+/** The status line once a folder of `files` files is read. */
+export function folderReadText(files, hasSavesFolder) {
+  const count = plural(files, 'file', 'files');
+  return hasSavesFolder
+    ? `${count} read.`
+    : `${count} read, but no SAVES folder. Choose the game's own folder, the one that holds SAVES.`;
+}
+
+/**
+ * The line of the following after a read: at `clock`, the save shown read first, read again
+ * (`saved` ""), written, or another written while the chosen one is shown.
+ */
+export function followedText({ clock, shown, saved, first, changes }) {
+  if (first) return `${clock} ${shown} read.`;
+  const words = changesText(changes);
+  if (saved === '') return `${clock} ${shown} read again: ${words}.`;
+  if (saved === shown) return `${clock} ${saved} saved: ${words}.`;
+  return `${clock} ${saved} saved; showing ${shown}, as chosen: ${words}.`;
+}
+
+// ---- the command line and the files the page offers
+
+/**
+ * The command line a save stands for, as arguments after the program's name: none for the
+ * plain report of the newest save (the program reports the newest without a number), none
+ * without a save.
+ */
+export function argumentsOf(save, verbose) {
+  if (!save) return [];
+  if (save.newest && !verbose) return [];
+  return verbose ? [save.number, 'x'] : [save.number];
+}
+
+export function commandText(args) {
+  return ['ridedov', ...args].join(' ');
+}
+
+/** After the command: how it ended. */
+export function outcomeText(status) {
+  return status === 0 ? '.' : `; it stops with exit status ${status}.`;
+}
+
+function stem(save) {
+  return save ? save.name.replace(/\.[^.]*$/, '') : 'ridedov';
+}
+
+export function reportFileName(save, verbose) {
+  return `${stem(save)}${verbose ? '-x' : ''}.txt`;
+}
+
+export function mapFileName(save) {
+  return `${stem(save)}-map.svg`;
+}
