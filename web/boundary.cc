@@ -90,15 +90,11 @@ const ridedov::report::SaveOverview* overview_for(RidedovGame& game, const char*
   const std::string text = number != nullptr ? number : "";
   if (game.overview != nullptr && game.overview_number == text) return game.overview.get();
   game.overview.reset();
-  ridedov::driver::SaveChoice choice;
-  if (text.empty()) {
-    choice = ridedov::driver::choose_newest_save(game.host);
-  } else if (ridedov::driver::check_first_argument(text) ==
-             ridedov::driver::ArgumentCheck::kAccepted) {
-    choice = ridedov::driver::named_save(text);
-  } else {
+  if (!text.empty() &&
+      ridedov::driver::check_first_argument(text) != ridedov::driver::ArgumentCheck::kAccepted) {
     return nullptr;
   }
+  const ridedov::driver::SaveChoice choice = ridedov::driver::choose_save(game.host, text);
   auto overview = std::make_unique<ridedov::report::SaveOverview>();
   std::string message;
   if (!ridedov::driver::load_overview(game.host, choice, ridedov::driver::LoadWords::as_report(),

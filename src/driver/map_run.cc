@@ -6,7 +6,6 @@
 #include "driver/load_overview.h"
 #include "driver/map_options.h"
 #include "driver/map_watch.h"
-#include "driver/newest_save.h"
 #include "driver/save_choice.h"
 #include "driver/view_output.h"
 #include "platform/desktop.h"
@@ -52,8 +51,7 @@ int print_help_or_version(const MapOptions& options, std::FILE* out, std::FILE* 
 // The view of one save, or of what changed since another, written once.
 int write_map(MapOptions& options, platform::Host& host, const std::string& folder, std::FILE* out,
               std::FILE* err) {
-  const SaveChoice choice =
-      options.has_number ? named_save(options.number) : choose_newest_save(host);
+  const SaveChoice choice = choose_save(host, options.number);
   // The location table alone is 24 KB: keep the overview and its save off the stack.
   auto overview = std::make_unique<report::SaveOverview>();
   std::string message;

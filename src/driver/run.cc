@@ -35,10 +35,7 @@ void print_open_failure(const std::string& message, const std::string& shown_pat
 }
 
 int run_to(const std::vector<std::string>& args, platform::Host& host, report::Sink& out) {
-  SaveChoice choice;
-  if (args.empty()) {
-    choice = choose_newest_save(host);
-  } else {
+  if (!args.empty()) {
     switch (check_first_argument(args[0])) {
       case ArgumentCheck::kUsageAsked:
         print_usage(out);
@@ -53,8 +50,8 @@ int run_to(const std::vector<std::string>& args, platform::Host& host, report::S
       case ArgumentCheck::kAccepted:
         break;
     }
-    choice = named_save(args[0]);
   }
+  const SaveChoice choice = choose_save(host, args.empty() ? "" : args[0]);
   const bool verbose = args.size() >= 2;
   const std::string shown_path = shown_save_path(choice.number);
 

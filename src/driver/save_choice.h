@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "driver/newest_save.h"
+#include "platform/host.h"
 
 namespace ridedov::driver {
 
@@ -18,6 +19,10 @@ std::string shown_save_path(const std::string& number);
 
 /// The save an accepted save number names, as typed: 07 names RXSAVE07.SAV, 5x RXSAVE5x.SAV.
 SaveChoice named_save(const std::string& number);
+
+/// The save a run reads: for an empty number the newest (choose_newest_save), else the one an
+/// accepted save number names.
+SaveChoice choose_save(platform::Host& host, const std::string& number);
 
 }  // namespace ridedov::driver
 

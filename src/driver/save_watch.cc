@@ -2,7 +2,9 @@
 
 #include <vector>
 
+#include "data/save_file.h"
 #include "driver/save_choice.h"
+#include "platform/save_names.h"
 
 namespace ridedov::driver {
 
@@ -31,9 +33,9 @@ FileLook look_at_file(platform::Host& host, const platform::RelativePath& folder
 
 GameLook look_at_game(platform::Host& host, bool newest, const std::string& number) {
   GameLook look;
-  look.choice = newest ? choose_newest_save(host) : named_save(number);
-  look.save = look_at_file(host, {"SAVES"}, look.choice.file_name);
-  look.items = look_at_file(host, {}, "tessmere.lst");
+  look.choice = choose_save(host, newest ? "" : number);
+  look.save = look_at_file(host, {std::string(platform::kSavesFolder)}, look.choice.file_name);
+  look.items = look_at_file(host, {}, data::kItemListName);
   return look;
 }
 
