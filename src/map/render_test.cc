@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -112,6 +113,48 @@ TEST(Render, SvgHasAMarkerPerQuestOnTheMapTitledWithItsEntry) {
   std::string again;
   render_svg(fixture::overview_from(world(), items()), &again);
   EXPECT_EQ(svg, again);
+}
+
+// What the page's script reads from each marker instead of working it out: its centre (where
+// its number is drawn, 3.5 above the baseline), its half sizes (room for the digits, never
+// narrower than tall) and how near its deadline is.
+TEST(Render, MarkersCarryTheirSizeAndUrgency) {
+  SaveBuilder save;
+  save.header(12, 4, 1421, 0).location(0, 0, 0, "Aldermoor").location(1, 300, 200, "Tarnby");
+  const int deadlines[][3] = {{1, 4, 1421}, {13, 4, 1421}, {1, 5, 1421}, {12, 5, 1421}};
+  for (int i = 0; i < 11; ++i) {
+    auto& e = save.event(i).giver(1).item(0).destination(i % 2).start_date(1, 0, 1420);
+    if (i < 4) {
+      e.deadline(deadlines[i][0], deadlines[i][1], deadlines[i][2]);
+    } else {
+      e.deadline(0, 0, 1499);
+    }
+  }
+  std::string svg;
+  render_svg(fixture::overview_from(save, ItemListBuilder()), &svg);
+  const char* const kUrgency[] = {"overdue", "week", "month", "later", "none"};
+  const auto attribute = [&](std::size_t from, const std::string& name) {
+    const std::size_t at = svg.find(" " + name + "=\"", from) + name.size() + 3;
+    return svg.substr(at, svg.find('"', at) - at);
+  };
+  int seen = 0;
+  for (std::size_t at = svg.find("<g class=\"quest"); at != std::string::npos;
+       at = svg.find("<g class=\"quest", at + 1)) {
+    const std::string m = attribute(at, "data-m");
+    SCOPED_TRACE(m);
+    ++seen;
+    const std::size_t text = svg.find("<text", at);
+    const std::string c = attribute(at, "data-c");
+    const double cx = std::stod(c.substr(0, c.find(' '))), cy = std::stod(c.substr(c.find(' ')));
+    EXPECT_EQ(std::stod(attribute(text, "x")), cx);
+    EXPECT_EQ(std::stod(attribute(text, "y")) - 3.5, cy);
+    const double want_hw = std::max(9.0, (static_cast<double>(m.size()) * 7 + 6) / 2);
+    EXPECT_EQ(want_hw, std::stod(attribute(at, "data-hw")));
+    EXPECT_EQ("9", attribute(at, "data-hh"));
+    EXPECT_EQ(kUrgency[std::min(std::stoi(m), 5) - 1], attribute(at, "data-urgency"));
+  }
+  EXPECT_EQ(11, seen);
+  EXPECT_NE(std::string::npos, svg.find(" data-m=\"10\"")) << "a marker two digits wide";
 }
 
 TEST(Render, HtmlHasTheHeaderTheMapAndARowPerQuest) {

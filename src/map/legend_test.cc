@@ -1,0 +1,103 @@
+#include "map/legend.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "map/style.h"
+#include "map/text_metrics.h"
+
+namespace ridedov::map {
+namespace {
+
+std::vector<QuestTableRow> rows_with_off_map(int count, int off_map) {
+  std::vector<QuestTableRow> rows(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    rows[static_cast<std::size_t>(i)].marker = i + 1;
+    rows[static_cast<std::size_t>(i)].on_map = i >= off_map;
+  }
+  return rows;
+}
+
+TEST(LegendLines, TheSamplesThenTheCounts) {
+  const std::vector<QuestTableRow> rows = rows_with_off_map(1, 0);
+  MapSummary summary;
+  summary.drawn = 1;
+  const std::vector<LegendLine> lines = legend_lines(rows, summary);
+  ASSERT_EQ(8u, lines.size()) << "nothing left out, nothing beyond: no lines for them";
+  const LegendLine::Sample kSamples[] = {
+      LegendLine::kShape, LegendLine::kShape,    LegendLine::kShape, LegendLine::kArrow,
+      LegendLine::kRing,  LegendLine::kLandmark, LegendLine::kPlace, LegendLine::kNone};
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(kSamples[i], lines[i].sample) << i;
+  EXPECT_EQ(report::QuestKind::kReturn, lines[1].kind);
+  EXPECT_EQ(report::QuestKind::kRaubritter, lines[2].kind);
+  EXPECT_EQ("Raubritter: hunt the robber knight here", lines[2].words);
+  EXPECT_EQ("1 quest: 1 drawn", lines[7].words);
+}
+
+TEST(LegendLines, CountsWordedForOneAndForMany) {
+  struct Case {
+    int quests, off_map;
+    std::size_t left_out, beyond_count;
+    std::vector<std::string> beyond;
+    std::vector<std::string> want;  // the lines after the samples
+  };
+  const Case kCases[] = {
+      {3,
+       1,
+       1,
+       0,
+       {},
+       {"3 quests: 2 drawn, 1 not on the map (1; see the table)",
+        "1 name left out where it would cover something: the dot's title holds it"}},
+      {14,
+       13,
+       2,
+       8,
+       {"Fen (N)", "Dale (SW)"},
+       {"14 quests: 1 drawn, 13 not on the map (1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, ...; see "
+        "the table)",
+        "2 names left out where it would cover something: the dot's title holds it",
+        "Beyond this view: Fen (N), Dale (SW) and 6 more"}},
+      {0, 0, 0, 1, {"Fen (E)"}, {"0 quests: 0 drawn", "Beyond this view: Fen (E)"}},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.quests);
+    MapSummary summary;
+    summary.drawn = static_cast<std::size_t>(k.quests - k.off_map);
+    summary.labels_left_out = k.left_out;
+    summary.beyond = k.beyond;
+    summary.beyond_count = k.beyond_count;
+    const std::vector<LegendLine> lines =
+        legend_lines(rows_with_off_map(k.quests, k.off_map), summary);
+    ASSERT_EQ(7 + k.want.size(), lines.size());
+    for (std::size_t i = 0; i < k.want.size(); ++i) EXPECT_EQ(k.want[i], lines[7 + i].words);
+  }
+}
+
+TEST(SetOutLegend, RowsAsWideAsTheMapAndNeverEmpty) {
+  const std::vector<LegendLine> lines = {
+      {LegendLine::kShape, report::QuestKind::kGet, "aaaa"},
+      {LegendLine::kNone, report::QuestKind::kGet, "bbbb"},
+      {LegendLine::kNone, report::QuestKind::kGet, std::string(400, 'W')},
+      {LegendLine::kNone, report::QuestKind::kGet, "c"},
+  };
+  Tenths bottom = 0;
+  const std::vector<Point> at = set_out_legend(lines, 1000, 3000, &bottom);
+  ASSERT_EQ(4u, at.size());
+  EXPECT_EQ((Point{kMargin, 1250}), at[0]);
+  EXPECT_EQ(1250, at[1].y) << "beside the first: room enough";
+  EXPECT_EQ(kMargin + kLegendSample + text_width("aaaa", kLegendFont) + 300, at[1].x)
+      << "after the sample, the words and a space";
+  EXPECT_EQ((Point{kMargin, 1250 + kLegendLine}), at[2]) << "too wide: a row of its own";
+  EXPECT_EQ((Point{kMargin, 1250 + 2 * kLegendLine}), at[3]) << "the wide one left no room";
+  EXPECT_EQ(1250 + 2 * kLegendLine + 200, bottom);
+
+  const std::vector<LegendLine> wide = {lines[2]};
+  const std::vector<Point> alone = set_out_legend(wide, 0, 100, &bottom);
+  EXPECT_EQ((Point{kMargin, 250}), alone[0]) << "the first row is never empty";
+}
+
+}  // namespace
+}  // namespace ridedov::map

@@ -1,0 +1,191 @@
+#include "map/map_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "map/style.h"
+#include "support/overview.h"
+
+namespace ridedov::map {
+namespace {
+
+using fixture::ItemListBuilder;
+using fixture::SaveBuilder;
+
+// A quest with no time limit: Raubritter without an item, else Return, or Get with a delivery.
+void quest(SaveBuilder* save, int i, int destination, int item = 0, int delivery = -1) {
+  auto& e = save->event(i).giver(1).item(item).destination(destination);
+  e.start_date(1, 0, 1420).deadline(0, 0, 1499);
+  if (delivery >= 0) e.delivery_place(delivery);
+}
+
+struct Laid {
+  report::SaveOverview overview;
+  std::vector<QuestTableRow> rows;
+  MapLayout map;
+};
+
+Laid lay_out(const SaveBuilder& save, bool with_legend = true) {
+  ItemListBuilder items;
+  items.item(1, "Copper Ewer");
+  Laid laid{fixture::overview_from(save, items), {}, {}};
+  laid.rows = quest_table(laid.overview);
+  laid.map = lay_out_map(laid.overview, laid.rows, with_legend);
+  return laid;
+}
+
+TEST(MapLayout, ALoneMarkerSitsOnItsPlaceInTheSmallestFrame) {
+  SaveBuilder save;
+  save.location(0, 100, 100, "Aldermoor");
+  quest(&save, 0, 0);
+  const Laid laid = lay_out(save);
+  const MapLayout& map = laid.map;
+  // One place is framed 32 squares each way: the frame's span, centred under the caption.
+  EXPECT_EQ((Box{0, kCaption, kMapSpan + 2 * kMargin, kCaption + kMapSpan + 2 * kMargin}),
+            map.frame);
+  ASSERT_EQ(1u, map.places.size());
+  const Point dot = map.places[0].dot;
+  EXPECT_EQ((Point{kMargin + kMapSpan / 2, kCaption + kMargin + kMapSpan / 2}), dot);
+  ASSERT_EQ(1u, map.markers.size());
+  EXPECT_EQ(dot, map.markers[0].centre);
+  EXPECT_EQ(dot, map.markers[0].spot);
+  EXPECT_EQ(kMarkerHeight / 2, map.markers[0].half_width);
+  EXPECT_EQ(kMarkerHeight / 2, map.markers[0].half_height);
+  EXPECT_TRUE(map.leaders.empty());
+  EXPECT_TRUE(map.arrows.empty());
+  EXPECT_FALSE(map.places[0].ring);
+  EXPECT_EQ(1u, map.summary.drawn);
+  EXPECT_EQ(0u, map.summary.beyond_count);
+  ASSERT_EQ(1u, map.labels.size());
+  EXPECT_TRUE(map.labels[0].placement.shown());
+  EXPECT_EQ("Aldermoor", map.labels[0].text);
+}
+
+TEST(MapLayout, ArrowsRunFromTheMarkersEdgeToShortOfTheRing) {
+  SaveBuilder save;
+  save.location(0, 0, 0, "Aldermoor").location(1, 300, 200, "Gullhaven");
+  save.location(2, 0, 200, "Tarnby");
+  quest(&save, 0, 0, 1, 1);  // fetched at Aldermoor, delivered to Gullhaven
+  quest(&save, 1, 2, 1, 0);  // fetched at Tarnby, delivered to Aldermoor, where a marker is
+  const Laid laid = lay_out(save);
+  const MapLayout& map = laid.map;
+  ASSERT_EQ(2u, map.arrows.size());
+  for (const ArrowMark& arrow : map.arrows) {
+    SCOPED_TRACE(arrow.marker);
+    const PlaceMark& to = map.places[static_cast<std::size_t>(arrow.slot)];
+    EXPECT_TRUE(to.ring);
+    const Tenths gap = distance(arrow.to, to.dot);
+    EXPECT_GE(gap, kRing + 14);
+    EXPECT_LE(gap, kRing + 15);
+    const QuestMark* from = nullptr;
+    for (const QuestMark& m : map.markers) from = m.row->marker == arrow.marker ? &m : from;
+    ASSERT_NE(nullptr, from);
+    const Tenths dx = arrow.from.x - from->centre.x, dy = arrow.from.y - from->centre.y;
+    EXPECT_TRUE((dx == from->half_width || dx == -from->half_width) ||
+                (dy == from->half_height || dy == -from->half_height))
+        << "on the marker's edge";
+    EXPECT_LE(dx * dx, from->half_width * from->half_width);
+    EXPECT_LE(dy * dy, from->half_height * from->half_height);
+    const Box between = spanning(box_around(from->centre, 0, 0), box_around(to.dot, 0, 0));
+    EXPECT_TRUE(between.holds(arrow.from) && between.holds(arrow.to)) << "on the way there";
+  }
+  EXPECT_FALSE(map.places[2].ring) << "Tarnby delivers nothing";
+}
+
+TEST(MapLayout, MarkersOnOnePointShareAGridAndCrowdedGridsMoveAside) {
+  SaveBuilder save;
+  // Squares of ten tenths: the two towns lie a tenth of a marker apart.
+  save.location(0, 0, 0, "Aldermoor").location(1, 1, 0, "Gullhaven").location(2, 1000, 0, "Far");
+  quest(&save, 0, 0);
+  quest(&save, 1, 0);
+  quest(&save, 2, 1);
+  quest(&save, 3, 2);
+  const Laid laid = lay_out(save);
+  const MapLayout& map = laid.map;
+  ASSERT_EQ(4u, map.markers.size());
+  const QuestMark& a = map.markers[0];
+  const QuestMark& b = map.markers[1];
+  EXPECT_EQ(a.spot, b.spot);
+  EXPECT_EQ(a.centre.y, b.centre.y) << "two markers side by side";
+  EXPECT_EQ(kMarkerHeight + kMarkerGap, b.centre.x - a.centre.x);
+  // Each grid would cover the other town's dot on its point: both gave way, with a leader
+  // from each place to its grid; the lone one far off stays on its point.
+  const QuestMark& moved = map.markers[2];
+  EXPECT_NE(moved.spot, moved.centre);
+  EXPECT_EQ(map.markers[3].spot, map.markers[3].centre);
+  ASSERT_EQ(2u, map.leaders.size());
+  EXPECT_EQ(a.spot, map.leaders[0].from) << "in the grids' order";
+  EXPECT_EQ(moved.spot, map.leaders[1].from);
+  const Box moved_box = box_around(moved.centre, moved.half_width + kMarkerGap / 2,
+                                   moved.half_height + kMarkerGap / 2);
+  EXPECT_TRUE(moved_box.holds(map.leaders[1].to)) << "the leader reaches the grid";
+  for (const QuestMark* other : {&a, &b}) {
+    EXPECT_FALSE(box_around(other->centre, other->half_width, other->half_height)
+                     .overlaps(box_around(moved.centre, moved.half_width, moved.half_height)));
+  }
+}
+
+TEST(MapLayout, LabelsInTheFirstViewStayInsideIt) {
+  SaveBuilder save;
+  // Landmarks at the frame's corners and edges, so that the first choice often falls outside.
+  const int points[][2] = {{0, 0}, {400, 0}, {0, 300}, {400, 300}, {200, 0}, {0, 150}, {400, 150}};
+  for (int i = 0; i < 7; ++i) {
+    save.location(i, points[i][0], points[i][1], "Landmark town " + std::to_string(i));
+    quest(&save, i, i);
+  }
+  const MapLayout map = lay_out(save).map;
+  ASSERT_EQ(7u, map.labels.size());
+  for (const LabelMark& label : map.labels) {
+    SCOPED_TRACE(label.text);
+    EXPECT_TRUE(label.placement.shown());
+    EXPECT_TRUE(map.frame.holds(label.dot));
+    EXPECT_TRUE(label.placement.box.inside(map.frame));
+    EXPECT_FALSE(label.placement.box.overlaps(label.around));
+  }
+}
+
+TEST(MapLayout, PlacesBeyondTheViewAreNamedWithTheirSide) {
+  SaveBuilder save;
+  for (int i = 0; i < 4; ++i) {
+    save.location(i, 10 * i, 10 * i, "Town " + std::to_string(i));
+    quest(&save, i, i);
+  }
+  save.location(100, 3000, 15, "Eastmarch").location(101, -2000, -2000, "Old Fen");
+  save.location(102, 3000, 3000, "Unnamed By Quests");
+  quest(&save, 4, 100);
+  quest(&save, 5, 101);
+  const MapLayout map = lay_out(save).map;
+  EXPECT_EQ(3u, map.summary.beyond_count);
+  ASSERT_EQ(3u, map.summary.beyond.size());
+  EXPECT_EQ("Eastmarch (E)", map.summary.beyond[0]) << "the places the quests name first";
+  EXPECT_EQ("Old Fen (NW)", map.summary.beyond[1]);
+  EXPECT_EQ("Unnamed By Quests (SE)", map.summary.beyond[2]);
+  ASSERT_FALSE(map.legend.empty());
+  EXPECT_EQ("Beyond this view: Eastmarch (E), Old Fen (NW), Unnamed By Quests (SE)",
+            map.legend.back().words);
+  EXPECT_EQ(LegendLine::kNone, map.legend.back().sample);
+  EXPECT_LT(map.full.x0, map.frame.x0) << "the full extent reaches the outliers";
+  EXPECT_GT(map.full.y1, map.frame.y1);
+}
+
+TEST(MapLayout, WithoutTheLegendThePictureIsTheFirstView) {
+  SaveBuilder save;
+  save.location(0, 0, 0, "Aldermoor").location(1, 50, 50, "Gullhaven");
+  quest(&save, 0, 0);
+  const MapLayout with = lay_out(save).map;
+  const MapLayout without = lay_out(save, false).map;
+  EXPECT_EQ(without.frame.y0, without.top);
+  EXPECT_EQ(without.frame.y1, without.height);
+  EXPECT_TRUE(without.legend.empty());
+  EXPECT_EQ(0, with.top);
+  EXPECT_GT(with.height, with.frame.y1) << "the legend below the map";
+  ASSERT_EQ(with.legend.size(), with.legend_at.size());
+  for (const Point at : with.legend_at) EXPECT_GT(at.y, with.frame.y1);
+  EXPECT_EQ(with.summary.drawn, without.summary.drawn);
+  EXPECT_EQ(with.markers[0].centre, without.markers[0].centre) << "the same map either way";
+}
+
+}  // namespace
+}  // namespace ridedov::map
