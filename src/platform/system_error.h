@@ -9,7 +9,8 @@
 namespace ridedov::platform {
 
 /// The description of errno value `code` ("No such file or directory"); on Windows the POSIX
-/// words for the common codes, whatever its C runtime says for them.
+/// words for the common codes, whatever its C runtime says for them, and for a negative code
+/// the system's own words for the Windows error it negates (see errno_of).
 std::string error_text(int code);
 
 /// Sets *error to error_text(code); nothing when error is null.

@@ -1,13 +1,39 @@
 #include "platform/system_error_win32.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <cwctype>
+#include <iterator>
+#include <string>
+
+#include "platform/utf8_win32.h"
 
 namespace ridedov::platform {
+
+namespace {
+
+// The system's description of a Windows error, without the line end and the full stop that
+// close it; "Unknown error" and the number when the system has none.
+std::string system_text(DWORD error) {
+  wchar_t text[512];
+  DWORD length =
+      ::FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                       0, text, static_cast<DWORD>(std::size(text)), nullptr);
+  while (length > 0 &&
+         (std::iswspace(static_cast<wint_t>(text[length - 1])) != 0 || text[length - 1] == L'.')) {
+    --length;
+  }
+  if (length == 0) return "Unknown error " + std::to_string(error);
+  return utf8_of(std::wstring(text, length));
+}
+
+}  // namespace
 
 // The same descriptions the C library of the POSIX build gives, whatever the C runtime the
 // program is linked with says for the less common codes.
 std::string error_text(int code) {
+  if (code < 0) return system_text(static_cast<DWORD>(-code));
   switch (code) {
     case ENOENT:
       return "No such file or directory";
@@ -68,7 +94,10 @@ int errno_of(DWORD error) {
     case ERROR_SECTOR_NOT_FOUND:
       return EIO;
     default:
-      return EINVAL;
+      // The system's own words, rather than a generic reason that would hide what happened.
+      return error == ERROR_SUCCESS || error > static_cast<DWORD>(INT_MAX)
+                 ? EINVAL
+                 : -static_cast<int>(error);
   }
 }
 

@@ -15,7 +15,8 @@
 namespace ridedov::platform {
 
 /// The errno value that the C library's own open() would report for the Windows error `error`
-/// (ERROR_FILE_NOT_FOUND gives ENOENT); EINVAL for one it has no reading of.
+/// (ERROR_FILE_NOT_FOUND gives ENOENT). An error it has no reading of comes back negated, and
+/// error_text then gives the system's own description of it; ERROR_SUCCESS gives EINVAL.
 int errno_of(DWORD error);
 
 }  // namespace ridedov::platform
