@@ -79,26 +79,30 @@ void put_shape(report::QuestKind kind, Point c, Tenths half_width, Tenths half_h
         << "\" stroke-width=\"1.2\"/>";
 }
 
-// `extra` is markup-free attributes, written as they stand.
+// `lead` and `tail` are markup-free attributes, written as they stand, around the fill when
+// there is one.
 void put_text(Point at, const char* anchor, Tenths size, std::string_view utf8,
-              std::string_view extra, std::string* out) {
+              std::string_view lead, const char* fill, std::string_view tail, std::string* out) {
   Piece piece(out);
   piece << "<text x=\"";
   piece.tenths(at.x) << "\" y=\"";
   piece.tenths(at.y) << "\" font-size=\"";
   piece.tenths(size) << '"';
   if (anchor != std::string_view("start")) piece << " text-anchor=\"" << anchor << '"';
-  piece << extra << '>';
+  piece << lead;
+  if (fill != nullptr) piece << " fill=\"" << fill << '"';
+  piece << tail << '>';
   piece.flush();
   xml_text(utf8, out);
   *out += "</text>";
 }
 
-void put_circle(Point c, std::string_view rest, std::string* out) {
+void put_circle(Point c, Tenths r, const char* fill, std::string* out) {
   Piece piece(out);
   piece << "<circle cx=\"";
   piece.tenths(c.x) << "\" cy=\"";
-  piece.tenths(c.y) << rest;
+  piece.tenths(c.y) << "\" r=\"";
+  piece.tenths(r) << "\" fill=\"" << fill << "\"/>";
 }
 
 void put_legend_line(const LegendLine& line, Point at, std::string* out) {
@@ -137,17 +141,17 @@ void put_legend_line(const LegendLine& line, Point at, std::string* out) {
       break;
     }
     case LegendLine::kLandmark:
-      put_circle(c, "\" r=\"3.5\" fill=\"#222222\"/>", out);
+      put_circle(c, kLandmarkDot, kLandmarkColour, out);
       break;
     case LegendLine::kPlace:
-      put_circle(c, "\" r=\"2\" fill=\"#6b6b6b\"/>", out);
+      put_circle(c, kPlaceDot, kPlaceColour, out);
       break;
     case LegendLine::kNone:
       break;
   }
   const Tenths x = at.x + (line.sample == LegendLine::kNone ? 0 : kLegendSample);
-  put_text({x, at.y + 40}, "start", kLegendFont, line.words,
-           line.sample == LegendLine::kPlace ? " fill=\"#6b6b6b\"" : "", out);
+  put_text({x, at.y + 40}, "start", kLegendFont, line.words, "",
+           line.sample == LegendLine::kPlace ? kPlaceColour : nullptr, "", out);
   *out += '\n';
 }
 
@@ -181,8 +185,7 @@ void put_opening(const MapLayout& map, bool empty, std::string* out) {
   // The header line keeps its two blanks before the fourth value, as the report prints them.
   if (map.with_legend) {
     put_text({kMargin, 250}, "start", kCaptionFont, map.title,
-             " class=\"caption\" font-weight=\"bold\" fill=\"#1a1a1a\" xml:space=\"preserve\"",
-             out);
+             " class=\"caption\" font-weight=\"bold\"", kInkColour, " xml:space=\"preserve\"", out);
     *out += '\n';
   }
   // A group, not a nested viewport, so that no page's style for svg elements can resize it.
@@ -200,7 +203,7 @@ void put_opening(const MapLayout& map, bool empty, std::string* out) {
   piece.flush();
   if (empty) {
     put_text({map.width / 2, map.frame.y0 + 600}, "middle", kCaptionFont,
-             "This save holds no loaded places.", " fill=\"#1a1a1a\"", out);
+             "This save holds no loaded places.", "", kInkColour, "", out);
     *out += '\n';
   }
 }
@@ -247,10 +250,10 @@ void put_places(const MapLayout& map, std::string* out) {
       }
       piece << "<circle cx=\"";
       piece.tenths(mark.dot.x) << "\" cy=\"";
-      piece.tenths(mark.dot.y) << (p.landmark
-                                       ? "\" r=\"3.5\" fill=\"#222222\" class=\"dot landmark\">"
-                                       : "\" r=\"2\" fill=\"#6b6b6b\" class=\"dot\">")
-                               << "<title>";
+      piece.tenths(mark.dot.y) << "\" r=\"";
+      piece.tenths(p.landmark ? kLandmarkDot : kPlaceDot)
+          << "\" fill=\"" << (p.landmark ? kLandmarkColour : kPlaceColour)
+          << (p.landmark ? "\" class=\"dot landmark\">" : "\" class=\"dot\">") << "<title>";
     }
     if (p.name[0] == '\0') {
       *out += "(no name)";
@@ -274,8 +277,9 @@ void put_labels(const MapLayout& map, std::string* out) {
       piece.tenths(p.at.x) << "\" y=\"";
       piece.tenths(p.at.y) << '"';
       if (p.anchor != Anchor::kStart) piece << " text-anchor=\"" << anchor_name(p.anchor) << '"';
-      piece << (label.place->landmark ? " class=\"label landmark\" fill=\"#222222\""
-                                      : " class=\"label place\" fill=\"#5e5e5e\"");
+      piece << (label.place->landmark ? " class=\"label landmark\" fill=\""
+                                      : " class=\"label place\" fill=\"")
+            << (label.place->landmark ? kLandmarkColour : kPlaceNameColour) << '"';
       if (!p.shown()) piece << " visibility=\"hidden\"";
       piece << " data-at=\"";
       piece.pair(label.dot) << "\">";
@@ -289,9 +293,11 @@ void put_labels(const MapLayout& map, std::string* out) {
 // The leaders of grids moved aside, then the markers in the table's order, which is the order
 // a keyboard visits them in.
 void put_markers(const MapLayout& map, std::string* out, const Drain* drain) {
-  *out +=
-      "<g id=\"markers\" font-size=\"10\" font-weight=\"bold\" fill=\"#ffffff\" "
-      "text-anchor=\"middle\">\n";
+  {
+    Piece piece(out);
+    piece << "<g id=\"markers\" font-size=\"10\" font-weight=\"bold\" fill=\"" << kMarkerInkColour
+          << "\" text-anchor=\"middle\">\n";
+  }
   for (const Leader& leader : map.leaders) {
     Piece piece(out);
     piece << "<line class=\"leader\" data-s=\"";
@@ -341,7 +347,7 @@ void put_legend(const MapLayout& map, std::string* out) {
     piece.tenths(map.width - 10) << "\" height=\"";
     piece.tenths(map.frame.y1 - map.frame.y0 - 10)
         << "\" fill=\"none\" stroke=\"" << kFrameColour << "\"/>\n"
-        << "<g id=\"legend\" font-size=\"12\" fill=\"#1a1a1a\">\n";
+        << "<g id=\"legend\" font-size=\"12\" fill=\"" << kInkColour << "\">\n";
   }
   for (std::size_t i = 0; i < map.legend.size(); ++i) {
     put_legend_line(map.legend[i], map.legend_at[i], out);
@@ -359,7 +365,7 @@ void put_legend(const MapLayout& map, std::string* out) {
     piece.tenths(n.x - 110) << ',';
     piece.tenths(n.y) << "Z\" fill=\"" << kInkColour << "\"/>";
   }
-  put_text({n.x, n.y + 160}, "middle", 130, "N", " font-weight=\"bold\" fill=\"#1a1a1a\"", out);
+  put_text({n.x, n.y + 160}, "middle", 130, "N", " font-weight=\"bold\"", kInkColour, "", out);
   *out += "</g>\n";
 }
 
