@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/entry_names.h"
+
 // Until the programs include them where they use them: replacing an output file, the signals
 // and standard output, once declared here.
 #include "platform/replacement.h"
@@ -96,16 +98,6 @@ std::unique_ptr<Host> make_system_host();
 /// the system takes it: absolute, or relative to the current directory). Null when dir is no
 /// folder that can be opened, with *error set to the reason ("No such file or directory").
 std::unique_ptr<Host> make_system_host_at(const std::string& dir, std::string* error);
-
-/// True when a and b are equal ignoring the case of ASCII letters.
-bool equal_ignoring_ascii_case(const std::string& a, const std::string& b);
-
-/// False for a name that can name no folder entry: empty, "." or "..", or holding "/" or "\".
-bool is_entry_name(const std::string& name);
-
-/// The entry that `wanted` names among `names`: exact match first, else the first in ascending
-/// byte order equal ignoring ASCII case. Returns an index into names, or -1.
-int pick_entry(const std::vector<std::string>& names, const std::string& wanted);
 
 }  // namespace ridedov::platform
 

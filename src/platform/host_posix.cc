@@ -18,6 +18,7 @@
 
 #include "platform/descriptor_posix.h"
 #include "platform/dos_stamp.h"
+#include "platform/entry_names.h"
 #include "platform/host.h"
 #include "platform/system_error.h"
 

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "platform/dos_stamp.h"
+#include "platform/entry_names.h"
 #include "platform/handle_win32.h"
 #include "platform/system_error_win32.h"
 #include "platform/utf8_win32.h"

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/entry_names.h"
+
 namespace ridedov::platform {
 
 long MemoryHost::make_folders(const RelativePath& path, std::size_t count) {

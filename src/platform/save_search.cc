@@ -1,5 +1,7 @@
 #include "platform/save_search.h"
 
+#include "platform/entry_names.h"
+
 namespace ridedov::platform {
 
 bool is_save_file_name(const std::string& name) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/host.h"
+#include "platform/entry_names.h"
 
 namespace ridedov::platform {
 
