@@ -139,6 +139,18 @@ void note_beyond(const Plan& plan, MapSummary* summary) {
   }
 }
 
+// A line from each moved grid's point to the nearest point of the grid.
+std::vector<Leader> leaders_of(const std::vector<MarkerGrid>& grids) {
+  std::vector<Leader> leaders;
+  for (const MarkerGrid& grid : grids) {
+    if (grid.centre == grid.at) continue;
+    const Box b = grid.box();
+    leaders.push_back(
+        {grid.at, {std::clamp(grid.at.x, b.x0, b.x1), std::clamp(grid.at.y, b.y0, b.y1)}});
+  }
+  return leaders;
+}
+
 // Everything drawn, each place and grid with a margin around it.
 Box full_extent(const Plan& plan, const std::vector<MarkerGrid>& grids) {
   Box full = plan.frame;
@@ -193,12 +205,7 @@ MapLayout lay_out_map(const report::SaveOverview& overview, const std::vector<Qu
   }
   for (MarkerGrid& grid : grids) grid.at = view.at(grid.game_x, grid.game_y);
   settle_marker_grids(dots, plan.frame, &grids);
-  for (const MarkerGrid& grid : grids) {
-    if (grid.centre == grid.at) continue;
-    const Box b = grid.box();
-    layout.leaders.push_back(
-        {grid.at, {std::clamp(grid.at.x, b.x0, b.x1), std::clamp(grid.at.y, b.y0, b.y1)}});
-  }
+  layout.leaders = leaders_of(grids);
 
   layout.markers = mark_quests(plan, grids);
   layout.arrows = mark_arrows(plan, layout.markers);

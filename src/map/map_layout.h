@@ -75,7 +75,8 @@ struct MapLayout {
 };
 
 /// Lays out the map of `overview`, whose table is `rows` (quest_table(overview)). Without the
-/// legend the picture is the first view alone: no caption, legend or north arrow.
+/// legend the picture is the first view alone: no caption, legend or north arrow. The value
+/// points into both, so it is valid while they live unchanged.
 MapLayout lay_out_map(const report::SaveOverview& overview, const std::vector<QuestTableRow>& rows,
                       bool with_legend = true);
 
