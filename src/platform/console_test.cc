@@ -30,9 +30,7 @@ TEST(StartedFromExplorer, OnlyAConsoleOfItsOwnWithBothEndsOnIt) {
 }
 
 TEST(StartedFromExplorer, NeverOnAPosixHost) {
-#ifndef _WIN32
   EXPECT_FALSE(started_from_explorer(system_console()->facts()));
-#endif
 }
 
 }  // namespace

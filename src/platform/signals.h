@@ -13,7 +13,8 @@ namespace ridedov::platform {
 /// Installs, once, what removes a replacement's new file when a signal ends the program;
 /// begin_replacement does it too. A signal the program was started to ignore (nohup), or that
 /// has a handler already, is left alone. A program that handles those signals itself calls it
-/// before installing its own handlers, which then take their place.
+/// before installing its own handlers, which then take their place. On POSIX a file size limit
+/// then fails a write ("File too large") instead of ending the program.
 void guard_replacements_against_signals();
 
 /// Makes a failed write to standard output, a closed pipe included, an error the program sees
