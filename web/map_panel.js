@@ -4,7 +4,7 @@
 // the quests through the script's own linking, and filters the map through its filter.
 import { $, download, element } from './elements.js';
 import { ridedovLinkRow, ridedovMapView } from './map_view.js';
-import { passes, questKey } from './quests.js';
+import { passes } from './quests.js';
 import { shownSave, viewNumberOf } from './selection.js';
 import { drawMapText, mapFileName, offMapText, panelText } from './words.js';
 
@@ -203,7 +203,7 @@ export function createMapPanel(state) {
 
   /**
    * Keeps the player's place for doc, the next read of the save shown: where the map looks,
-   * and the quest lit, found in doc as the same quest.
+   * and the quest lit, found in doc as the same quest (by its key).
    */
   function keepPlace(doc) {
     if (!live || !state.doc || !doc) return;
@@ -211,7 +211,7 @@ export function createMapPanel(state) {
     const lit = state.mapView.lit;
     const old = lit === null ? null : state.doc.quests.find((q) => String(q.marker) === String(lit));
     if (old) {
-      const same = doc.quests.find((q) => questKey(q) === questKey(old));
+      const same = doc.quests.find((q) => q.key === old.key);
       if (same) place.lit = String(same.marker);
     }
     state.mapView = place;

@@ -1,20 +1,15 @@
 // What the page asks of the quests of the map's JSON document: how near each one's deadline is,
-// their order by marker, what the list's filter keeps, what the board counts, and which quest
-// of a new read is the same quest. Plain functions, with no document behind them.
+// their order by marker, what the list's filter keeps, what the board counts, and which quests
+// are marked new or changed. Plain functions, with no document behind them.
 import { kKindNames, kKinds, placeName } from './words.js';
 
 /**
- * How near a quest's deadline is: 'overdue', 'week' (7 days or fewer), 'month' (30 or fewer),
- * 'later', 'none' (no time limit) or 'unknown'.
+ * How near a quest's deadline is, as the document says ('overdue', 'week', 'month', 'later',
+ * 'none'), with the document's 'none' of a quest that has a limit told apart as 'unknown':
+ * its days left could not be counted.
  */
 export function urgency(quest) {
-  if (quest.no_limit) return 'none';
-  const days = quest.days_left;
-  if (days === null || days === undefined) return 'unknown';
-  if (days < 0) return 'overdue';
-  if (days <= 7) return 'week';
-  if (days <= 30) return 'month';
-  return 'later';
+  return quest.urgency === 'none' && !quest.no_limit ? 'unknown' : quest.urgency;
 }
 
 /** The deadlines the list's chips choose, each with its name and whether a quest falls in it. */
@@ -78,9 +73,4 @@ export function marksOf(doc) {
     new: new Set(changes ? changes.new : []),
     changed: new Set(changes ? changes.changed.map((c) => c.index) : []),
   };
-}
-
-/** What makes a quest the same quest in another read: its kind, giver, item, place and start. */
-export function questKey(q) {
-  return [q.kind, q.giver, q.item_number, q.destination.slot, q.start.year, q.start.month, q.start.day].join(' ');
 }

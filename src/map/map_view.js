@@ -2,8 +2,10 @@
 // keys, buttons), text and markers kept a readable size at every zoom with the labels that
 // would then collide hidden, and each quest linked with its row of the list: pointing at,
 // tapping or focusing either lights the marker, its arrow, its delivery ring and its row.
-// It attaches to an SVG that ridedov-map drew (the #map-view group inside it) and to a list
-// whose rows carry data-m (the marker number), data-kind and, for a dated quest, data-days.
+// It attaches to an SVG that ridedov-map drew (the #map-view group inside it), whose markers
+// carry data-m (the number), data-s, data-urgency and their centre and half sizes (data-c,
+// data-hw, data-hh), and to a list whose rows carry data-m, data-kind and data-urgency (or,
+// for a dated quest, data-days).
 //
 // ridedovMapView(svg, list, parts) returns the map's one object; list may be null. parts may
 // name the elements it drives: { tools, panel, count } (each optional). Nothing else is global.
@@ -32,16 +34,13 @@ function ridedovMapView(svg, list, parts) {
 
   // Everything the sizes and the linking need, read once.
   const markers = [...view.querySelectorAll('.quest')].map((el) => {
-    // The number is drawn at the marker's centre, 3.5 below it; the width holds its digits.
-    const number = el.querySelector('text');
-    const cx = Number(number.getAttribute('x'));
-    const cy = Number(number.getAttribute('y')) - 3.5;
-    const hw = Math.max(9, (number.textContent.length * 7 + 6) / 2);
+    const [cx, cy] = numbers(el.getAttribute('data-c'));
+    const hw = Number(el.getAttribute('data-hw'));
+    const hh = Number(el.getAttribute('data-hh'));
     const [sx, sy] = numbers(el.getAttribute('data-s'));
     const title = el.querySelector('title');
     const kind = el.classList.contains('get') ? 'get' : el.classList.contains('return') ? 'return' : 'raubritter';
-    const days = el.hasAttribute('data-days') ? Number(el.getAttribute('data-days')) : null;
-    return { el, m: el.getAttribute('data-m'), cx, cy, hw, sx, sy, kind, days, entry: title ? title.textContent : '' };
+    return { el, m: el.getAttribute('data-m'), cx, cy, hw, hh, sx, sy, kind, urgency: ridedovUrgencyOf(el), entry: title ? title.textContent : '' };
   });
   const byNumber = new Map(markers.map((mk) => [mk.m, mk]));
   const rings = [...view.querySelectorAll('.delivery')].map((el) => ({ el, slot: el.getAttribute('data-slot'),
@@ -53,8 +52,8 @@ function ridedovMapView(svg, list, parts) {
     const to = el.getAttribute('data-to');
     const mk = byNumber.get(m);
     const ring = ringOf.get(to);
-    return { el, m, to, cx: mk ? mk.cx : 0, cy: mk ? mk.cy : 0, hw: mk ? mk.hw : 9, tx: ring ? ring.x : 0,
-      ty: ring ? ring.y : 0, ok: Boolean(mk && ring), line: el };
+    return { el, m, to, cx: mk ? mk.cx : 0, cy: mk ? mk.cy : 0, hw: mk ? mk.hw : 0, hh: mk ? mk.hh : 0,
+      tx: ring ? ring.x : 0, ty: ring ? ring.y : 0, ok: Boolean(mk && ring), line: el };
   });
   const dots = [...view.querySelectorAll('.dot')].map((el) => ({ el, x: Number(el.getAttribute('cx')),
     y: Number(el.getAttribute('cy')), r: Number(el.getAttribute('r')) }));
@@ -176,7 +175,7 @@ function ridedovMapView(svg, list, parts) {
     const ux = dx / d;
     const uy = dy / d;
     const hw = a.hw * markerF;
-    const hh = 9 * markerF;
+    const hh = a.hh * markerF;
     const out = Math.min(ux === 0 ? Infinity : hw / Math.abs(ux), uy === 0 ? Infinity : hh / Math.abs(uy));
     const tip = Math.max(d - 8.5 * f, out);
     a.line.setAttribute('x1', cx + ux * out);
@@ -213,7 +212,9 @@ function ridedovMapView(svg, list, parts) {
       if (mk.el.classList.contains('filtered')) continue;
       const cx = mk.sx + (mk.cx - mk.sx) * markerF;
       const cy = mk.sy + (mk.cy - mk.sy) * markerF;
-      add({ x0: cx - mk.hw * markerF, y0: cy - 10.5 * markerF, x1: cx + mk.hw * markerF, y1: cy + 10.5 * markerF });
+      // Its number's descent and a margin below and above it.
+      const hh = mk.hh + 1.5;
+      add({ x0: cx - mk.hw * markerF, y0: cy - hh * markerF, x1: cx + mk.hw * markerF, y1: cy + hh * markerF });
     }
     for (const d of dots) add({ x0: d.x - 3.5 * f, y0: d.y - 3.5 * f, x1: d.x + 3.5 * f, y1: d.y + 3.5 * f });
     for (const r of rings) add({ x0: r.x - 8 * f, y0: r.y - 8 * f, x1: r.x + 8 * f, y1: r.y + 8 * f });
@@ -423,17 +424,16 @@ function ridedovMapView(svg, list, parts) {
   const count = given.count || null;
   const filters = { get: true, return: true, raubritter: true, overdue: false, soon: false };
   let keep = null; // the filter setFilter gave, by quest number
-  function passes(m, kind, days) {
+  function passes(m, kind, urgency) {
     if (keep && !keep(m)) return false;
     if (!filters[kind]) return false;
     if (!filters.overdue && !filters.soon) return true;
-    if (days === null || Number.isNaN(days)) return false;
-    return (filters.overdue && days < 0) || (filters.soon && days >= 0 && days <= 30);
+    return (filters.overdue && urgency === 'overdue') || (filters.soon && (urgency === 'week' || urgency === 'month'));
   }
   function applyFilters() {
     let shown = 0;
     for (const mk of markers) {
-      const on = passes(mk.m, mk.kind, mk.days);
+      const on = passes(mk.m, mk.kind, mk.urgency);
       mk.el.classList.toggle('filtered', !on);
       if (on) mk.el.removeAttribute('aria-hidden');
       else mk.el.setAttribute('aria-hidden', 'true');
@@ -449,8 +449,7 @@ function ridedovMapView(svg, list, parts) {
     }
     for (const row of rows) {
       const data = dataOf.get(row);
-      const days = data.hasAttribute('data-days') ? Number(data.getAttribute('data-days')) : null;
-      const on = passes(data.getAttribute('data-m'), data.getAttribute('data-kind'), days);
+      const on = passes(data.getAttribute('data-m'), data.getAttribute('data-kind'), ridedovUrgencyOf(data));
       row.classList.toggle('filtered', !on);
       shown += on ? 1 : 0;
     }
@@ -529,6 +528,17 @@ function ridedovMapView(svg, list, parts) {
     },
   };
   return api;
+}
+
+// How near an element's quest is, as ridedov-map wrote it in data-urgency: "overdue", "week",
+// "month", "later" or "none". A row that gives only its days left (data-days) is counted as the
+// report counts them.
+function ridedovUrgencyOf(el) {
+  const said = el.getAttribute('data-urgency');
+  if (said) return said;
+  if (!el.hasAttribute('data-days')) return 'none';
+  const days = Number(el.getAttribute('data-days'));
+  return days < 0 ? 'overdue' : days <= 7 ? 'week' : days <= 30 ? 'month' : 'later';
 }
 
 // Links a row of a list with quest m of a map: pointing at or focusing it lights the quest,

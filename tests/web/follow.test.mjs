@@ -204,10 +204,21 @@ test('following: each save is read once it holds still, compared with the one be
   assert.equal(await page.locator('#save-first').textContent(), 'Brenna at first');
   assert.deepEqual(await marked(page), { list: [], next: 0, map: [], gone: [], changes: null }, 'nothing marked at first');
 
-  // The player's place: the Get quests only, sorted by item, the map zoomed in twice.
+  // The player's place: the Get quests only, sorted by item, one quest chosen, the map zoomed
+  // in twice.
   await page.click('#filter-get');
   await page.selectOption('#sort', 'item');
   const box = () => page.evaluate(() => document.querySelector('#map #map-view').getAttribute('data-box'));
+  // The quest lit, by its item in the list and its marker on the map.
+  const litQuest = () =>
+    page.evaluate(() => ({
+      items: [...document.querySelectorAll('#quest-rows tr[data-lit] td.item')].map((td) => td.textContent),
+      rows: [...document.querySelectorAll('#quest-rows tr[data-lit]')].map((tr) => tr.dataset.m),
+      markers: [...document.querySelectorAll('#map #map-view .quest.lit')].map((g) => g.getAttribute('data-m')),
+    }));
+  await page.locator('#quest-rows tr', { hasText: 'Bundle of goose quills' }).click();
+  const chosen = await litQuest();
+  assert.deepEqual([chosen.items, chosen.markers], [['Bundle of goose quills'], chosen.rows], 'a quest chosen');
   const firstBox = await box();
   await page.click('#map-tools [data-zoom="in"]');
   await page.click('#map-tools [data-zoom="in"]');
@@ -234,6 +245,8 @@ test('following: each save is read once it holds still, compared with the one be
   }, zoomed, { timeout: 10000 });
   const rows = await page.locator('#quest-rows td.item').allTextContents();
   assert.deepEqual(rows, ['Brass astrolabe', 'Bundle of goose quills', 'Saffron pouch'], 'the Get quests by item');
+  const kept = await litQuest();
+  assert.deepEqual([kept.items, kept.markers], [['Bundle of goose quills'], kept.rows], 'the quest chosen is still lit, by its new number');
   let marks = await marked(page);
   assert.deepEqual(marks.list, ['Brass astrolabe', 'Saffron pouch'], 'the new quests marked in the list');
   assert.equal(marks.next, 2, 'and on the board');
