@@ -5,9 +5,12 @@
 // The modules keep to a small form, checked here: `import { a, b } from './x.js';` and
 // `export` before a top-level function, class, const or let; anything else stops the build.
 // map_view.js, the map's own script, comes from src/map, so the page and the map share it.
-// The page's Content-Security-Policy then allows exactly these inline scripts, by their hashes.
+// Each script is parsed with acorn (node-acorn, found through NODE_PATH) and goes in without its
+// comments, which the page need not carry. The page's Content-Security-Policy then allows
+// exactly these inline scripts, by their hashes.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { dirname, join, basename } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -21,6 +24,48 @@ const sourceDir = dirname(templatePath);
 function fail(message) {
   console.error(`inline-page: ${message}`);
   process.exit(1);
+}
+
+let acorn;
+try {
+  acorn = createRequire(import.meta.url)('acorn');
+} catch {
+  fail('needs acorn (apt-get install node-acorn, and NODE_PATH=/usr/share/nodejs)');
+}
+
+// The source without its comments: a comment on lines of its own goes with them, one after
+// code goes to the line's end, one inside a line leaves a space.
+function withoutComments(source, name, sourceType) {
+  const comments = [];
+  try {
+    acorn.parse(source, { ecmaVersion: 'latest', sourceType, onComment: comments });
+  } catch (error) {
+    fail(`${name}: ${error.message}`);
+  }
+  const blank = (text) => /^[ \t]*$/.test(text);
+  let out = '';
+  let at = 0;
+  for (const comment of comments) {
+    const lineStart = source.lastIndexOf('\n', comment.start - 1) + 1;
+    const lineEnd = source.indexOf('\n', comment.end) < 0 ? source.length : source.indexOf('\n', comment.end);
+    const before = source.slice(lineStart, comment.start);
+    let start = comment.start;
+    let end = comment.end;
+    let gap = '';
+    if (blank(before) && blank(source.slice(end, lineEnd))) {
+      start = lineStart;
+      end = Math.min(lineEnd + 1, source.length);
+    } else if (blank(source.slice(end, lineEnd))) {
+      start = lineStart + before.trimEnd().length;
+      end = lineEnd;
+    } else {
+      gap = ' ';
+    }
+    start = Math.max(start, at);
+    out += source.slice(at, start) + gap;
+    at = end;
+  }
+  return out + source.slice(at);
 }
 
 // Text inside <script> or <style> must not close the element early.
@@ -46,7 +91,7 @@ function bundle(entry) {
     if (state.get(name) === 'visiting') fail(`import cycle through ${name}`);
     state.set(name, 'visiting');
     if (shared[name]) {
-      const body = readFileSync(shared[name], 'utf8');
+      const body = withoutComments(readFileSync(shared[name], 'utf8'), name, 'script');
       const exports = [...body.matchAll(functionPattern)].map((m) => m[1]);
       const stray = body.match(/^\s*(import|export)\b.*$/m);
       if (stray) fail(`${name}: a shared script holds no modules' forms: ${stray[0].trim()}`);
@@ -55,7 +100,7 @@ function bundle(entry) {
       order.push(name);
       return;
     }
-    const source = readFileSync(join(sourceDir, name), 'utf8');
+    const source = withoutComments(readFileSync(join(sourceDir, name), 'utf8'), name, 'module');
     const imports = [];
     for (const m of source.matchAll(importPattern)) {
       const names = m[1].split(',').map((s) => s.trim()).filter(Boolean);
