@@ -2,7 +2,17 @@
 // counts, the quests next due as cards, and what changed since the save it is compared with.
 import { $, badge, element, markOf, timeChip } from './elements.js';
 import { byMarker, countsOf } from './quests.js';
-import { changesTitle, dateText, goneText, kKindNames, kKinds, placeName, ringedText, taskText, whereText } from './words.js';
+import {
+  changesTitle,
+  dateText,
+  goneText,
+  kKindNames,
+  kKinds,
+  placeName,
+  ringedText,
+  taskText,
+  whereText,
+} from './words.js';
 
 const kNextQuests = 5;
 
@@ -47,9 +57,9 @@ export function createBoard(state, link) {
     $('save-file').textContent = s.file;
     $('save-first').textContent = s.first_text || '(empty)';
     $('save-second').textContent = s.second_text || '(empty)';
-    const [day, month, year] = s.header_values;
-    $('save-date').textContent = dateText(day, month, year);
-    if (save) state.read.set(save.name, { first: s.first_text, second: s.second_text, date: dateText(day, month, year) });
+    const date = dateText(s.date.day, s.date.month, s.date.year);
+    $('save-date').textContent = date;
+    if (save) state.read.set(save.name, { first: s.first_text, second: s.second_text, date });
 
     const list = $('counts');
     list.replaceChildren();

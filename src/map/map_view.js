@@ -40,7 +40,8 @@ function ridedovMapView(svg, list, parts) {
     const [sx, sy] = numbers(el.getAttribute('data-s'));
     const title = el.querySelector('title');
     const kind = el.classList.contains('get') ? 'get' : el.classList.contains('return') ? 'return' : 'raubritter';
-    return { el, m: el.getAttribute('data-m'), cx, cy, hw, hh, sx, sy, kind, urgency: ridedovUrgencyOf(el), entry: title ? title.textContent : '' };
+    const entry = title ? title.textContent : '';
+    return { el, m: el.getAttribute('data-m'), cx, cy, hw, hh, sx, sy, kind, urgency: ridedovUrgencyOf(el), entry };
   });
   const byNumber = new Map(markers.map((mk) => [mk.m, mk]));
   const rings = [...view.querySelectorAll('.delivery')].map((el) => ({ el, slot: el.getAttribute('data-slot'),
