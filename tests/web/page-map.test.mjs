@@ -1,7 +1,8 @@
 // The page's map as a player uses it: zoom and pan by every means, each quest linked with its
 // row and its Next up card both ways, the list's chips and search filtering the map too,
-// nothing drawn over anything, a phone's width, and the accessibility rules with the map live.
-// Any script error, console error or failed request fails the test that caused it.
+// nothing drawn over anything, a phone's width, no listener kept by a map shown no more, and
+// the accessibility rules with the map live. Any script error, console error or failed request
+// fails the test that caused it.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
@@ -356,6 +357,35 @@ test('nothing drawn over anything in the page, wide and narrow, light and dark; 
     await page.screenshot({ path: join(shotsDir, `${name}.png`) });
     await finish(page, what);
   }
+});
+
+test('the map of a save shown no more leaves no listener behind, on the document or the zoom buttons', async () => {
+  const page = await openMap();
+  const cdp = await page.context().newCDPSession(page);
+  const listeners = async (expression) => {
+    const { result } = await cdp.send('Runtime.evaluate', { expression });
+    const { listeners: found } = await cdp.send('DOMDebugger.getEventListeners', { objectId: result.objectId });
+    return found.map((l) => l.type).sort();
+  };
+  const held = async () => ({
+    document: await listeners('document'),
+    zoomIn: await listeners('document.querySelector(\'[data-zoom="in"]\')'),
+    fit: await listeners('document.querySelector(\'[data-zoom="fit"]\')'),
+  });
+  const first = await held();
+  assert.deepEqual(first.zoomIn, ['click']);
+  await page.click('#pick-toggle');
+  for (const save of [1, 0, 1]) {
+    await page.evaluate(() => {
+      document.querySelector('#map svg').dataset.before = '';
+    });
+    await page.click(`label[for="save-${save}"]`);
+    await page.locator('#map svg.live:not([data-before])').waitFor();
+  }
+  assert.deepEqual(await held(), first, 'as many listeners as with the first map');
+  await page.getByRole('button', { name: 'Zoom in' }).click();
+  assert.ok(widthOf(await boxOf(page)) < widthOf(await page.evaluate(() => document.querySelector('#map-view').getAttribute('data-view'))), 'the map shown zooms');
+  await finish(page, 'listeners');
 });
 
 test('axe-core with the map live and a quest lit: wide and narrow, light and dark', async () => {
