@@ -13,13 +13,19 @@ namespace ridedov::platform {
 
 /// A file written in pieces that replaces the file at its path whole once committed. The pieces
 /// go into a new file beside the target, made private to its owner and then given the target's
-/// permissions (and, where the user may, its owner and group) before any byte goes in; the
+/// owner and group, permissions, POSIX ACL and extended attributes before any byte goes in; the
 /// commit flushes it to disk and renames it over the target, then flushes the folder, so the
 /// target is never left half written.
-/// - A target the user could not open for writing is refused ("Permission denied").
+/// - A target the user could not open for writing is refused ("Permission denied"), and so is
+///   a new file in a folder the user may not write.
 /// - A symbolic link is followed to the file it names, which need not exist; the link stays.
-/// - A file with more than one name (hard links) is written in place at the commit, so that
-///   every name sees the new content; a device or pipe (/dev/null, NUL) is written as it is.
+///   In a sticky folder that everyone may write (/tmp) only a link of the user or of the
+///   folder's owner is followed, as the system's own rule has it; another is refused.
+/// - A file with more than one name (hard links), one in a folder the user may not write, and
+///   one whose owner, group or attributes a new file could not take on are written in place
+///   at the commit, all or nothing: the pieces wait in memory, and the target holds its old
+///   bytes or the new ones after a failure or a signal. A device or pipe (/dev/null, NUL) is
+///   written as it is.
 /// - A failed write, a commit that fails and a drop without a commit remove the new file; so
 ///   does SIGINT, SIGTERM or SIGHUP (Ctrl-C or Ctrl-Break on Windows) before the program ends
 ///   as the signal ends it. One replacement at a time is guarded so: the one begun last.

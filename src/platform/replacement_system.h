@@ -6,21 +6,25 @@
 #define RIDEDOV_PLATFORM_REPLACEMENT_SYSTEM_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "platform/replacement.h"
 
 namespace ridedov::platform {
 
 /// What the commit does with the new content.
 enum class ReplacementKind {
   kRename,   ///< the new file is renamed over the target
-  kInPlace,  ///< the new file is copied into the target (a target with hard links)
+  kInPlace,  ///< the target itself is written over at the commit, all or nothing
   kDevice,   ///< the target itself is written (a device or a pipe)
 };
 
 /// The files of one replacement: the one written (the new file, or for a device the target
-/// itself) and the target.
+/// itself) and the target. For an in-place replacement no new file is made: the target steps
+/// (read_target to flush_target) write over it.
 class ReplacementFiles {
  public:
   virtual ~ReplacementFiles() = default;
@@ -30,19 +34,41 @@ class ReplacementFiles {
   virtual bool close_device(std::string* reason) = 0;
   /// Puts the new file's content, and what it took on from the target, on disk.
   virtual bool flush(std::string* reason) = 0;
-  /// Copies all of the new file into the target from its start and cuts the target there.
-  virtual bool copy_into_target(std::string* reason) = 0;
   /// Closes the new file and renames it over the target: from then on nothing is to remove.
   virtual bool rename_over_target(std::string* reason) = 0;
   /// Puts the rename on disk with the target's folder, where the system can.
   virtual bool flush_folder(std::string* reason) = 0;
   /// Closes what is open and removes the new file unless it was renamed; again does nothing.
   virtual void discard() = 0;
+
+  /// The target's first `most` bytes (fewer when it is shorter) into *bytes, its size into
+  /// *size.
+  virtual bool read_target(std::size_t most, std::string* bytes, std::uint64_t* size,
+                           std::string* reason) = 0;
+  /// Takes the disk space for a target of `size` bytes, growing it where it is shorter, so that
+  /// a full disk fails here; does nothing where the system cannot.
+  virtual bool reserve_target(std::uint64_t size, std::string* reason) = 0;
+  /// Writes all of the bytes into the target at offset `at`.
+  virtual bool write_target(std::uint64_t at, const char* data, std::size_t size,
+                            std::string* reason) = 0;
+  /// Cuts the target, or lengthens it, to `size` bytes.
+  virtual bool cut_target(std::uint64_t size, std::string* reason) = 0;
+  /// Puts the target's content on disk.
+  virtual bool flush_target(std::string* reason) = 0;
 };
 
-/// Resolves `path` to the target (links followed), says how it is replaced, and opens the file
-/// to write: a device as it is, else a new file beside the target, recorded for removal by a
-/// signal. Null with *error set when the target may not be written or no new file is made.
+/// The most bytes of one write into the target of an in-place replacement.
+constexpr std::size_t kInPlacePiece = std::size_t{1} << 16;
+
+/// A Replacement driving `files` (from open_replacement_files, or one standing in for them in a
+/// test) as begin_replacement does.
+std::unique_ptr<Replacement> replacement_of(ReplacementKind kind,
+                                            std::unique_ptr<ReplacementFiles> files);
+
+/// Resolves `path` to the target (links followed where the system's rule follows them), says
+/// how it is replaced, and opens the file to write: a device as it is, for an in-place
+/// replacement the target, else a new file beside the target, recorded for removal by a signal.
+/// Null with *error set when the target may not be written or no new file is made.
 std::unique_ptr<ReplacementFiles> open_replacement_files(const std::string& path,
                                                          ReplacementKind* kind, std::string* error);
 

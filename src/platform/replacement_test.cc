@@ -360,12 +360,18 @@ TEST(Replacement, AFileSizeLimitFailsTheWriteAndRemovesTheNewFile) {
     } else {
       write_text(dir / "other", "");
     }
-    EXPECT_EQ("", in_child([&] {
+    EXPECT_EQ("", in_child([&]() -> std::string {
                 const struct rlimit limit = {64 * 1024, 64 * 1024};
-                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit set");
-                return fail_midway(dir.path(), target, 1 << 20, std::strerror(EFBIG));
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return "no limit set";
+                if (!hard_link)
+                  return fail_midway(dir.path(), target, 1 << 20, std::strerror(EFBIG));
+                // Written in place: the commit fails, and the target is as it was.
+                std::string error;
+                if (replace_file(target, std::string(1 << 20, 'n'), &error)) return "written";
+                return error == std::strerror(EFBIG) ? "" : "the reason was " + error;
               }));
     EXPECT_EQ("old", read_text(target));
+    EXPECT_EQ(3u, stat_of(target).st_size);
     fs::remove(target);
   }
 }
@@ -387,12 +393,12 @@ TEST(Replacement, AFullDiskFailsTheWriteAndChangesNothing) {
     write_text(small + "/other", "");
     std::string failed = fail_midway(small, target, 1 << 20, std::strerror(ENOSPC));
     if (!failed.empty()) return "one name: " + failed;
-    // With hard links, the new content fits beside the old but not in its place: the commit
-    // fails before the target changes.
+    // With hard links, the new content is written in place, where it does not fit: the commit
+    // fails and the target is as it was.
     fs::remove(small + "/other");
     if (::link(target.c_str(), (small + "/other").c_str()) != 0) return "no link";
     std::string error;
-    if (replace_file(target, std::string(70 * 1024, 'n'), &error)) return "too much was written";
+    if (replace_file(target, std::string(200 * 1024, 'n'), &error)) return "too much was written";
     if (error != std::strerror(ENOSPC)) return "the reason was " + error;
     if (read_text(target) != std::string(40 * 1024, 'o')) return "the target changed";
     if (entries_of(small) != std::vector<std::string>{"other", "page.html"}) return "a file left";

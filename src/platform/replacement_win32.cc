@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,31 +39,6 @@ bool write_all(HANDLE handle, const char* data, std::size_t size, int* code) {
   return true;
 }
 
-// Copies all of the file `from` into the file `to` from its start and cuts `to` there.
-bool copy_into(HANDLE from, HANDLE to, int* code) {
-  LARGE_INTEGER start{};
-  if (!::SetFilePointerEx(from, start, nullptr, FILE_BEGIN) ||
-      !::SetFilePointerEx(to, start, nullptr, FILE_BEGIN)) {
-    *code = errno_of(::GetLastError());
-    return false;
-  }
-  std::vector<char> buffer(std::size_t{1} << 16);
-  while (true) {
-    DWORD got = 0;
-    if (!::ReadFile(from, buffer.data(), static_cast<DWORD>(buffer.size()), &got, nullptr)) {
-      *code = errno_of(::GetLastError());
-      return false;
-    }
-    if (got == 0) break;
-    if (!write_all(to, buffer.data(), got, code)) return false;
-  }
-  if (!::SetEndOfFile(to) || !::FlushFileBuffers(to)) {
-    *code = errno_of(::GetLastError());
-    return false;
-  }
-  return true;
-}
-
 // Sets *reason to the description of `code`; returns false, for a failed step to return.
 bool failed(std::string* reason, int code) {
   set_error(reason, code);
@@ -71,7 +47,8 @@ bool failed(std::string* reason, int code) {
 
 class Win32Files final : public ReplacementFiles {
  public:
-  /// Writes into handle, the new file `temp` (or the target itself, for a device).
+  /// Writes into handle, the new file `temp` (or the target itself, for a device, or for an
+  /// in-place replacement the target open for reading and writing, with no temp).
   Win32Files(Handle handle, std::wstring temp, std::wstring target)
       : handle_(std::move(handle)), temp_(std::move(temp)), target_(std::move(target)) {}
 
@@ -87,15 +64,6 @@ class Win32Files final : public ReplacementFiles {
 
   bool flush(std::string* reason) override {
     return ::FlushFileBuffers(handle_.get()) || failed(reason, errno_of(::GetLastError()));
-  }
-
-  bool copy_into_target(std::string* reason) override {
-    Handle target(::CreateFileW(target_.c_str(), GENERIC_WRITE,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    int code = 0;
-    if (!target.valid()) return failed(reason, errno_of(::GetLastError()));
-    return copy_into(handle_.get(), target.get(), &code) || failed(reason, code);
   }
 
   bool rename_over_target(std::string* reason) override {
@@ -126,7 +94,53 @@ class Win32Files final : public ReplacementFiles {
     temp_.clear();
   }
 
+  bool read_target(std::size_t most, std::string* bytes, std::uint64_t* size,
+                   std::string* reason) override {
+    LARGE_INTEGER length{};
+    if (!::GetFileSizeEx(handle_.get(), &length) || !seek(0, reason)) {
+      return failed(reason, errno_of(::GetLastError()));
+    }
+    *size = static_cast<std::uint64_t>(length.QuadPart);
+    bytes->assign(static_cast<std::size_t>(std::min<std::uint64_t>(most, *size)), '\0');
+    std::size_t done = 0;
+    while (done < bytes->size()) {
+      const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes->size() - done, 1u << 30));
+      DWORD got = 0;
+      if (!::ReadFile(handle_.get(), &(*bytes)[done], want, &got, nullptr)) {
+        return failed(reason, errno_of(::GetLastError()));
+      }
+      if (got == 0) break;  // cut shorter meanwhile
+      done += got;
+    }
+    bytes->resize(done);
+    return true;
+  }
+
+  // The writes find a full disk; nothing is reserved ahead.
+  bool reserve_target(std::uint64_t, std::string*) override { return true; }
+
+  bool write_target(std::uint64_t at, const char* data, std::size_t size,
+                    std::string* reason) override {
+    int code = 0;
+    if (!seek(at, reason)) return false;
+    return write_all(handle_.get(), data, size, &code) || failed(reason, code);
+  }
+
+  bool cut_target(std::uint64_t size, std::string* reason) override {
+    if (!seek(size, reason)) return false;
+    return ::SetEndOfFile(handle_.get()) || failed(reason, errno_of(::GetLastError()));
+  }
+
+  bool flush_target(std::string* reason) override { return flush(reason); }
+
  private:
+  bool seek(std::uint64_t at, std::string* reason) {
+    LARGE_INTEGER to{};
+    to.QuadPart = static_cast<LONGLONG>(at);
+    return ::SetFilePointerEx(handle_.get(), to, nullptr, FILE_BEGIN) ||
+           failed(reason, errno_of(::GetLastError()));
+  }
+
   Handle handle_;
   std::wstring temp_;  // empty once removed or moved, and for a device
   std::wstring target_;
@@ -183,9 +197,10 @@ std::unique_ptr<ReplacementFiles> open_replacement_files(const std::string& path
     return nullptr;
   }
   bool hard_links = false;
+  Handle whole;  // the target, open for an in-place write
   if (existing != INVALID_FILE_ATTRIBUTES || ::GetLastError() != ERROR_FILE_NOT_FOUND) {
     // Opening it for writing says whether the user may write it, and what it is.
-    Handle opened(::CreateFileW(target.c_str(), GENERIC_WRITE,
+    Handle opened(::CreateFileW(target.c_str(), GENERIC_READ | GENERIC_WRITE,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!opened.valid() && existing != INVALID_FILE_ATTRIBUTES) {
@@ -201,6 +216,12 @@ std::unique_ptr<ReplacementFiles> open_replacement_files(const std::string& path
     BY_HANDLE_FILE_INFORMATION info;
     hard_links = opened.valid() && ::GetFileInformationByHandle(opened.get(), &info) &&
                  info.nNumberOfLinks > 1;
+    whole = std::move(opened);
+  }
+  if (hard_links) {
+    // Every name of the file sees the new content only if it is written in place.
+    *kind = ReplacementKind::kInPlace;
+    return std::make_unique<Win32Files>(std::move(whole), std::wstring(), target);
   }
   // The new file goes beside the target, so that the move replaces it in one step.
   const std::size_t cut = target.find_last_of(L"\\/:");
@@ -228,11 +249,17 @@ std::unique_ptr<ReplacementFiles> open_replacement_files(const std::string& path
     disarm_removal(temp);
     return failure == ERROR_FILE_EXISTS ? NewFileMade::kNameTaken : NewFileMade::kFailed;
   });
+  if (!made && whole.valid() && failure == ERROR_ACCESS_DENIED) {
+    // A file the user may write in a folder the user may not is written in place.
+    *kind = ReplacementKind::kInPlace;
+    return std::make_unique<Win32Files>(std::move(whole), std::wstring(), target);
+  }
   if (!made) {
     set_error(error, make_failure(failure, folder));
     return nullptr;
   }
-  *kind = hard_links ? ReplacementKind::kInPlace : ReplacementKind::kRename;
+  whole = Handle();
+  *kind = ReplacementKind::kRename;
   return std::make_unique<Win32Files>(std::move(handle), std::move(temp), std::move(target));
 }
 
