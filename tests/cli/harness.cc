@@ -452,6 +452,10 @@ RunResult run_map_to_closed_pipe(const std::string& dir, const std::vector<std::
   return run(dir, args, nullptr, nullptr, /*closed_pipe=*/true, Program::kMap);
 }
 
+RunResult run_map_unprivileged(const std::string& dir, const std::vector<std::string>& args) {
+  return run(dir, args, nullptr, nullptr, false, Program::kMap, /*unprivileged=*/true);
+}
+
 struct BackgroundRun::Captures {
   TempFile out = make_temp_file();
   TempFile err = make_temp_file();

@@ -104,6 +104,8 @@ RunResult run_map_env(const std::string& dir, const std::vector<std::string>& ar
 RunResult run_map_to(const std::string& dir, const std::vector<std::string>& args,
                      const std::string& stdout_path);
 RunResult run_map_to_closed_pipe(const std::string& dir, const std::vector<std::string>& args);
+/// As run_program_unprivileged, for ridedov-map.
+RunResult run_map_unprivileged(const std::string& dir, const std::vector<std::string>& args);
 
 /// A program started to run on while the test goes on, standard input from /dev/null, its
 /// standard output and standard error captured. Killed, if still running, when it goes.

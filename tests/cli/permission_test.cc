@@ -1,8 +1,14 @@
-// Files and folders the user may not read: the message names the host's reason. The program
-// runs as a user that permissions bind, also when the suite runs as root.
+// Files and folders the user may not read, and output the user may write only in place: the
+// message names the host's reason. The program runs as a user that permissions bind, also when
+// the suite runs as root.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +22,24 @@ namespace {
 namespace fs = std::filesystem;
 
 const char kNoFile[] = "No file selected - exiting\n";
+
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void write_text(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::vector<std::string> entries_of(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 // A save whose header names it, so the report shows which file was opened.
 SaveBuilder named_save(const std::string& text) {
@@ -83,6 +107,65 @@ TEST(Permissions, UnreadableEntriesGiveTheHostsReason) {
     // Given back, so that the folder can be removed by a user who is not root.
     for (const char* entry : c.locked) fs::permissions(dir / entry, fs::perms::owner_all);
   }
+}
+
+// ridedov-map -o into a folder or over a file that is not the user's own, as the user.
+class WritePermissions : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!map_program_known()) GTEST_SKIP() << "no ridedov-map to run";
+    SaveBuilder save;
+    add_landmarks(save);
+    write_game(game_.path(), save);
+    page_ = run_map(game_.path(), {"--format", "json"}).out;
+    ASSERT_FALSE(page_.empty());
+    fixture::hand_over(game_.path());
+    fs::permissions(out_.path(), fs::perms(0755));
+  }
+
+  RunResult write_to(const std::string& target) {
+    return run_map_unprivileged(game_.path(), {"--format", "json", "-o", target});
+  }
+
+  TempDir game_;
+  TempDir out_;
+  std::string page_;
+};
+
+TEST_F(WritePermissions, AWritableFileInAFolderTheUserMayNotWriteIsWrittenInPlace) {
+  const std::string target = out_ / "quests.json";
+  write_text(target, "old");
+  fs::permissions(target, fs::perms(0666));
+  fs::permissions(out_.path(), fs::perms(0555));  // as root's: the user may not write it
+  const RunResult result = write_to(target);
+  EXPECT_EQ(kExitOk, result.status) << result.err;
+  EXPECT_EQ(page_, read_text(target));
+  // A file not there yet still needs the folder.
+  const RunResult refused = write_to(out_ / "new.json");
+  EXPECT_EQ(kExitNoFile, refused.status);
+  EXPECT_EQ("ridedov-map: cannot write '" + (out_ / "new.json") + "': Permission denied\n",
+            refused.err);
+  fs::permissions(out_.path(), fs::perms(0755));
+  EXPECT_EQ(std::vector<std::string>{"quests.json"}, entries_of(out_.path()));
+}
+
+TEST_F(WritePermissions, AFileOfRootThatItsGroupMayWriteKeepsItsOwner) {
+  if (geteuid() != 0) RIDEDOV_SKIP("needs root, to give the file to root and its folder to a user");
+  const fixture::Identity user = fixture::unprivileged_identity();
+  fixture::hand_over(out_.path());
+  const std::string target = out_ / "shared.json";
+  write_text(target, "old");
+  ASSERT_EQ(0, chown(target.c_str(), 0, user.gid));
+  fs::permissions(target, fs::perms(0664));
+  const RunResult result = write_to(target);
+  EXPECT_EQ(kExitOk, result.status) << result.err;
+  EXPECT_EQ(page_, read_text(target));
+  struct stat info {};
+  ASSERT_EQ(0, stat(target.c_str(), &info));
+  EXPECT_EQ(0u, info.st_uid);
+  EXPECT_EQ(user.gid, info.st_gid);
+  EXPECT_EQ(0664u, info.st_mode & 07777);
+  EXPECT_EQ(std::vector<std::string>{"shared.json"}, entries_of(out_.path()));
 }
 
 }  // namespace
