@@ -33,8 +33,9 @@ void end_stop_requests();
 bool stop_noted();
 
 /// Holds the signals back while it lives, so that a new file is made, renamed or removed
-/// together with the record of it, as far as a handler can tell. It may be nested. On Windows,
-/// whose handler runs on a thread of its own and takes the record's lock, it holds nothing.
+/// together with the record of it, and an in-place write finished, as far as a handler can
+/// tell. It may be nested. On Windows, whose handler runs on a thread of its own, the handler
+/// waits until no hold lives (and takes the record's lock).
 class SignalsHeld {
  public:
   SignalsHeld();

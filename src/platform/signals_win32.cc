@@ -34,8 +34,13 @@ PendingRemoval pending_removal;
 // Set by an event while a stop request lives.
 volatile LONG stop_asked = 0;
 
+// How many SignalsHeld live: an event waits until none does.
+volatile LONG holds = 0;
+
 BOOL WINAPI remove_pending_file(DWORD event) {
   if (is_stop_event(event)) {
+    // An in-place write under way is finished before the program ends.
+    while (InterlockedCompareExchange(&holds, 0, 0) > 0) ::Sleep(1);
     ::AcquireSRWLockExclusive(&pending_removal.lock);
     // The writer's handle shares deletion: the file goes when the ending process closes it.
     if (pending_removal.path[0] != L'\0') ::DeleteFileW(pending_removal.path);
@@ -72,9 +77,9 @@ void end_stop_requests() { ::SetConsoleCtrlHandler(note_stop, FALSE); }
 
 bool stop_noted() { return InterlockedCompareExchange(&stop_asked, 0, 0) != 0; }
 
-SignalsHeld::SignalsHeld() = default;
+SignalsHeld::SignalsHeld() { InterlockedIncrement(&holds); }
 
-SignalsHeld::~SignalsHeld() = default;
+SignalsHeld::~SignalsHeld() { InterlockedDecrement(&holds); }
 
 void arm_removal(const std::wstring& path) {
   ::AcquireSRWLockExclusive(&pending_removal.lock);
