@@ -191,8 +191,10 @@ TEST(InPlace, AFailureAtAnyStepLeavesTheOldBytesOrTheNew) {
       ASSERT_TRUE(file->write(c.new_bytes.data(), c.new_bytes.size()));
       const bool committed = file->commit();
       const std::string error = file->error();
-      file.reset();
-      if (!files->injected()) {
+      const bool injected = files->injected();
+      const bool after_cut = files->after_cut();
+      file.reset();  // the files with it
+      if (!injected) {
         EXPECT_TRUE(committed) << error;
         EXPECT_EQ(c.new_bytes, read_text(other));
         break;
@@ -200,7 +202,7 @@ TEST(InPlace, AFailureAtAnyStepLeavesTheOldBytesOrTheNew) {
       EXPECT_FALSE(committed);
       EXPECT_EQ(std::strerror(EIO), error);
       // Past the cut the new content is in place and only the flush failed.
-      EXPECT_EQ(files->after_cut() ? c.new_bytes : c.old_bytes, read_text(other));
+      EXPECT_EQ(after_cut ? c.new_bytes : c.old_bytes, read_text(other));
       EXPECT_EQ(2u, entry_count(dir.path()));
     }
   }
