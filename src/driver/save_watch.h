@@ -1,6 +1,7 @@
 // Following a game while it is played: one look at the game folder names the save a run would
-// report and the item list, with their sizes and last writes. A save is read again once it has
-// changed and then held still over two looks, so a save the game is still writing is not read.
+// report and the item list, with their sizes, last writes and identities. A save is read again
+// once it has changed and then held still over two looks, so a save the game is still writing
+// is not read.
 #ifndef RIDEDOV_DRIVER_SAVE_WATCH_H_
 #define RIDEDOV_DRIVER_SAVE_WATCH_H_
 
@@ -18,26 +19,33 @@ struct FileLook {
   std::string name;      ///< as the folder holds it
   std::int64_t size = 0;
   std::int64_t modified = 0;
+  /// Which file it is and when its status changed: a file put in its place by a rename, or
+  /// rewritten with its old size and time set back, differs here (platform::FolderEntry).
+  std::uint64_t volume = 0;
+  std::uint64_t file_index = 0;
+  std::int64_t changed = 0;
   bool operator==(const FileLook& o) const {
-    return present == o.present && name == o.name && size == o.size && modified == o.modified;
+    return present == o.present && name == o.name && size == o.size && modified == o.modified &&
+           volume == o.volume && file_index == o.file_index && changed == o.changed;
   }
   bool operator!=(const FileLook& o) const { return !(*this == o); }
 };
 
 /// One look at the game folder.
 struct GameLook {
-  SaveChoice choice;  ///< the save a run would report: the newest, or the one named
+  SaveChoice choice;         ///< the save a run would report: the newest, or the one named
+  std::string saves_folder;  ///< the game folder's entry for SAVES as it holds it; "" for none
   FileLook save;
   FileLook items;
   bool operator==(const GameLook& o) const {
     return choice.number == o.choice.number && choice.file_name == o.choice.file_name &&
-           save == o.save && items == o.items;
+           saves_folder == o.saves_folder && save == o.save && items == o.items;
   }
   bool operator!=(const GameLook& o) const { return !(*this == o); }
 };
 
-/// Lists the game folder through the host: the save numbered `number`, or the newest save when
-/// `newest`, and the item list. Reads no file.
+/// Lists the game folder and SAVES through the host, each once: the save numbered `number`, or
+/// the newest save when `newest`, and the item list. Reads no file.
 GameLook look_at_game(platform::Host& host, bool newest, const std::string& number);
 
 /// Decides, look by look, when the save is to be read.
@@ -52,6 +60,9 @@ class SaveWatch {
     last_read_ = look;
     has_read_ = true;
   }
+  /// True while the last look still has to be seen to hold still, or to be read: the next look
+  /// is due after the interval whether anything changes or not.
+  bool settling() const { return !has_read_ || previous_ != last_read_; }
 
  private:
   GameLook previous_;

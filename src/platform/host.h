@@ -66,6 +66,13 @@ struct FolderEntry {
   /// 100 ns steps since 1601 on Windows), for telling that a file changed; 0 when unknown.
   std::int64_t size = 0;
   std::int64_t modified = 0;
+  /// Which file the entry leads to and when its status last changed, for telling a file from
+  /// another put in its place with the same size and last write: the device, inode and status
+  /// change (ns since 1970) on POSIX, the volume, file index and change time on Windows; 0 when
+  /// unknown.
+  std::uint64_t volume = 0;
+  std::uint64_t file_index = 0;
+  std::int64_t changed = 0;
 };
 
 /// A relative path as a list of names from the current directory, e.g. {"SAVES", "RXSAVE5.SAV"}.

@@ -151,6 +151,16 @@ std::int64_t modified_ns(const struct stat& info) {
   return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + static_cast<std::int64_t>(t.tv_nsec);
 }
 
+// The last change of the file's status (written, renamed, its times set), which no copy can set.
+std::int64_t changed_ns(const struct stat& info) {
+#ifdef __APPLE__
+  const struct timespec& t = info.st_ctimespec;
+#else
+  const struct timespec& t = info.st_ctim;
+#endif
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + static_cast<std::int64_t>(t.tv_nsec);
+}
+
 class PosixHost final : public Host {
  public:
   PosixHost() = default;
@@ -214,6 +224,9 @@ class PosixHost final : public Host {
         entry.dos_time = stamp.time;
         entry.size = static_cast<std::int64_t>(info.st_size);
         entry.modified = modified_ns(info);
+        entry.volume = static_cast<std::uint64_t>(info.st_dev);
+        entry.file_index = static_cast<std::uint64_t>(info.st_ino);
+        entry.changed = changed_ns(info);
       }
       entry.name = std::move(name);
       entries->push_back(std::move(entry));

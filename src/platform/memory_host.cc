@@ -128,6 +128,7 @@ bool MemoryHost::list_folder(const RelativePath& path, std::vector<FolderEntry>*
     entry.dos_time = node.dos_time;
     entry.size = node.folder ? 0 : static_cast<std::int64_t>(node.bytes->size());
     entry.modified = (std::int64_t{node.dos_date} << 16) | node.dos_time;
+    entry.file_index = index;  // a node is never reused for another file
     entries->push_back(std::move(entry));
   }
   return true;

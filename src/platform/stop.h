@@ -17,13 +17,21 @@ class StopRequest {
 
   /// True once a stop was asked for.
   bool requested() const;
-  /// Waits `seconds`, or less when a stop is asked for; false when one was.
+  /// Waits `seconds`, or less when a stop is asked for, which ends the wait at once; false when
+  /// one was. The program sleeps throughout.
   bool wait(double seconds) const;
 };
 
-/// Sleeps `ns` nanoseconds (on Windows whole milliseconds of them), less when a signal comes on
-/// POSIX: the system's part of a wait (stop_posix.cc, stop_win32.cc).
-void nap_ns(long long ns);
+/// Ends the program as a closed pipe ends one that leaves SIGPIPE as it is: by that signal on
+/// POSIX, which a shell takes for a reader gone and says nothing of; with status 1 on Windows,
+/// which has no such signal. Nothing is printed.
+[[noreturn]] void end_as_closed_pipe_ends();
+
+/// The system's part of a stop request (stop_posix.cc, stop_win32.cc): begun after the signals'
+/// own, ended before it.
+void begin_stop_wakes();
+void end_stop_wakes();
+bool stop_woken();
 
 }  // namespace ridedov::platform
 
