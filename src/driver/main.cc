@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "driver/run.h"
+#include "platform/arguments.h"
 #include "platform/console.h"
 #include "platform/host.h"
 #include "platform/text_output.h"
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const std::vector<std::string> args = ridedov::platform::program_arguments(argc, argv);
   ridedov::platform::report_output_errors();
   // Started from Explorer, the console window closes with the program: it waits for a key.
   const std::unique_ptr<ridedov::platform::Console> console = ridedov::platform::system_console();

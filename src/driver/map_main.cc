@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "driver/map_run.h"
+#include "platform/arguments.h"
 #include "platform/console.h"
 #include "platform/host.h"
+#include "platform/text_output.h"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::vector<std::string> args = ridedov::platform::program_arguments(argc, argv);
   ridedov::platform::report_output_errors();
   ridedov::platform::write_bytes_unchanged(stdout);
   // Started from Explorer, the console window closes with the program: it waits for a key, and
@@ -18,9 +20,8 @@ int main(int argc, char** argv) {
   const bool from_explorer = ridedov::platform::started_from_explorer(console->facts());
   if (from_explorer && args.empty()) {
     const std::string folder = console->program_folder();
-    const std::string line =
-        "Drawing the map of the newest save in " + folder + ", for the web browser.\n";
-    std::fputs(line.c_str(), stdout);
+    ridedov::platform::write_message_line(
+        stdout, "Drawing the map of the newest save in " + folder + ", for the web browser.");
     args = ridedov::driver::double_click_arguments(folder);
   }
   const int status = ridedov::driver::run_map(args, stdout, stderr);

@@ -12,6 +12,7 @@
 #include "driver/newest_save.h"
 #include "driver/save_choice.h"
 #include "platform/save_names.h"
+#include "platform/text_output.h"
 #include "report/report.h"
 #include "report/sink.h"
 
@@ -76,8 +77,8 @@ int run(const std::vector<std::string>& args, platform::Host& host, platform::Te
   sink.set_text_mode(out.mode);
   const int status = run_to(args, host, sink);
   if (!sink.flush()) {
-    std::fprintf(err, "ridedov: cannot write to standard output: %s\n",
-                 std::strerror(sink.error_number()));
+    platform::write_message_line(err, std::string("ridedov: cannot write to standard output: ") +
+                                          std::strerror(sink.error_number()));
     return kExitFailure;
   }
   return status;

@@ -9,7 +9,7 @@
 #include "platform/desktop.h"
 #include "platform/host.h"
 #include "platform/save_names.h"
-#include "text/terminal_text.h"
+#include "platform/text_output.h"
 
 namespace ridedov::driver {
 
@@ -49,12 +49,9 @@ const char* extension_of(MapFormat format) {
 }  // namespace
 
 void print_message(std::FILE* err, const std::string& line) {
-  std::string text = std::string(kMapProgram) + ": ";
-  text::append_message_text(line, &text);
-  text += '\n';
-  std::fputs(text.c_str(), err);
-  // A stream to a file may be buffered (Windows' is): a watch's line must show while it runs.
-  std::fflush(err);
+  // Flushed, as every message line is: a stream to a file may be buffered (Windows' is), and a
+  // watch's line must show while it runs.
+  platform::write_message_line(err, std::string(kMapProgram) + ": " + line);
 }
 
 void print_load_failure(std::FILE* err, const std::string& message) {
@@ -63,11 +60,7 @@ void print_load_failure(std::FILE* err, const std::string& message) {
 }
 
 void print_note(std::FILE* out, const std::string& line) {
-  std::string text;
-  text::append_message_text(line, &text);
-  text += '\n';
-  std::fputs(text.c_str(), out);
-  std::fflush(out);
+  platform::write_message_line(out, line);
 }
 
 bool write_stream(std::FILE* out, const std::string& text, std::string* error) {
@@ -130,8 +123,9 @@ int open_written_file(const std::string& output, std::FILE* out, std::FILE* err)
     print_message(err, "cannot open '" + path + "': " + error);
     return kExitFailure;
   }
-  if (!write_stream(out, "Opened " + path + " in the web browser.\n", &error)) {
-    print_message(err, "cannot write to standard output: " + error);
+  if (const int failure =
+          platform::write_message_line(out, "Opened " + path + " in the web browser.")) {
+    print_message(err, "cannot write to standard output: " + std::string(std::strerror(failure)));
     return kExitFailure;
   }
   return kExitOk;

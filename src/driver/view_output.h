@@ -13,8 +13,8 @@
 namespace ridedov::driver {
 
 /// "ridedov-map: <line>" and a line break on standard error, flushed. The words in it may come
-/// from the command line or a file's name: shown as every message's outside bytes are, so no
-/// control reaches a terminal raw.
+/// from the command line or a file's name: shown as platform::write_message_line shows a line,
+/// so no control reaches a terminal raw.
 void print_message(std::FILE* err, const std::string& line);
 
 /// A failed load's message (load_overview.h), which ends in a line break, as print_message
@@ -49,7 +49,8 @@ std::string open_file_name(const std::string& number, MapFormat format);
 bool place_for_open(const std::string& number, MapOptions* options, std::FILE* err);
 
 /// Opens the written file in the web browser and says on out which file that was, by its
-/// absolute path. Returns the exit status, a failure printed to err.
+/// absolute path, in a line shown as print_note shows it. Returns the exit status, a failure
+/// printed to err.
 int open_written_file(const std::string& output, std::FILE* out, std::FILE* err);
 
 }  // namespace ridedov::driver

@@ -1,7 +1,7 @@
 // Where the report's text goes and how the save's own texts are shown there. A terminal gets
 // them readable and harmless, a pipe or a file the bytes as stored, and RIDEDOV_CHARSET can
-// force either anywhere. What standard output is, and the locale, is the host's to say
-// (text_output_posix.cc, text_output_win32.cc).
+// force either anywhere. Message lines are shown as the stream they go to can bear them. What
+// a stream is, and the locale, is the host's to say (text_output_posix.cc, text_output_win32.cc).
 #ifndef RIDEDOV_PLATFORM_TEXT_OUTPUT_H_
 #define RIDEDOV_PLATFORM_TEXT_OUTPUT_H_
 
@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "text/message_text.h"
 #include "text/terminal_text.h"
 
 namespace ridedov::platform {
@@ -46,6 +47,18 @@ text::TextMode choose_text_mode(const char* setting, bool terminal, IsUtf8Locale
   return utf8_locale() ? text::TextMode::kUtf8 : text::TextMode::kSafeBytes;
 }
 
+/// The mode for messages: on a terminal kUtf8Terminal where choose_text_mode gives kUtf8 (the
+/// setting forces it, or nothing is forced and the locale is UTF-8) and kSingleByteTerminal
+/// otherwise; anything else (a pipe, a file) kAnyTerminal, whatever is set.
+template <typename IsUtf8Locale>
+text::MessageMode choose_message_mode(const char* setting, bool terminal,
+                                      IsUtf8Locale utf8_locale) {
+  if (!terminal) return text::MessageMode::kAnyTerminal;
+  return choose_text_mode(setting, true, utf8_locale) == text::TextMode::kUtf8
+             ? text::MessageMode::kUtf8Terminal
+             : text::MessageMode::kSingleByteTerminal;
+}
+
 /// True for a locale's character set name that means UTF-8 ("UTF-8", "utf8", any case).
 bool is_utf8_charset(const char* name);
 
@@ -53,6 +66,15 @@ bool is_utf8_charset(const char* name);
 /// standard output is (a terminal or not) give, and on a console that takes Unicode text a
 /// device that writes through that interface. The process's own locale is left as it is.
 TextOutput open_standard_output(std::FILE* stream);
+
+/// The mode for messages on `stream`, as choose_message_mode gives it for what the stream is and
+/// the environment; a console that takes Unicode text counts as a UTF-8 terminal.
+text::MessageMode message_mode(std::FILE* stream);
+
+/// Writes one message line to `stream` and flushes it: `line` (the program's own words and the
+/// outside bytes in them) as message_mode(stream) shows it, then a line break; to a console
+/// that takes Unicode text through that interface. Returns 0, or the errno value of the failure.
+int write_message_line(std::FILE* stream, std::string_view line);
 
 /// Makes the stream write bytes exactly as given: no line-end translation on hosts that
 /// translate (Windows); nothing elsewhere.

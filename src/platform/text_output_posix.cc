@@ -4,7 +4,9 @@
 #include <locale.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <string>
 
 #include "platform/text_output.h"
 
@@ -32,6 +34,21 @@ TextOutput open_standard_output(std::FILE* stream) {
   output.mode = choose_text_mode(std::getenv("RIDEDOV_CHARSET"), ::isatty(::fileno(stream)) == 1,
                                  locale_is_utf8);
   return output;
+}
+
+text::MessageMode message_mode(std::FILE* stream) {
+  return choose_message_mode(std::getenv("RIDEDOV_CHARSET"), ::isatty(::fileno(stream)) == 1,
+                             locale_is_utf8);
+}
+
+int write_message_line(std::FILE* stream, std::string_view line) {
+  std::string text;
+  text::append_message_text(message_mode(stream), line, &text);
+  text += '\n';
+  errno = 0;
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  if (std::fflush(stream) == 0 && written && std::ferror(stream) == 0) return 0;
+  return errno != 0 ? errno : EIO;
 }
 
 void write_bytes_unchanged(std::FILE*) {}

@@ -59,6 +59,33 @@ TEST(TextOutput, ModeFromSettingTerminalAndLocale) {
   }
 }
 
+// A pipe or a file keeps the one mode that any terminal bears, whatever is set; a terminal
+// follows the setting, else its locale.
+TEST(TextOutput, MessageModeFromSettingTerminalAndLocale) {
+  using text::MessageMode;
+  struct Case {
+    const char* setting;
+    bool terminal;
+    bool utf8_locale;
+    MessageMode want;
+  };
+  const Case kCases[] = {
+      {nullptr, true, true, MessageMode::kUtf8Terminal},
+      {nullptr, true, false, MessageMode::kSingleByteTerminal},
+      {"utf-8", true, false, MessageMode::kUtf8Terminal},
+      {"cp437", true, true, MessageMode::kSingleByteTerminal},
+      {"latin1", true, true, MessageMode::kUtf8Terminal},
+      {nullptr, false, true, MessageMode::kAnyTerminal},
+      {"utf-8", false, true, MessageMode::kAnyTerminal},
+      {"cp437", false, false, MessageMode::kAnyTerminal},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << (c.setting == nullptr ? "(unset)" : c.setting)
+                                    << " terminal " << c.terminal << " utf8 " << c.utf8_locale);
+    EXPECT_EQ(c.want, choose_message_mode(c.setting, c.terminal, [&] { return c.utf8_locale; }));
+  }
+}
+
 TEST(TextOutput, Utf8CharsetNames) {
   for (const char* name : {"UTF-8", "utf-8", "UTF8", "utf8"}) {
     EXPECT_TRUE(is_utf8_charset(name)) << name;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -64,21 +65,54 @@ class ConsoleOutput final : public ByteOutput {
   std::u16string wide_;
 };
 
+// The console that the stream writes to, or null when it is none.
+HANDLE console_of(std::FILE* stream) {
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+  DWORD console_mode = 0;
+  const bool console = handle != INVALID_HANDLE_VALUE && handle != nullptr &&
+                       ::GetConsoleMode(handle, &console_mode) != 0;
+  return console ? handle : nullptr;
+}
+
 }  // namespace
 
 TextOutput open_standard_output(std::FILE* stream) {
   TextOutput output;
   output.stream = stream;
-  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
-  DWORD console_mode = 0;
-  const bool console = handle != INVALID_HANDLE_VALUE && handle != nullptr &&
-                       ::GetConsoleMode(handle, &console_mode) != 0;
+  const HANDLE console = console_of(stream);
   // A console shows every glyph through its Unicode interface, whatever its code page.
-  output.mode = choose_text_mode(std::getenv("RIDEDOV_CHARSET"), console, [] { return true; });
-  if (console && output.mode == text::TextMode::kUtf8) {
-    output.device = std::make_unique<ConsoleOutput>(handle);
+  output.mode =
+      choose_text_mode(std::getenv("RIDEDOV_CHARSET"), console != nullptr, [] { return true; });
+  if (console != nullptr && output.mode == text::TextMode::kUtf8) {
+    output.device = std::make_unique<ConsoleOutput>(console);
   }
   return output;
+}
+
+text::MessageMode message_mode(std::FILE* stream) {
+  // Written through the Unicode interface, a console takes every character as UTF-8 text.
+  return console_of(stream) != nullptr ? text::MessageMode::kUtf8Terminal
+                                       : text::MessageMode::kAnyTerminal;
+}
+
+int write_message_line(std::FILE* stream, std::string_view line) {
+  const HANDLE console = console_of(stream);
+  std::string text;
+  text::append_message_text(
+      console != nullptr ? text::MessageMode::kUtf8Terminal : text::MessageMode::kAnyTerminal, line,
+      &text);
+  text += '\n';
+  errno = 0;
+  // What the stream holds goes first, so that the lines keep their order.
+  if (std::fflush(stream) != 0) return errno != 0 ? errno : EIO;
+  if (console != nullptr) {
+    ConsoleOutput device(console);
+    const int error = device.write(text);
+    return error != 0 ? error : device.flush();
+  }
+  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  if (std::fflush(stream) == 0 && written && std::ferror(stream) == 0) return 0;
+  return errno != 0 ? errno : EIO;
 }
 
 void write_bytes_unchanged(std::FILE* stream) { ::_setmode(::_fileno(stream), _O_BINARY); }

@@ -23,14 +23,9 @@ enum class TextMode {
 inline constexpr std::size_t kMaxShownBytes = 3;
 
 /// True for the bytes that some terminal takes as a control: C0 (0x00 to 0x1F), DEL (0x7F), and
-/// C1 (0x80 to 0x9F), which a terminal in a single-byte character set obeys.
+/// C1 (0x80 to 0x9F), which a terminal in a single-byte character set obeys. Messages are shown
+/// by message_text.h.
 bool is_control_byte(unsigned char byte);
-
-/// Appends outside bytes of a message (a path, a file name, a save number) to *out as every
-/// terminal shows them harmlessly, in any locale and whatever the locale claims: every control
-/// byte (is_control_byte) as '?', and a well-formed UTF-8 character whose bytes hold one, the
-/// C1 controls U+0080 to U+009F among them, as a single '?'. No control byte is left.
-void append_message_text(std::string_view outside, std::string* out);
 
 /// Writes a stored text at `out` as `mode` shows it and returns the end: at most
 /// kMaxShownBytes bytes for each stored byte.

@@ -98,54 +98,5 @@ TEST(TerminalText, FormattedTextKeepsItsLineFeedsOnly) {
   EXPECT_EQ(formatted, raw);
 }
 
-TEST(MessageText, ControlsAndCharactersHoldingThemShowAsOneQuestionMark) {
-  struct Case {
-    std::string outside;
-    std::string want;
-  };
-  const Case kCases[] = {
-      {"plain/path.html", "plain/path.html"},
-      {"a\x1b[2J\x07\x7f\n", "a?[2J???"},
-      {std::string("nul\0x", 5), "nul?x"},
-      // C1 as single bytes, and as the UTF-8 of U+0080, U+009B and U+009F.
-      {"\x80\x9b"
-       "2J\x9f",
-       "??2J?"},
-      {"\xC2\x80\xC2\x9b"
-       "2J\xC2\x9f",
-       "??2J?"},
-      // Characters pass, unless one of their bytes is C1 (0x9C in U+00DC, 0x86 and 0x90 in
-      // U+2190, 0x9F, 0x98 and 0x80 in U+1F600).
-      {"K\xC3\xA4lberg \xE4\xB8\xAD \xF0\xA0\xAE\xB7",
-       "K\xC3\xA4lberg \xE4\xB8\xAD \xF0\xA0\xAE\xB7"},
-      {"\xC3\x9C \xE2\x86\x90 \xF0\x9F\x98\x80", "? ? ?"},
-      // Bytes that start no character: each on its own.
-      {"\xC2", "\xC2"},
-      {"\xC2?\xE2\x82", "\xC2?\xE2?"},
-      {"\xC0\x9b\xED\xA0\x80\xFF", "\xC0?\xED\xA0?\xFF"},
-      {"", ""},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::PrintToString(c.outside));
-    std::string out = "<";
-    append_message_text(c.outside, &out);
-    EXPECT_EQ("<" + c.want, out);
-  }
-}
-
-TEST(MessageText, NoControlByteIsLeftFromAnyPairOfBytes) {
-  std::string pairs;
-  for (int a = 0; a < 256; ++a) {
-    for (int b = 0; b < 256; ++b) {
-      pairs += static_cast<char>(a);
-      pairs += static_cast<char>(b);
-      pairs += "\xE2";  // a cut three-byte character after each pair
-    }
-  }
-  std::string out;
-  append_message_text(pairs, &out);
-  for (const char c : out) EXPECT_FALSE(is_control_byte(static_cast<unsigned char>(c))) << int{c};
-}
-
 }  // namespace
 }  // namespace ridedov::text

@@ -1,9 +1,13 @@
-// Messages that hold outside bytes (a path, a save number) on a real terminal: every control
-// byte, C1 and the UTF-8 of C1 among them, shows as '?' in ridedov-map's messages whatever the
-// locale, and ridedov's failure line shows the number as its names are shown. Each run has the
-// terminal as standard input, output and error, as in an interactive shell.
+// Messages that hold outside bytes (a path, a folder, a save number, an option's value) on a
+// real terminal: in ridedov-map's every message the characters pass in a UTF-8 locale and the
+// controls (C0, DEL, C1, the line feed, the bidirectional ones) show as '?', in any other locale
+// each byte of 0x80 to 0x9F too; to a pipe every character that holds such a byte is a '?'.
+// ridedov's failure line shows the number as its names are shown. Each run has the terminal as
+// standard input, output and error, as in an interactive shell.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -38,18 +42,22 @@ std::string program(bool map) {
 }
 
 // Runs the program in `dir` with every standard stream on one pseudo-terminal that passes
-// bytes as written, and only `locale` (and PATH) in its environment; returns what the
-// terminal received.
+// bytes as written, and only `env` (and PATH) in its environment; returns what the terminal
+// received. With `stop_at` given the program is asked to stop (SIGTERM) once the terminal
+// shows it, as Ctrl-C would stop a watch.
 std::string on_terminal(bool map, const std::string& dir, const std::vector<std::string>& args,
-                        const std::string& locale, int* status) {
+                        const std::vector<std::string>& env, int* status,
+                        const std::string& stop_at = "") {
   std::vector<std::string> words{std::filesystem::absolute(program(map)).string()};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
-  std::string env_locale = locale;
-  std::string env_path = "PATH=/usr/bin:/bin";
-  char* envp[] = {env_locale.data(), env_path.data(), nullptr};
+  std::vector<std::string> entries = env;
+  entries.push_back("PATH=/usr/bin:/bin");
+  std::vector<char*> envp;
+  for (std::string& entry : entries) envp.push_back(entry.data());
+  envp.push_back(nullptr);
 
   termios settings{};
   cfmakeraw(&settings);
@@ -65,23 +73,189 @@ std::string on_terminal(bool map, const std::string& dir, const std::vector<std:
     for (int fd = 0; fd <= 2; ++fd) ::dup2(slave, fd);
     ::close(slave);
     ::close(master);
-    if (::chdir(dir.c_str()) == 0) ::execve(argv[0], argv.data(), envp);
+    if (::chdir(dir.c_str()) == 0) ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(slave);
   std::string got;
   char chunk[4096];
+  bool stopped = false;
   while (true) {
+    pollfd ready{master, POLLIN, 0};
+    if (::poll(&ready, 1, 10000) == 0) {
+      ADD_FAILURE() << "no end after 10 s; the terminal shows: " << got;
+      ::kill(child, SIGKILL);
+      break;
+    }
     const ssize_t n = ::read(master, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // EIO once the program has gone
     got.append(chunk, static_cast<std::size_t>(n));
+    if (!stop_at.empty() && !stopped && got.find(stop_at) != std::string::npos) {
+      stopped = true;
+      ::kill(child, SIGTERM);
+    }
   }
   ::close(master);
   int wait_status = 0;
   ::waitpid(child, &wait_status, 0);
   *status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
   return got;
+}
+
+// A text that a name or a path may hold, and how each kind of destination shows it.
+struct Text {
+  const char* label;
+  std::string outside;
+  std::string utf8;    // a terminal whose locale is UTF-8
+  std::string single;  // a terminal in any other locale
+  std::string piped;   // a pipe or a file, which may end on any terminal
+};
+
+const Text kTexts[] = {
+    {"Cyrillic", "\u0414\u043E\u043C", "\u0414\u043E\u043C", "\xD0?\u043E\u043C", "?\u043E\u043C"},
+    {"CJK", "\u65E5\u672C", "\u65E5\u672C", "\xE6?\xA5\xE6?\xAC", "??"},
+    {"euro", "\u20AC", "\u20AC", "\xE2?\xAC", "?"},
+    {"e acute", "caf\u00E9", "caf\u00E9", "caf\u00E9", "caf\u00E9"},
+    {"ESC c",
+     "\x1b"
+     "c",
+     "?c", "?c", "?c"},
+    {"C1",
+     "\xC2\x9b"
+     "2J\x9b",
+     "?2J?", "\xC2?2J?", "?2J?"},
+    {"line feed", "a\nb", "a?b", "a?b", "a?b"},
+    {"U+202E", "a\u202Eb", "a?b",
+     "a\xE2?\xAE"
+     "b",
+     "a?b"},
+};
+
+// The locale of a terminal, and whether it shows UTF-8; RIDEDOV_CHARSET tells it too.
+struct Locale {
+  std::vector<std::string> env;
+  bool utf8;
+};
+
+const Locale kLocales[] = {
+    {{"LC_ALL=C"}, false},
+    {{"LC_ALL=POSIX"}, false},
+    {{"LC_ALL=qq_QQ.ISO-8859-1"}, false},  // one the system lacks: the C locale
+    {{"LC_ALL=C.UTF-8"}, true},
+    {{"LANG=C.UTF-8"}, true},
+    {{"LC_ALL=C", "RIDEDOV_CHARSET=utf-8"}, true},
+    {{"LC_ALL=C.UTF-8", "RIDEDOV_CHARSET=cp437"}, false},
+};
+
+// Each message of ridedov-map that a name or a path reaches, for a text `t` in it: the
+// arguments, and the line that shows it as `s`.
+struct Message {
+  const char* label;
+  std::vector<std::string> (*args)(const std::string& dir, const std::string& t);
+  std::string (*line)(const std::string& dir, const std::string& s);
+  int status;
+  bool watch = false;
+};
+
+const Message kMessages[] = {
+    {"-o in a missing folder",
+     [](const std::string& dir, const std::string& t) -> std::vector<std::string> {
+       return {"-o", dir + "/" + t + "/page.html", "1"};
+     },
+     [](const std::string& dir, const std::string& s) {
+       return "ridedov-map: cannot write '" + dir + "/" + s +
+              "/page.html': No such file or directory\n";
+     },
+     1},
+    {"a save number",
+     [](const std::string&, const std::string& t) -> std::vector<std::string> { return {"7" + t}; },
+     [](const std::string& dir, const std::string& s) {
+       return "ridedov-map: " + dir + "/SAVES/RXSAVE7" + s + ".SAV: No such file or directory\n";
+     },
+     1},
+    {"-C of no folder",
+     [](const std::string&, const std::string& t) -> std::vector<std::string> {
+       return {"-C", t};
+     },
+     [](const std::string&, const std::string& s) {
+       return "ridedov-map: cannot use the game directory '" + s + "': No such file or directory\n";
+     },
+     1},
+    {"-C of a folder that is no game",
+     [](const std::string& dir, const std::string& t) -> std::vector<std::string> {
+       std::filesystem::create_directories(dir + "/" + t);
+       return {"-C", dir + "/" + t};
+     },
+     [](const std::string& dir, const std::string& s) {
+       return "ridedov-map: no SAVES folder in " + dir + "/" + s +
+              " (is it the game's folder? see -C)\n";
+     },
+     1},
+    {"--format",
+     [](const std::string&, const std::string& t) -> std::vector<std::string> {
+       return {"--format", t};
+     },
+     [](const std::string&, const std::string& s) {
+       return "ridedov-map: unknown format '" + s +
+              "' (html, svg or json) (see ridedov-map --help)\n";
+     },
+     2},
+    {"--open",
+     [](const std::string& dir, const std::string& t) -> std::vector<std::string> {
+       return {"--open", "-o", dir + "/page" + t + ".html", "1"};
+     },
+     [](const std::string& dir, const std::string& s) {
+       return "Opened " + dir + "/page" + s + ".html in the web browser.\n";
+     },
+     0},
+    {"--watch",
+     [](const std::string& dir, const std::string& t) -> std::vector<std::string> {
+       return {"--watch", "-o", dir + "/page" + t + ".html", "1"};
+     },
+     [](const std::string& dir, const std::string& s) {
+       return "RXSAVE1.SAV: 1 quest -> " + dir + "/page" + s + ".html\n";
+     },
+     0, true},
+};
+
+// The terminal's line without the watch's time of day ("14:03:22 ").
+std::string without_time(const std::string& line) {
+  return line.size() > 9 && line[2] == ':' && line[5] == ':' ? line.substr(9) : line;
+}
+
+TEST(TerminalMessages, EveryNameInAMapMessageIsShownAsTheTerminalBearsIt) {
+  if (under_runner()) {
+    GTEST_SKIP() << "under a loader for another host's executable the terminal is that host's "
+                    "console";
+  }
+  TempDir dir;
+  SaveBuilder save;
+  add_landmarks(save);
+  save.event(0).giver(5).item(1).destination(3).start_date(5, 0, 1402).deadline(0, 0, 1499);
+  write_game(dir.path(), save, standard_items(), "1");
+  for (const Message& m : kMessages) {
+    for (const Text& t : kTexts) {
+      SCOPED_TRACE(testing::Message() << m.label << ", " << t.label);
+      const std::vector<std::string> args = m.args(dir.path(), t.outside);
+      for (const Locale& locale : kLocales) {
+        SCOPED_TRACE(testing::PrintToString(locale.env));
+        std::vector<std::string> env = locale.env;
+        env.push_back("BROWSER=true");
+        int status = -1;
+        const std::string got =
+            on_terminal(true, dir.path(), args, env, &status, m.watch ? "\n" : "");
+        EXPECT_EQ(m.line(dir.path(), locale.utf8 ? t.utf8 : t.single),
+                  m.watch ? without_time(got) : got);
+        EXPECT_EQ(m.status, status);
+      }
+      if (m.watch) continue;  // on a pipe as on a terminal: the same call
+      SCOPED_TRACE("piped");
+      const RunResult piped = run_map_env(dir.path(), args, {"LC_ALL=C.UTF-8", "BROWSER=true"});
+      EXPECT_EQ(m.line(dir.path(), t.piped), piped.out + piped.err);
+      EXPECT_EQ(m.status, piped.status);
+    }
+  }
 }
 
 // C0, DEL, C1, the UTF-8 of U+009B and U+0085, and a letter whose UTF-8 holds a C1 byte
@@ -93,54 +267,6 @@ const std::string kHostile =
     "d\xC2\x85"
     "e\xC3\x9C"
     "f\xC3\xA4";
-const std::string kShown =
-    "a?[2J??"
-    "b?"
-    "c?"
-    "d?"
-    "e?"
-    "f\xC3\xA4";
-
-const char* const kLocales[] = {"LC_ALL=C", "LC_ALL=C.UTF-8", "LC_ALL=qq_QQ.ISO-8859-1",
-                                "LANG=C.UTF-8"};
-
-TEST(TerminalMessages, MapMessagesShowControlsAsQuestionMarksInEveryLocale) {
-  if (under_runner()) {
-    GTEST_SKIP() << "under a loader for another host's executable the terminal is that host's "
-                    "console";
-  }
-  TempDir dir;
-  SaveBuilder save;
-  add_landmarks(save);
-  write_game(dir.path(), save, standard_items(), "1");
-  struct Case {
-    std::vector<std::string> args;
-    std::string want;
-  };
-  const Case kCases[] = {
-      {{"-o", dir / (kHostile + "/page.html"), "1"},
-       "ridedov-map: cannot write '" + (dir / (kShown + "/page.html")) +
-           "': No such file or directory\n"},
-      {{"7" + kHostile},
-       "ridedov-map: " + (dir / ("SAVES/RXSAVE7" + kShown)) + ".SAV: No such file or directory\n"},
-      {{"-C", kHostile},
-       "ridedov-map: cannot use the game directory '" + kShown + "': No such file or directory\n"},
-      {{"--format", kHostile},
-       "ridedov-map: unknown format '" + kShown +
-           "' (html, svg or json) (see ridedov-map --help)\n"},
-  };
-  for (const char* locale : kLocales) {
-    for (const Case& c : kCases) {
-      SCOPED_TRACE(testing::Message() << locale << " " << testing::PrintToString(c.args));
-      int status = -1;
-      EXPECT_EQ(c.want, on_terminal(true, dir.path(), c.args, locale, &status));
-      EXPECT_EQ(c.args[0] == "--format" ? 2 : 1, status);
-    }
-  }
-  // To a pipe the same bytes.
-  const RunResult piped = run_map(dir.path(), kCases[1].args);
-  EXPECT_EQ(kCases[1].want, piped.err);
-}
 
 TEST(TerminalMessages, RidedovShowsATypedNumberAsItsNamesAreShown) {
   if (under_runner()) {
@@ -165,7 +291,7 @@ TEST(TerminalMessages, RidedovShowsATypedNumberAsItsNamesAreShown) {
     int status = -1;
     EXPECT_EQ(".\\SAVES\\RXSAVE" + c.number +
                   ".SAV: No such file or directory\nNo file selected - exiting\n",
-              on_terminal(false, dir.path(), {"7" + kHostile}, c.locale, &status));
+              on_terminal(false, dir.path(), {"7" + kHostile}, {c.locale}, &status));
     EXPECT_EQ(1, status);
   }
   EXPECT_EQ(".\\SAVES\\RXSAVE7" + kHostile +
