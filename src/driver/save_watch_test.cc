@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/memory_host.h"
@@ -13,8 +16,9 @@ namespace {
 GameLook look_with(std::int64_t save_size, std::int64_t save_time, bool items = true) {
   GameLook look;
   look.choice = {"3", "RXSAVE3.SAV"};
-  look.save = {true, "RXSAVE3.SAV", save_size, save_time};
-  look.items = {items, "tessmere.lst", 40, 7};
+  look.saves_folder = "SAVES";
+  look.save = {true, "RXSAVE3.SAV", save_size, save_time, 1, 500, 9};
+  look.items = {items, "tessmere.lst", 40, 7, 1, 501, 3};
   return look;
 }
 
@@ -45,6 +49,39 @@ TEST(SaveWatch, ReadsASaveOnceItHoldsStill) {
       << "a failure is read once, then waits for a change";
 }
 
+// A save put in place of another with the same size and time (a restore that keeps the times)
+// is another file, or the same file with a later status change: it is read again.
+TEST(SaveWatch, ASaveReplacedWithTheSameSizeAndTimeIsReadAgain) {
+  const GameLook a = look_with(100, 1);
+  GameLook other_file = a;
+  other_file.save.file_index = 777;
+  GameLook other_volume = a;
+  other_volume.save.volume = 2;
+  GameLook rewritten = a;
+  rewritten.save.changed = 10;
+  GameLook items_replaced = a;
+  items_replaced.items.file_index = 778;
+  for (const GameLook& b : {other_file, other_volume, rewritten, items_replaced}) {
+    EXPECT_EQ(".r.r.", follow({a, a, b, b, b}));
+  }
+}
+
+// The watch looks again after the interval only while a change has yet to hold still.
+TEST(SaveWatch, SettlesOnlyWhileAChangeIsNotRead) {
+  const GameLook a = look_with(100, 1);
+  const GameLook b = look_with(180, 2);
+  SaveWatch watch;
+  EXPECT_TRUE(watch.settling()) << "nothing read yet";
+  EXPECT_FALSE(watch.due(a));
+  EXPECT_TRUE(watch.due(a));
+  watch.read(a);
+  EXPECT_FALSE(watch.settling()) << "read: nothing to look at until something changes";
+  EXPECT_FALSE(watch.due(b));
+  EXPECT_TRUE(watch.settling()) << "changed: to be seen holding still";
+  EXPECT_FALSE(watch.due(a));
+  EXPECT_FALSE(watch.settling()) << "back as it was read";
+}
+
 TEST(SaveWatch, LooksAtTheSaveARunWouldReport) {
   platform::MemoryHost host;
   host.add_file({"SAVES", "rxsave2.sav"}, std::vector<std::uint8_t>(30), 0x5000, 0x0100);
@@ -66,6 +103,45 @@ TEST(SaveWatch, LooksAtTheSaveARunWouldReport) {
   const GameLook missing = look_at_game(host, false, "7");
   EXPECT_FALSE(missing.save.present);
   EXPECT_NE(missing, named);
+}
+
+// Counts the listings of each folder.
+class CountingHost final : public platform::Host {
+ public:
+  explicit CountingHost(platform::Host& host) : host_(host) {}
+  std::unique_ptr<platform::File> open_file(const platform::RelativePath& path, std::int64_t reach,
+                                            std::string* error) override {
+    return host_.open_file(path, reach, error);
+  }
+  bool list_folder(const platform::RelativePath& path,
+                   std::vector<platform::FolderEntry>* entries) override {
+    ++listings[path];
+    return host_.list_folder(path, entries);
+  }
+  std::map<platform::RelativePath, int> listings;
+
+ private:
+  platform::Host& host_;
+};
+
+TEST(SaveWatch, ALookListsEachFolderOnceAndNamesTheFolderOfTheSaves) {
+  platform::MemoryHost memory;
+  for (int n = 0; n < 30; ++n) {
+    memory.add_file({"Saves", "RXSAVE" + std::to_string(n) + ".SAV"}, std::vector<std::uint8_t>(10),
+                    static_cast<std::uint16_t>(0x5000 + n), 0);
+  }
+  memory.add_file({"tessmere.lst"}, std::vector<std::uint8_t>(9));
+  for (const bool newest : {true, false}) {
+    SCOPED_TRACE(newest ? "the newest" : "a numbered save");
+    CountingHost host(memory);
+    const GameLook look = look_at_game(host, newest, "4");
+    EXPECT_EQ(newest ? "RXSAVE29.SAV" : "RXSAVE4.SAV", look.save.name);
+    EXPECT_EQ("Saves", look.saves_folder);
+    EXPECT_NE(0u, look.save.file_index);
+    EXPECT_EQ((std::map<platform::RelativePath, int>{{{}, 1}, {{"SAVES"}, 1}}), host.listings);
+  }
+  platform::MemoryHost bare;
+  EXPECT_EQ("", look_at_game(bare, true, "").saves_folder) << "no SAVES";
 }
 
 }  // namespace
