@@ -112,6 +112,11 @@ bool place_for_open(const std::string& number, MapOptions* options, std::FILE* e
                            ": " + error);
     return false;
   }
+  const std::string passed_over = platform::passed_over_tmpdir();
+  if (!passed_over.empty()) {
+    print_message(err, "TMPDIR '" + passed_over + "' is not an absolute path: the page goes into " +
+                           folder_for_open + " instead");
+  }
   options->output = platform::path_in(folder_for_open, open_file_name(number, options->format));
   return true;
 }

@@ -78,7 +78,6 @@ std::vector<BrowserCommand> browser_commands(const char* browser, const std::str
     if (!command.empty() && command.back() == "&") command.pop_back();
     if (!command.empty()) commands.push_back(command);
   }
-  commands.push_back({"xdg-open", path});
   return commands;
 }
 

@@ -24,15 +24,20 @@ bool is_terminal(std::FILE* stream);
 /// system cannot tell.
 std::string current_folder();
 
-/// The user's folder for temporary files: $TMPDIR, else /tmp; on Windows the one GetTempPath
-/// gives. Without a separator at the end.
+/// The user's folder for temporary files: $TMPDIR when it is an absolute path, else /tmp; on
+/// Windows the one GetTempPath gives. Without a separator at the end.
 std::string temporary_folder();
 
-/// A folder of the user's own inside temporary_folder(), for files made to be opened: on POSIX
-/// systems "ridedov-<uid>", made with permissions for the user alone, and refused (false,
-/// *error set) when it is anything but a folder the user owns that no one else may
-/// write or read, since a shared folder would let another user choose what the file is;
-/// Windows' temporary folder is the user's own already. Without a separator at the end.
+/// TMPDIR's value when temporary_folder() passed it over for not being an absolute path ("tmp");
+/// empty when TMPDIR is unset, empty or absolute, and on Windows.
+std::string passed_over_tmpdir();
+
+/// A folder of the user's alone inside temporary_folder(), for files made to be opened, so that
+/// no other user can choose what such a file is: on POSIX systems "ridedov-<uid>", made with
+/// permissions for the user alone, when it is a folder the user owns with mode 0700; else,
+/// whatever another user made under that name, a fresh "ridedov-<uid>-XXXXXX" (mkdtemp).
+/// Windows' temporary folder is the user's own already. False with *error set to the system's
+/// reason when no such folder can be made. Without a separator at the end.
 bool private_temporary_folder(std::string* folder, std::string* error);
 
 /// `name` inside `folder`, joined by the system's separator unless folder ends in one.
@@ -44,15 +49,19 @@ std::string absolute_path(const std::string& path);
 /// One command line that may open a file in a browser: the program and its arguments.
 using BrowserCommand = std::vector<std::string>;
 
-/// The commands that open the file at `path`, in the order to try them, as Python's webbrowser
-/// reads a BROWSER value: entries separated by ':', each the program to run with the path as its
-/// one argument, or, when it holds "%s", a command line split at blanks (quotes kept together)
-/// in which %s stands for the path. Then xdg-open. `browser` may be null (BROWSER unset).
+/// The commands BROWSER names to open the file at `path`, in the order to try them, as Python's
+/// webbrowser reads the value: entries separated by ':', each the program to run with the path
+/// as its one argument, or, when it holds "%s", a command line split at blanks (quotes kept
+/// together) in which %s stands for the path. Empty when `browser` is null (BROWSER unset) or
+/// names no command.
 std::vector<BrowserCommand> browser_commands(const char* browser, const std::string& path);
 
-/// Opens the file at `path` (absolute) in the user's default web browser: on Windows by
-/// ShellExecuteW; elsewhere by the first of browser_commands($BROWSER) that starts and exits 0,
-/// each run without a shell and waited for. False with *error set when none did.
+/// Starts the user's default web browser on the file at `path` (absolute) and returns without
+/// waiting for it: on Windows by ShellExecuteW; elsewhere the first of browser_commands($BROWSER)
+/// that starts, or xdg-open alone when BROWSER names none, so one browser runs once. It runs
+/// without a shell, detached (a session of its own, input from /dev/null, what it prints on
+/// standard error), and may outlive the program. True once it has started, whatever it does
+/// then; false with *error set when none could start.
 bool open_in_browser(const std::string& path, std::string* error);
 
 }  // namespace ridedov::platform

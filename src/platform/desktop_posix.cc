@@ -1,6 +1,6 @@
-// The desktop on Linux and other POSIX systems: the browser is started as a child process,
-// never through a shell, and waited for, as Python's webbrowser runs the command in BROWSER.
-#include <spawn.h>
+// The desktop on Linux and other POSIX systems: the browser is started as a process of its own,
+// never through a shell, and not waited for, as the standard launchers start a graphical one.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -14,43 +14,88 @@
 
 #include "platform/desktop.h"
 
-extern char** environ;
-
 namespace ridedov::platform {
 
 namespace {
 
-// Runs the command, searched on PATH, and waits for it. 0 when it ran and exited 0; otherwise
-// the errno value of a failed start, or -1 for a failed run.
-int run_and_wait(const BrowserCommand& command) {
+// In the browser's process, between fork and exec: only async-signal-safe calls. Its input is
+// /dev/null; what it prints goes to standard error, so standard output keeps the one line that
+// names the file and a pipe reading it is not held open by a browser left running. It starts
+// with every signal at its default and none blocked, whatever the program set for itself.
+[[noreturn]] void exec_browser(char* const* argv, int null_input, int report) {
+  if (null_input == STDIN_FILENO) {
+    ::fcntl(STDIN_FILENO, F_SETFD, 0);
+  } else {
+    ::dup2(null_input, STDIN_FILENO);
+  }
+  ::dup2(STDERR_FILENO, STDOUT_FILENO);
+  struct sigaction defaults {};
+  defaults.sa_handler = SIG_DFL;
+  sigemptyset(&defaults.sa_mask);
+  for (int signal_number = 1; signal_number < NSIG; ++signal_number) {
+    ::sigaction(signal_number, &defaults, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::execvp(argv[0], argv);
+  const int reason = errno;
+  [[maybe_unused]] const ssize_t told = ::write(report, &reason, sizeof reason);
+  ::_exit(127);
+}
+
+// Starts the command, searched on PATH, detached: a first child makes a session of its own and
+// forks the browser, then ends, so the browser is no child of the program's (init reaps it) and
+// no terminal's signal reaches it. Its exec closes `report` (close-on-exec); a failed one writes
+// errno there. 0 once the browser has started; otherwise the errno value of the failure.
+int start_detached(const BrowserCommand& command) {
   std::vector<char*> argv;
   for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
-  // What the browser prints goes to standard error: standard output keeps the one line that
-  // names the file, and a pipe reading it is not held open by a browser left running.
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  ::posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
-  // The program ignores SIGPIPE to report a closed pipe itself; the browser gets the default.
-  posix_spawnattr_t attributes;
-  ::posix_spawnattr_init(&attributes);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-  pid_t child = 0;
-  const int started = ::posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
-  ::posix_spawnattr_destroy(&attributes);
-  ::posix_spawn_file_actions_destroy(&actions);
-  if (started != 0) return started;
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+  int report[2];
+  if (::pipe(report) != 0) return errno;
+  const int null_input = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (null_input < 0 || ::fcntl(report[0], F_SETFD, FD_CLOEXEC) != 0 ||
+      ::fcntl(report[1], F_SETFD, FD_CLOEXEC) != 0) {
+    const int reason = errno;
+    for (const int fd : {report[0], report[1], null_input}) {
+      if (fd >= 0) ::close(fd);
+    }
+    return reason;
   }
-  // 127 is the status of a child that could not run the program (an exec failing after fork).
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return ENOENT;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : -1;
+  // No handler of the program's may run in the children before exec (one removes a file).
+  sigset_t all;
+  sigset_t held;
+  sigfillset(&all);
+  ::sigprocmask(SIG_BLOCK, &all, &held);
+  const pid_t first = ::fork();
+  if (first == 0) {
+    ::close(report[0]);
+    const pid_t browser = ::setsid() < 0 ? -1 : ::fork();
+    if (browser == 0) exec_browser(argv.data(), null_input, report[1]);
+    if (browser < 0) {
+      const int reason = errno;
+      [[maybe_unused]] const ssize_t told = ::write(report[1], &reason, sizeof reason);
+    }
+    ::_exit(0);
+  }
+  int reason = first < 0 ? errno : 0;
+  ::sigprocmask(SIG_SETMASK, &held, nullptr);
+  ::close(report[1]);
+  ::close(null_input);
+  if (first > 0) {
+    int status = 0;
+    while (::waitpid(first, &status, 0) < 0 && errno == EINTR) {
+    }
+    // Nothing to read once the browser's exec has closed the last writing end.
+    ssize_t got = 0;
+    do {
+      got = ::read(report[0], &reason, sizeof reason);
+    } while (got < 0 && errno == EINTR);
+    if (got != static_cast<ssize_t>(sizeof reason)) reason = 0;
+  }
+  ::close(report[0]);
+  return reason;
 }
 
 }  // namespace
@@ -73,23 +118,29 @@ std::string temporary_folder() {
   return folder;
 }
 
+std::string passed_over_tmpdir() {
+  const char* tmpdir = std::getenv("TMPDIR");
+  return tmpdir != nullptr && tmpdir[0] != '\0' && tmpdir[0] != '/' ? tmpdir : "";
+}
+
 bool private_temporary_folder(std::string* folder, std::string* error) {
-  const std::string path = path_in(
+  const std::string usual = path_in(
       temporary_folder(), "ridedov-" + std::to_string(static_cast<unsigned long>(::getuid())));
-  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-    *error = std::strerror(errno);
-    return false;
-  }
   struct stat info;
-  if (::lstat(path.c_str(), &info) != 0) {
+  if ((::mkdir(usual.c_str(), 0700) == 0 || errno == EEXIST) &&
+      ::lstat(usual.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::getuid() &&
+      (info.st_mode & 0777) == 0700) {
+    *folder = usual;
+    return true;
+  }
+  // Anything else there (another user's folder, a link, a folder open to others) may have been
+  // made to choose what the file is: a folder of a new name is the user's alone for certain.
+  std::string fresh = usual + "-XXXXXX";
+  if (::mkdtemp(fresh.data()) == nullptr) {
     *error = std::strerror(errno);
     return false;
   }
-  if (!S_ISDIR(info.st_mode) || info.st_uid != ::getuid() || (info.st_mode & 077) != 0) {
-    *error = "not a folder of this user's alone";
-    return false;
-  }
-  *folder = path;
+  *folder = fresh;
   return true;
 }
 
@@ -99,14 +150,23 @@ std::string absolute_path(const std::string& path) {
 }
 
 bool open_in_browser(const std::string& path, std::string* error) {
-  bool any_started = false;
-  for (const BrowserCommand& command : browser_commands(std::getenv("BROWSER"), path)) {
-    const int result = run_and_wait(command);
-    if (result == 0) return true;
-    if (result < 0) any_started = true;
+  // xdg-open reads BROWSER itself and would run a failing browser again: it runs only when
+  // BROWSER names none.
+  const std::vector<BrowserCommand> chosen = browser_commands(std::getenv("BROWSER"), path);
+  if (chosen.empty()) {
+    const int reason = start_detached({"xdg-open", path});
+    if (reason == 0) return true;
+    *error = reason == ENOENT ? "no web browser found (set BROWSER, or install xdg-utils)"
+                              : std::string("cannot start xdg-open: ") + std::strerror(reason);
+    return false;
   }
-  *error = any_started ? "the web browser did not open it"
-                       : "no web browser found (set BROWSER, or install xdg-utils)";
+  int reason = 0;
+  for (const BrowserCommand& command : chosen) {
+    reason = start_detached(command);
+    if (reason == 0) return true;
+  }
+  *error = "no browser that BROWSER names could start ('" + chosen.back().front() +
+           "': " + std::strerror(reason) + ")";
   return false;
 }
 

@@ -56,6 +56,8 @@ std::string temporary_folder() {
   return utf8_of(wide);
 }
 
+std::string passed_over_tmpdir() { return std::string(); }
+
 bool private_temporary_folder(std::string* folder, std::string*) {
   *folder = temporary_folder();
   return true;

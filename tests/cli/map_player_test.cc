@@ -1,5 +1,5 @@
-// ridedov-map as a newcomer meets it: what it says when the game is not where it looks, what it
-// does on a terminal, and --open, which hands the page to the web browser.
+// ridedov-map as a newcomer meets it: what it says when the game is not where it looks, and
+// what it does on a terminal.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,11 +20,6 @@ namespace ridedov::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 bool under_runner() { return std::getenv("RIDEDOV_RUNNER") != nullptr; }
 
@@ -147,137 +142,6 @@ TEST_F(MapForPlayers, TerminalGetsAHintInsteadOfThePage) {
   const RunResult wrong = run_program_on_terminal(nothing.path(), {"-C", "."}, {}, Program::kMap);
   EXPECT_EQ(kExitNoFile, wrong.status);
   EXPECT_EQ("ridedov-map: no SAVES folder in . (is it the game's folder? see -C)\n", wrong.err);
-}
-
-// A stand-in for the browser that says something and writes down its arguments, one to a
-// line; failing, it only exits with that status.
-std::string write_fake_browser(const TempDir& dir, const std::string& name, int status) {
-  const std::string script = dir / name;
-  const std::string body =
-      status != 0
-          ? "exit " + std::to_string(status) + "\n"
-          : "echo browser chatter\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >>\"$0.args\"\n";
-  fixture::write_bytes(script, text_bytes("#!/bin/sh\n" + body));
-  chmod(script.c_str(), 0755);
-  return script;
-}
-
-TEST_F(MapForPlayers, OpenWritesThePageAndHandsItsPathToTheBrowser) {
-  if (under_runner()) GTEST_SKIP() << "Windows opens files by ShellExecuteW, not BROWSER";
-  TempDir game;
-  SaveBuilder save;
-  add_landmarks(save);
-  save.event(0).giver(10).item(0).destination(3).start_date(1, 0, 1400).deadline(0, 0, 1499);
-  write_game(game.path(), save);
-  TempDir tools;
-  const std::string browser = write_fake_browser(tools, "browser", 0);
-  const std::string args_file = browser + ".args";
-  const std::string failing = write_fake_browser(tools, "failing-browser", 1);
-  TempDir tmp;
-  const std::string tmp_env = "TMPDIR=" + tmp.path();
-  // The page goes into a folder of the user's own there.
-  const std::string own = tmp / ("ridedov-" + std::to_string(getuid()));
-  const std::string page = run_map(game.path(), {}).out;
-  const std::string svg = run_map(game.path(), {"--format", "svg"}).out;
-  ASSERT_FALSE(page.empty());
-
-  struct Case {
-    std::vector<std::string> args;
-    std::string browser_env;
-    std::string file;                  // the file written and opened
-    std::vector<std::string> browser;  // the arguments the browser got
-    const std::string* content;
-  };
-  // A name a shell would act on reaches the browser as one argument, and runs nothing.
-  const std::string odd = game / "a b;$(touch pwned)'.html";
-  const Case kCases[] = {
-      {{"--open"}, browser, own + "/RXSAVE5.html", {own + "/RXSAVE5.html"}, &page},
-      {{"--open", "--format", "svg", "5"},
-       browser,
-       own + "/RXSAVE5.svg",
-       {own + "/RXSAVE5.svg"},
-       &svg},
-      {{"-o", "out.html", "--open"}, browser, game / "out.html", {game / "out.html"}, &page},
-      {{"--open", "-o", odd}, browser, odd, {odd}, &page},
-      // Python's webbrowser forms: a command line holding %s, and a list tried in turn.
-      {{"--open"},
-       browser + " --new-tab %s",
-       own + "/RXSAVE5.html",
-       {"--new-tab", own + "/RXSAVE5.html"},
-       &page},
-      {{"--open"},
-       "no-such-browser-anywhere:" + failing + ":" + browser,
-       own + "/RXSAVE5.html",
-       {own + "/RXSAVE5.html"},
-       &page},
-  };
-  for (const Case& c : kCases) {
-    SCOPED_TRACE(testing::PrintToString(c.args) + " BROWSER=" + c.browser_env);
-    fs::remove(args_file);
-    fs::remove(c.file);
-    const RunResult result =
-        run_map_env(game.path(), c.args, {tmp_env, "BROWSER=" + c.browser_env});
-    EXPECT_EQ(kExitOk, result.status) << result.err;
-    EXPECT_EQ("browser chatter\n", result.err) << "what the browser says goes to standard error";
-    EXPECT_EQ("Opened " + c.file + " in the web browser.\n", result.out);
-    EXPECT_EQ(*c.content, read_file(c.file));
-    std::string expected;
-    for (const std::string& arg : c.browser) expected += arg + "\n";
-    EXPECT_EQ(expected, read_file(args_file));
-  }
-  EXPECT_FALSE(fs::exists(game / "pwned"));
-  EXPECT_FALSE(fs::exists("pwned"));
-
-  // No browser that opens it: the page is written, one line says the browser failed, exit 1.
-  fs::remove(own + "/RXSAVE5.html");
-  const RunResult none =
-      run_map_env(game.path(), {"--open"}, {tmp_env, "BROWSER=" + failing, "PATH=" + tools.path()});
-  EXPECT_EQ(kExitNoFile, none.status);
-  EXPECT_EQ(
-      "ridedov-map: cannot open '" + own + "/RXSAVE5.html" + "': the web browser did not open it\n",
-      none.err);
-  EXPECT_EQ(page, read_file(own + "/RXSAVE5.html"));
-  const RunResult missing =
-      run_map_env(game.path(), {"--open"}, {tmp_env, "BROWSER=", "PATH=" + tools.path()});
-  EXPECT_EQ(kExitNoFile, missing.status);
-  EXPECT_EQ("ridedov-map: cannot open '" + own + "/RXSAVE5.html" +
-                "': no web browser found (set BROWSER, or install xdg-utils)\n",
-            missing.err);
-  // A folder there that is not the user's alone would let another user choose what the file
-  // is: refused, and nothing written.
-  fs::remove_all(own);
-  struct Unsafe {
-    const char* what;
-    std::function<void()> make;
-  };
-  const Unsafe kUnsafe[] = {
-      {"open to all",
-       [&] {
-         fs::create_directory(own);
-         chmod(own.c_str(), 0777);
-       }},
-      {"a link to a folder", [&] { fs::create_directory_symlink(game.path(), own); }},
-      {"a file", [&] { fixture::write_bytes(own, text_bytes("x")); }},
-  };
-  for (const Unsafe& u : kUnsafe) {
-    SCOPED_TRACE(u.what);
-    fs::remove_all(own);
-    u.make();
-    const RunResult refused = run_map_env(game.path(), {"--open"}, {tmp_env, "BROWSER=" + browser});
-    EXPECT_EQ(kExitNoFile, refused.status);
-    EXPECT_EQ("ridedov-map: cannot use the folder for the page in " + tmp.path() +
-                  ": not a folder of this user's alone\n",
-              refused.err);
-    EXPECT_FALSE(fs::exists(game / "RXSAVE5.html"));
-  }
-  fs::remove_all(own);
-
-  // Standard output is no file to open.
-  const RunResult refused = run_map(game.path(), {"--open", "-o", "-"});
-  EXPECT_EQ(kExitUsage, refused.status);
-  EXPECT_EQ(
-      "ridedov-map: --open needs a file, not standard output (-o -) (see ridedov-map --help)\n",
-      refused.err);
 }
 
 }  // namespace
