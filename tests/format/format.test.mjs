@@ -170,7 +170,10 @@ function checkJson(save, items, json, where) {
   for (let s = 0; s < slots; ++s) {
     if (save._raw__m_locations[s].every((b) => b === 0)) continue;
     const l = save.locations[s];
-    places.push({ slot: s, name: screen(l.name), x: l.x, y: l.y, landmark: s <= 91 });
+    const named = screen(l.name);
+    // An unnamed slot is shown by its number.
+    places.push({ slot: s, name: named, shown_name: named || `place ${s}`, x: l.x, y: l.y,
+      landmark: s <= 91 });
   }
   assert.deepEqual(doc.places, places, `${where}: places`);
 
