@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -151,6 +152,11 @@ TEST_F(WritePermissions, AWritableFileInAFolderTheUserMayNotWriteIsWrittenInPlac
 
 TEST_F(WritePermissions, AFileOfRootThatItsGroupMayWriteKeepsItsOwner) {
   if (geteuid() != 0) RIDEDOV_SKIP("needs root, to give the file to root and its folder to a user");
+  const char* runner = std::getenv("RIDEDOV_RUNNER");
+  if (runner != nullptr && *runner != '\0') {
+    GTEST_SKIP() << "a Windows file has no POSIX owner to keep: under Wine a new file is the "
+                    "running user's";
+  }
   const fixture::Identity user = fixture::unprivileged_identity();
   fixture::hand_over(out_.path());
   const std::string target = out_ / "shared.json";
