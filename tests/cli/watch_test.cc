@@ -1,12 +1,15 @@
 // ridedov-map following a game: --compare, which marks what changed since another save, and
 // --watch, which writes the view again whenever the save changes, as a real process beside a
 // game folder that the test writes saves into.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -114,9 +117,10 @@ TEST_F(Follow, CompareNamesTheQuestsNewGoneAndChangedSinceTheOtherSave) {
 
   // The page says the same above its table, and marks the new and the changed quest.
   const std::string page = run_map(game.path(), {"--compare", "5", "-o", "-", "6"}).out;
-  EXPECT_NE(std::string::npos, page.find("<h2 id=\"changes-title\">Since RXSAVE5.SAV</h2>\n"
-                                         "<p class=\"note\">1 new quest (marked \u201cnew\u201d "
-                                         "below), 1 gone, 1 changed"));
+  EXPECT_NE(std::string::npos,
+            page.find("<h2 id=\"changes-title\">Since <bdi>RXSAVE5.SAV</bdi></h2>\n"
+                      "<p class=\"note\">1 new quest (marked \u201cnew\u201d "
+                      "below), 1 gone, 1 changed"));
   EXPECT_NE(std::string::npos,
             page.find("<ul class=\"gone\">\n<li>Raubritter Quest (Meddici) - go to - Holt7 by "
                       "1422/06/05 </li>\n</ul>"));
@@ -245,6 +249,132 @@ TEST_F(Follow, AWatchedPageLoadsItselfAgainAndAPlainOneDoesNot) {
   }
   ASSERT_EQ(0, run_map(game.path(), {"-o", "plain.html", "5"}).status);
   EXPECT_EQ(std::string::npos, read_file(game / "plain.html").find("http-equiv=\"refresh\""));
+}
+
+// The status a watch ended with once its standard output's reader was gone: SIGPIPE's, as for
+// any tool in a pipeline whose reader left; under a loader for Windows' executables, 1.
+int closed_pipe_status() { return under_runner() ? 1 : 128 + SIGPIPE; }
+
+TEST_F(Follow, AWatchWhoseOutputIsClosedEndsAtItsFirstLine) {
+  TempDir game;
+  write_game(game.path(), first_save(), standard_items(), "5");
+  const RunResult run = run_map_to_closed_pipe(game.path(), {"--watch", "-o", "quests.html"});
+  EXPECT_EQ(closed_pipe_status(), run.status);
+  EXPECT_EQ("", run.err) << "a reader gone is nothing to tell";
+  EXPECT_TRUE(fs::exists(game / "quests.html"));
+}
+
+// ridedov-map --watch ... | head -1: the first line read, the reader closes its end.
+struct HeadRun {
+  std::string first_line;
+  int status = -1;  // 128 + the signal number when a signal ended it; -1: still running, killed
+  std::string err;
+};
+
+HeadRun watch_into_head(const TempDir& game, const std::vector<std::string>& args, int timeout_ms) {
+  HeadRun run;
+  const char* given = std::getenv("RIDEDOV_MAP_EXE");
+  const std::string program = fs::absolute(given != nullptr ? given : RIDEDOV_MAP_EXE_DEFAULT);
+  const std::string err_path = game / "watch.err";
+  int ends[2];
+  if (::pipe(ends) != 0) return run;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int none = ::open("/dev/null", O_RDONLY);
+    if (err < 0 || none < 0 || ::dup2(ends[1], 1) < 0 || ::dup2(err, 2) < 0 ||
+        ::dup2(none, 0) < 0 || ::chdir(game.path().c_str()) != 0) {
+      ::_exit(127);
+    }
+    ::close(ends[0]);
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(ends[1]);
+  char c = 0;
+  while (::read(ends[0], &c, 1) == 1 && c != '\n') run.first_line += c;
+  ::close(ends[0]);
+  int status = 0;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (::waitpid(child, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      run.err = read_file(err_path);
+      return run;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  run.status = WIFSIGNALED(status) ? 128 + WTERMSIG(status) : WEXITSTATUS(status);
+  run.err = read_file(err_path);
+  return run;
+}
+
+TEST_F(Follow, AWatchEndsWhenTheReaderOfItsLinesIsGoneWithoutWritingAgain) {
+  // Windows tells no closed pipe before a write to it fails: the case above holds there.
+  if (under_runner()) GTEST_SKIP() << "a pipe's reader gone is seen at the next write only";
+  TempDir game;
+  write_game(game.path(), first_save(), standard_items(), "5");
+  const HeadRun run = watch_into_head(game, {"--watch", "--format", "json", "-o", "q.json"}, 20000);
+  EXPECT_NE(std::string::npos, run.first_line.find(" RXSAVE5.SAV: 2 quests -> q.json"))
+      << run.first_line;
+  EXPECT_EQ(128 + SIGPIPE, run.status) << "still running once its reader was gone";
+  EXPECT_EQ("", run.err);
+}
+
+// A save put back with other bytes but its old size and time, as a restore that keeps times
+// does it: by a rename over the save.
+TEST_F(Follow, AWatchSeesASaveReplacedWithTheSameSizeAndTime) {
+  TempDir game;
+  write_game(game.path(), third_save(), standard_items(), "7");
+  const std::string save = game / "SAVES/RXSAVE7.SAV";
+  set_local_mtime(save, 2024, 3, 1, 10, 0, 0);
+  BackgroundRun watch(Program::kMap, game.path(), {"--watch", "--format", "json", "-o", "q.json"});
+  ASSERT_TRUE(watch.wait_for_out(" RXSAVE7.SAV: 4 quests -> q.json\n", 20000)) << watch.err();
+  const Bytes before = third_save().bytes();
+  SaveBuilder restored = third_save();
+  restored.event(3).deadline(2, 9, 1422);
+  const Bytes after = restored.bytes();
+  ASSERT_EQ(before.size(), after.size());
+  ASSERT_NE(before, after);
+  write_file(game / "SAVES/restored.tmp", after);
+  set_local_mtime(game / "SAVES/restored.tmp", 2024, 3, 1, 10, 0, 0);
+  fs::rename(game / "SAVES/restored.tmp", save);
+  ASSERT_TRUE(
+      watch.wait_for_out(" RXSAVE7.SAV: 4 quests (0 new, 0 gone, 1 changed) -> q.json\n", 20000))
+      << watch.out() << watch.err();
+}
+
+// A write that fails (the target's folder gone) is told once and tried again at each look, and
+// done once the folder is back, though the save did not change since. The folder is not the
+// game's, whose changes the watch is told of.
+TEST_F(Follow, AFailedWriteIsToldOnceAndDoneOnceItCanBe) {
+  TempDir game;
+  TempDir elsewhere;
+  write_game(game.path(), first_save(), standard_items(), "5");
+  set_local_mtime(game / "SAVES/RXSAVE5.SAV", 2024, 3, 1, 10, 0, 0);
+  fs::create_directory(elsewhere / "out");
+  const std::string target = elsewhere / "out/q.json";
+  BackgroundRun watch(Program::kMap, game.path(),
+                      {"--watch", "--format", "json", "--interval", "0.2", "-o", target});
+  ASSERT_TRUE(watch.wait_for_out(" RXSAVE5.SAV: 2 quests -> " + target + "\n", 20000))
+      << watch.err();
+  fs::remove_all(elsewhere / "out");
+  second_save().write_to(game.path(), "6");
+  set_local_mtime(game / "SAVES/RXSAVE6.SAV", 2024, 3, 1, 10, 0, 10);
+  const std::string told =
+      "ridedov-map: cannot write '" + target + "': No such file or directory\n";
+  ASSERT_TRUE(watch.wait_for_err(told, 20000)) << watch.err();
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // a few looks, each a try
+  fs::create_directory(elsewhere / "out");
+  ASSERT_TRUE(watch.wait_for_out(
+      " RXSAVE6.SAV: 2 quests (1 new, 1 gone, 1 changed) -> " + target + "\n", 20000))
+      << watch.out() << watch.err();
+  EXPECT_EQ(told, watch.err()) << "told once";
+  EXPECT_EQ("6", parsed(read_file(target))["save"]["number"].text);
 }
 
 }  // namespace
