@@ -331,6 +331,27 @@ bool copy_attributes(const std::string& path, int fd) {
 bool copy_attributes(const std::string&, int) { return true; }
 #endif
 
+// Makes the new file for the target `name` in `folder`, private to the user, open as *fd under
+// the name *temp, and records it for removal by a signal. False with *failure set when none
+// could be made.
+bool make_new_file(int folder, const std::string& name, std::string* temp, Descriptor* fd,
+                   int* failure) {
+  const long limit = ::fpathconf(folder, _PC_NAME_MAX);
+  const auto process = static_cast<unsigned long>(::getpid());
+  return make_unique_file([&](int attempt) {
+    *temp = temp_name(name, limit, process, attempt);
+    const SignalsHeld held;
+    *fd = Descriptor(
+        ::openat(folder, temp->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
+    if (fd->get() >= 0) {
+      arm_removal(folder, *temp);
+      return NewFileMade::kMade;
+    }
+    *failure = errno;
+    return *failure == EEXIST ? NewFileMade::kNameTaken : NewFileMade::kFailed;
+  });
+}
+
 // Removes the new file `temp` of `folder`, open as fd, and its record for a signal.
 void remove_new_file(int folder, const std::string& temp, Descriptor fd) {
   fd = Descriptor();
@@ -394,40 +415,29 @@ std::unique_ptr<ReplacementFiles> open_replacement_files(const std::string& path
   std::string temp;
   Descriptor fd;
   int failure = 0;
-  const long limit = ::fpathconf(folder.get(), _PC_NAME_MAX);
-  const auto process = static_cast<unsigned long>(::getpid());
-  const bool made = !in_place && make_unique_file([&](int attempt) {
-    temp = temp_name(name, limit, process, attempt);
-    const SignalsHeld held;
-    fd = Descriptor(::openat(folder.get(), temp.c_str(),
-                             O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600));
-    if (fd.get() >= 0) {
-      arm_removal(folder.get(), temp);
-      return NewFileMade::kMade;
+  if (!in_place && !make_new_file(folder.get(), name, &temp, &fd, &failure)) {
+    // A file the user may write in a folder the user may not is written in place.
+    if (!exists || (failure != EACCES && failure != EPERM)) {
+      set_error(error, failure);
+      return nullptr;
     }
-    failure = errno;
-    return failure == EEXIST ? NewFileMade::kNameTaken : NewFileMade::kFailed;
-  });
-  // A file the user may write in a folder the user may not is written in place.
-  if (!made && !in_place && !(exists && (failure == EACCES || failure == EPERM))) {
-    set_error(error, failure);
-    return nullptr;
+    in_place = true;
   }
   mode_t mode = 0;
-  if (made && exists) {
+  if (!in_place && exists) {
     // What a new file cannot take on (another user's ownership, an attribute the user may not
     // set), the target keeps where it is written in place.
     if (!take_on_target(fd.get(), existing, &mode) || !copy_attributes(target, fd.get())) {
       remove_new_file(folder.get(), temp, std::move(fd));
       in_place = true;
     }
-  } else if (made) {
+  } else if (!in_place) {
     // A new file gets what creating it directly would give it.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     static_cast<void>(::fchmod(fd.get(), 0666 & ~mask));
   }
-  if (!in_place && made) {
+  if (!in_place) {
     *kind = ReplacementKind::kRename;
     return std::make_unique<PosixFiles>(std::move(folder), folder_syncs, name, std::move(temp),
                                         std::move(fd), mode);
