@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "map/escape.h"
+#include "map/legend.h"
 #include "map/map_start.js.h"
 #include "map/map_view.css.h"
 #include "map/map_view.js.h"
 #include "map/render.h"
+#include "map/style.h"
+#include "map/style_css.h"
 #include "report/dates.h"
 #include "report/quest_changes.h"
 #include "report/quest_kind.h"
@@ -21,30 +24,62 @@ namespace ridedov::map {
 
 namespace {
 
-// A small picture for the legend, drawn in the map's own shapes and colours.
-constexpr const char* kSamples[] = {
-    "<circle cx=\"12\" cy=\"9\" r=\"8\" fill=\"#1f5fbf\"/>",
-    "<rect x=\"4\" y=\"1\" width=\"16\" height=\"16\" fill=\"#2a7a36\"/>",
-    "<path d=\"M12,0L21,9L12,18L3,9Z\" fill=\"#b8322a\"/>",
-    "<line x1=\"1\" y1=\"9\" x2=\"16\" y2=\"9\" stroke=\"#1f5fbf\" stroke-width=\"1.6\" "
-    "stroke-dasharray=\"4 2\"/><path d=\"M23,9L15,5.4L15,12.6Z\" fill=\"#1f5fbf\"/>",
-    "<circle cx=\"12\" cy=\"9\" r=\"7\" fill=\"none\" stroke=\"#1f5fbf\" stroke-width=\"2\"/>"
-    "<circle cx=\"12\" cy=\"9\" r=\"2\" fill=\"#6b6b6b\"/>",
-    "<circle class=\"sample-ink\" cx=\"12\" cy=\"9\" r=\"3.5\" fill=\"#222222\"/>",
-    "<circle cx=\"12\" cy=\"9\" r=\"2\" fill=\"#6b6b6b\"/>",
-    "<path class=\"sample-ink\" d=\"M12,0L17,17L12,13L7,17Z\" fill=\"#222222\"/>",
-};
-// The first three name a kind each, in the order of report::kQuestKinds, after its title.
-constexpr const char* kSampleWords[] = {
-    "fetch the item here",
-    "bring the item to its giver here",
-    "hunt the robber knight here",
-    "where a Get item is delivered",
-    "delivery place",
-    "landmark town (name in black)",
-    "other place (name in grey)",
-    "north is up",
-};
+// A legend line's sample: a small picture in the map's own shapes, whose colours the style's
+// custom properties give (map_view.css), the SVG's own as a fallback.
+void put_sample(const LegendLine& line, std::string* out) {
+  using report::QuestKind;
+  const std::string get = kGetColour;
+  switch (line.sample) {
+    case LegendLine::kShape:
+      *out += line.kind == QuestKind::kGet
+                  ? "<circle class=\"get\" cx=\"12\" cy=\"9\" r=\"8\" fill=\"" + get
+              : line.kind == QuestKind::kReturn ? std::string(
+                                                      "<rect class=\"return\" x=\"4\" y=\"1\" "
+                                                      "width=\"16\" height=\"16\" fill=\"") +
+                                                      kReturnColour
+                                                : std::string(
+                                                      "<path class=\"raubritter\" "
+                                                      "d=\"M12,0L21,9L12,18L3,9Z\" fill=\"") +
+                                                      kRaubritterColour;
+      *out += "\"/>";
+      break;
+    case LegendLine::kArrow:
+      *out += "<g class=\"line\"><line x1=\"1\" y1=\"9\" x2=\"16\" y2=\"9\" stroke=\"" + get +
+              "\" stroke-width=\"1.6\" stroke-dasharray=\"4 2\"/><path d=\"M23,9L15,5.4L15,12.6Z\" "
+              "fill=\"" +
+              get + "\"/></g>";
+      break;
+    case LegendLine::kRing:
+      *out += "<circle class=\"ring\" cx=\"12\" cy=\"9\" r=\"7\" fill=\"none\" stroke=\"" + get +
+              "\" stroke-width=\"2\"/><circle class=\"place\" cx=\"12\" cy=\"9\" r=\"2\" fill=\"" +
+              kPlaceColour + "\"/>";
+      break;
+    case LegendLine::kLandmark:
+      *out += std::string("<circle class=\"landmark\" cx=\"12\" cy=\"9\" r=\"3.5\" fill=\"") +
+              kLandmarkColour + "\"/>";
+      break;
+    case LegendLine::kPlace:
+      *out += std::string("<circle class=\"place\" cx=\"12\" cy=\"9\" r=\"2\" fill=\"") +
+              kPlaceColour + "\"/>";
+      break;
+    case LegendLine::kNone:
+      break;
+  }
+}
+
+// A legend line's words, each name in them isolated, so that its writing direction never
+// turns the words after it.
+void put_legend_words(const LegendLine& line, std::string* out) {
+  std::size_t at = 0;
+  for (const LegendLine::Span& name : line.names) {
+    xml_text(std::string_view(line.words).substr(at, name.begin - at), out);
+    *out += "<bdi>";
+    xml_text(std::string_view(line.words).substr(name.begin, name.end - name.begin), out);
+    *out += "</bdi>";
+    at = name.end;
+  }
+  xml_text(std::string_view(line.words).substr(at), out);
+}
 
 // A number in decimal, made in place: the table has a row per quest, by the thousand.
 void put_number(long value, std::string* out) {
@@ -79,6 +114,8 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
   const std::vector<QuestTableRow> rows = quest_table(overview);
   const std::string title = header_line(overview.header);
   const report::ShownDate date = report::save_date(overview.header);
+  // The palette's custom properties, then the rules that use them.
+  const std::string style = style_properties() + kMapViewStyle;
   // About what a quest (its marker and its row) and a place take, so the text is seldom moved.
   out->reserve(out->size() + (drain != nullptr
                                   ? std::size_t{2} << 20
@@ -96,14 +133,14 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
   *out += "' '";
   *out += kMapStartScriptHash;
   *out += "'; style-src '";
-  *out += kMapViewStyleHash;
+  *out += csp_hash(style);
   *out += "'\"/>\n<title>";
   xml_text(title, out);
   *out += "</title>\n<style>";
-  *out += kMapViewStyle;
-  *out += "</style>\n</head>\n<body>\n<header><h1>";
+  *out += style;
+  *out += "</style>\n</head>\n<body>\n<header><h1><bdi>";
   xml_text(title, out);
-  *out += "</h1></header>\n<main>\n";
+  *out += "</bdi></h1></header>\n<main>\n";
   *out +=
       "<div class=\"map-tools\" id=\"map-tools\" role=\"toolbar\" aria-label=\"Map and list\" "
       "hidden=\"hidden\">"
@@ -132,36 +169,16 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
   *out +=
       "</figure>\n<div class=\"panel\" id=\"quest-panel\" aria-live=\"polite\" "
       "hidden=\"hidden\"></div>\n<ul class=\"legend\">\n";
-  for (std::size_t i = 0; i < sizeof kSamples / sizeof kSamples[0]; ++i) {
-    *out += "<li><svg viewBox=\"0 0 24 18\" aria-hidden=\"true\">";
-    *out += kSamples[i];
-    *out += "</svg>";
-    if (i < std::size(report::kQuestKinds)) {
-      *out += report::quest_kind_title(report::kQuestKinds[i]);
-      *out += ": ";
-    }
-    *out += kSampleWords[i];
-    *out += "</li>\n";
-  }
-  *out += "<li>" + std::to_string(rows.size()) + (rows.size() == 1 ? " quest: " : " quests: ") +
-          std::to_string(summary.drawn) + " drawn, " + std::to_string(rows.size() - summary.drawn) +
-          " not on the map</li>\n";
-  if (summary.labels_left_out > 0) {
-    *out += "<li>" + std::to_string(summary.labels_left_out) +
-            (summary.labels_left_out == 1 ? " name" : " names") +
-            " hidden where it would cover something: zoom in, or point at the dot</li>\n";
-  }
-  if (summary.beyond_count > 0) {
-    std::string note = "Beyond the first view (zoom out): ";
-    for (std::size_t i = 0; i < summary.beyond.size(); ++i) {
-      note += (i == 0 ? "" : ", ") + summary.beyond[i];
-    }
-    if (summary.beyond_count > summary.beyond.size()) {
-      note += " and " + std::to_string(summary.beyond_count - summary.beyond.size()) + " more";
-    }
+  for (const LegendLine& line : legend_lines(rows, summary)) {
     *out += "<li>";
-    xml_text(note, out);
-    *out += "</li>\n";
+    if (line.sample != LegendLine::kNone) {
+      *out += "<svg viewBox=\"0 0 24 18\" aria-hidden=\"true\">";
+      put_sample(line, out);
+      *out += "</svg>";
+    }
+    *out += "<span>";
+    put_legend_words(line, out);
+    *out += "</span></li>\n";
   }
   *out += "</ul>\n";
 
@@ -217,9 +234,9 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
     for (const report::ChangedQuest& m : c.changes.changed) mark[m.after] = 'c';
     *out +=
         "<section class=\"changes\" aria-labelledby=\"changes-title\">\n"
-        "<h2 id=\"changes-title\">Since ";
+        "<h2 id=\"changes-title\">Since <bdi>";
     xml_game_text(c.earlier.header.file_name(), out);
-    *out += "</h2>\n<p class=\"note\">";
+    *out += "</bdi></h2>\n<p class=\"note\">";
     const std::size_t added = c.changes.added.size();
     const std::size_t gone = c.changes.gone.size();
     const std::size_t changed = c.changes.changed.size();
@@ -269,7 +286,9 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
         put_number(row.days_left, out);
         *out += '"';
       }
-      *out += '>';
+      *out += " data-urgency=\"";
+      *out += report::urgency_name(row.urgency);
+      *out += "\">";
       put_number(row.marker, out);
       *out += "</span></td>";
       const char quest_mark = mark[static_cast<std::size_t>(row.quest)];

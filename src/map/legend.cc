@@ -9,13 +9,13 @@ std::vector<LegendLine> legend_lines(const std::vector<QuestTableRow>& rows,
                                      const MapSummary& summary) {
   using report::QuestKind;
   std::vector<LegendLine> lines = {
-      {LegendLine::kShape, QuestKind::kGet, "Get: fetch the item here"},
-      {LegendLine::kShape, QuestKind::kReturn, "Return: bring the item to its giver here"},
-      {LegendLine::kShape, QuestKind::kRaubritter, "Raubritter: hunt the robber knight here"},
-      {LegendLine::kArrow, QuestKind::kGet, "where a Get item is delivered"},
-      {LegendLine::kRing, QuestKind::kGet, "delivery place"},
-      {LegendLine::kLandmark, QuestKind::kGet, "landmark town (black name)"},
-      {LegendLine::kPlace, QuestKind::kGet, "other place (grey name)"},
+      {LegendLine::kShape, QuestKind::kGet, "Get: fetch the item here", {}},
+      {LegendLine::kShape, QuestKind::kReturn, "Return: bring the item to its giver here", {}},
+      {LegendLine::kShape, QuestKind::kRaubritter, "Raubritter: hunt the robber knight here", {}},
+      {LegendLine::kArrow, QuestKind::kGet, "where a Get item is delivered", {}},
+      {LegendLine::kRing, QuestKind::kGet, "delivery place", {}},
+      {LegendLine::kLandmark, QuestKind::kGet, "landmark town (bold name)", {}},
+      {LegendLine::kPlace, QuestKind::kGet, "other place (grey name)", {}},
   };
   const std::size_t drawn = summary.drawn;
   std::string count = std::to_string(rows.size()) + (rows.size() == 1 ? " quest: " : " quests: ");
@@ -35,22 +35,30 @@ std::vector<LegendLine> legend_lines(const std::vector<QuestTableRow>& rows,
     }
     count += "; see the table)";
   }
-  lines.push_back({LegendLine::kNone, QuestKind::kGet, count});
+  lines.push_back({LegendLine::kNone, QuestKind::kGet, count, {}});
   const std::size_t left_out = summary.labels_left_out;
   if (left_out > 0) {
-    lines.push_back({LegendLine::kNone, QuestKind::kGet,
+    lines.push_back({LegendLine::kNone,
+                     QuestKind::kGet,
                      std::to_string(left_out) + (left_out == 1 ? " name" : " names") +
-                         " left out where it would cover something: the dot's title holds it"});
+                         " left out where it would cover something: the dot's title holds it",
+                     {}});
   }
   if (summary.beyond_count > 0) {
-    std::string note = "Beyond this view: ";
+    LegendLine note{LegendLine::kNone, QuestKind::kGet, "Beyond this view: ", {}};
     for (std::size_t i = 0; i < summary.beyond.size(); ++i) {
-      note += (i == 0 ? "" : ", ") + summary.beyond[i];
+      if (i > 0) note.words += ", ";
+      // "Name (NE)": the name is all before the side.
+      const std::string& place = summary.beyond[i];
+      const std::size_t side = place.rfind(" (");
+      note.names.push_back({note.words.size(), note.words.size() + side});
+      note.words += place;
     }
     if (summary.beyond_count > summary.beyond.size()) {
-      note += " and " + std::to_string(summary.beyond_count - summary.beyond.size()) + " more";
+      note.words +=
+          " and " + std::to_string(summary.beyond_count - summary.beyond.size()) + " more";
     }
-    lines.push_back({LegendLine::kNone, QuestKind::kGet, note});
+    lines.push_back(std::move(note));
   }
   return lines;
 }

@@ -21,11 +21,19 @@ struct LegendLine {
   enum Sample { kShape, kArrow, kRing, kLandmark, kPlace, kNone } sample = kNone;
   report::QuestKind kind = report::QuestKind::kGet;  ///< for kShape
   std::string words;
+  /// Where the game's names stand in `words`, in order, as byte offsets [begin, end): a view
+  /// isolates each for bidirectional text, so none turns the words after it.
+  struct Span {
+    std::size_t begin;
+    std::size_t end;
+  };
+  std::vector<Span> names = {};
 };
 
 /// The lines: the seven samples, then "N quests: D drawn" (with the markers of up to twelve
 /// quests not on the map, then "..."), then, when there are any, the names left out and the
-/// places beyond the view (the named ones, then how many more).
+/// places beyond the view (the named ones, then how many more). Every view words the legend
+/// from these lines.
 std::vector<LegendLine> legend_lines(const std::vector<QuestTableRow>& rows,
                                      const MapSummary& summary);
 

@@ -76,6 +76,21 @@ TEST(LegendLines, CountsWordedForOneAndForMany) {
   }
 }
 
+TEST(LegendLines, TheNamesBeyondTheViewAreMarkedInTheirLine) {
+  MapSummary summary;
+  summary.beyond = {"Fen (N)", "Dale (of the Two Rivers) (SW)"};
+  summary.beyond_count = 2;
+  const std::vector<LegendLine> lines = legend_lines({}, summary);
+  const LegendLine& note = lines.back();
+  ASSERT_EQ(2u, note.names.size());
+  std::vector<std::string> names;
+  for (const LegendLine::Span& n : note.names) {
+    names.push_back(note.words.substr(n.begin, n.end - n.begin));
+  }
+  EXPECT_EQ((std::vector<std::string>{"Fen", "Dale (of the Two Rivers)"}), names);
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) EXPECT_TRUE(lines[i].names.empty()) << i;
+}
+
 TEST(SetOutLegend, RowsAsWideAsTheMapAndNeverEmpty) {
   const std::vector<LegendLine> lines = {
       {LegendLine::kShape, report::QuestKind::kGet, "aaaa"},

@@ -10,6 +10,7 @@
 #include "map/projection.h"
 #include "map/style.h"
 #include "map/text_metrics.h"
+#include "report/place_name.h"
 
 namespace ridedov::map {
 
@@ -31,10 +32,6 @@ struct Plan {
     return static_cast<std::size_t>(&row - rows.data());
   }
 };
-
-std::string name_of(const report::MapPlace& p) {
-  return game_text({p.name.data(), std::strlen(p.name.data())});
-}
 
 // Each marker in the table's order, from its grid.
 std::vector<QuestMark> mark_quests(const Plan& plan, const std::vector<MarkerGrid>& grids) {
@@ -106,8 +103,8 @@ std::vector<LabelMark> mark_labels(const Plan& plan, const std::vector<MarkerGri
     for (const report::MapPlace& p : plan.overview.places) {
       const auto slot = static_cast<std::size_t>(p.slot);
       if (plan.named[slot] != (pass == 0) || (!plan.named[slot] && !p.landmark)) continue;
-      std::string text = name_of(p);
-      if (text.empty()) continue;
+      if (p.name[0] == '\0') continue;  // a slot without a name has no label
+      std::string text = report::shown_place_name(p);
       const Point d = plan.dot_of[slot];
       const Tenths r = plan.ring[slot] ? kRing + 10 : kLandmarkDot;
       Box around = box_around(d, r, r);
@@ -131,9 +128,8 @@ void note_beyond(const Plan& plan, MapSummary* summary) {
       if (plan.named[slot] != (pass == 0) || plan.frame.holds(d)) continue;
       ++summary->beyond_count;
       if (summary->beyond.size() < 6) {
-        std::string name = name_of(p);
-        if (name.empty()) name = "slot " + std::to_string(p.slot);
-        summary->beyond.push_back(name + " (" + compass_side(d, plan.frame) + ")");
+        summary->beyond.push_back(report::shown_place_name(p) + " (" + compass_side(d, plan.frame) +
+                                  ")");
       }
     }
   }

@@ -4,8 +4,7 @@
 // tapping or focusing either lights the marker, its arrow, its delivery ring and its row.
 // It attaches to an SVG that ridedov-map drew (the #map-view group inside it), whose markers
 // carry data-m (the number), data-s, data-urgency and their centre and half sizes (data-c,
-// data-hw, data-hh), and to a list whose rows carry data-m, data-kind and data-urgency (or,
-// for a dated quest, data-days).
+// data-hw, data-hh), and to a list whose rows carry data-m, data-kind and data-urgency.
 //
 // ridedovMapView(svg, list, parts) returns the map's one object; list may be null. parts may
 // name the elements it drives: { tools, panel, count } (each optional). Nothing else is global.
@@ -41,7 +40,7 @@ function ridedovMapView(svg, list, parts) {
     const title = el.querySelector('title');
     const kind = el.classList.contains('get') ? 'get' : el.classList.contains('return') ? 'return' : 'raubritter';
     const entry = title ? title.textContent : '';
-    return { el, m: el.getAttribute('data-m'), cx, cy, hw, hh, sx, sy, kind, urgency: ridedovUrgencyOf(el), entry };
+    return { el, m: el.getAttribute('data-m'), cx, cy, hw, hh, sx, sy, kind, urgency: el.getAttribute('data-urgency'), entry };
   });
   const byNumber = new Map(markers.map((mk) => [mk.m, mk]));
   const rings = [...view.querySelectorAll('.delivery')].map((el) => ({ el, slot: el.getAttribute('data-slot'),
@@ -450,7 +449,7 @@ function ridedovMapView(svg, list, parts) {
     }
     for (const row of rows) {
       const data = dataOf.get(row);
-      const on = passes(data.getAttribute('data-m'), data.getAttribute('data-kind'), ridedovUrgencyOf(data));
+      const on = passes(data.getAttribute('data-m'), data.getAttribute('data-kind'), data.getAttribute('data-urgency'));
       row.classList.toggle('filtered', !on);
       shown += on ? 1 : 0;
     }
@@ -529,17 +528,6 @@ function ridedovMapView(svg, list, parts) {
     },
   };
   return api;
-}
-
-// How near an element's quest is, as ridedov-map wrote it in data-urgency: "overdue", "week",
-// "month", "later" or "none". A row that gives only its days left (data-days) is counted as the
-// report counts them.
-function ridedovUrgencyOf(el) {
-  const said = el.getAttribute('data-urgency');
-  if (said) return said;
-  if (!el.hasAttribute('data-days')) return 'none';
-  const days = Number(el.getAttribute('data-days'));
-  return days < 0 ? 'overdue' : days <= 7 ? 'week' : days <= 30 ? 'month' : 'later';
 }
 
 // Links a row of a list with quest m of a map: pointing at or focusing it lights the quest,

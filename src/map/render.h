@@ -35,7 +35,8 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
 void render_json(const report::SaveOverview& overview, std::string* out, const Drain& drain);
 
 /// What the legend counts: the quests drawn, the names left out, the places beyond the first
-/// view (at most six named, and how many in all).
+/// view (at most six, each its shown name and compass side, "Old Fen (NW)"; and how many in
+/// all).
 struct MapSummary {
   std::size_t drawn = 0;
   std::size_t labels_left_out = 0;

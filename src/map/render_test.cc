@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "map/escape.h"
+#include "map/legend.h"
+#include "map/style_css.h"
 #include "support/json_value.h"
 #include "support/overview.h"
 
@@ -162,8 +164,9 @@ TEST(Render, HtmlHasTheHeaderTheMapAndARowPerQuest) {
   std::string html;
   render_html(overview, &html);
   EXPECT_EQ(0u, html.find("<!DOCTYPE html>\n<html lang=\"en\">"));
-  EXPECT_NE(std::string::npos,
-            html.find("<h1>Quests for RXSAVE4.SAV Wenna Brackwater Inn 12/5/1421  2</h1>"));
+  EXPECT_NE(
+      std::string::npos,
+      html.find("<h1><bdi>Quests for RXSAVE4.SAV Wenna Brackwater Inn 12/5/1421  2</bdi></h1>"));
   EXPECT_EQ(1u, count_of(html, "<svg xmlns"));
   EXPECT_EQ(2u, count_of(html, "<script>")) << "the map's script and the line that starts it";
   EXPECT_NE(std::string::npos,
@@ -183,6 +186,60 @@ TEST(Render, HtmlHasTheHeaderTheMapAndARowPerQuest) {
        {"<script src", "href", "<link", "<img", "@import", "src=\"", "url(http"}) {
     EXPECT_EQ(std::string::npos, html.find(outside)) << outside;
   }
+}
+
+// The page's one style holds the palette's properties and is exactly what its policy allows;
+// its legend is the SVG's, in the same words; each row says how near its deadline is.
+TEST(Render, HtmlStyleIsAllowedByItsHashAndItsLegendIsTheMapsLines) {
+  const report::SaveOverview overview = fixture::overview_from(world(), items());
+  std::string html;
+  render_html(overview, &html);
+  const std::size_t open = html.find("<style>") + 7;
+  const std::string style = html.substr(open, html.find("</style>") - open);
+  EXPECT_EQ(0u, style.find(style_properties())) << "the custom properties first";
+  EXPECT_NE(std::string::npos, html.find("style-src '" + csp_hash(style) + "'"));
+  EXPECT_EQ(1u, count_of(html, "<style>"));
+  EXPECT_EQ(std::string::npos, html.find(" style=\"")) << "no style attribute: the policy";
+
+  std::string svg;
+  render_svg(overview, &svg);
+  const std::vector<QuestTableRow> rows = quest_table(overview);
+  MapSummary summary;
+  std::string element;
+  append_svg_element(overview, rows, &element, nullptr, true, &summary);
+  for (const LegendLine& line : legend_lines(rows, summary)) {
+    SCOPED_TRACE(line.words);
+    EXPECT_NE(std::string::npos, html.find("<span>" + xml_text(line.words) + "</span></li>"));
+    EXPECT_NE(std::string::npos, svg.find(">" + xml_text(line.words) + "</text>"));
+  }
+  EXPECT_NE(std::string::npos, html.find("landmark town (bold name)"));
+  EXPECT_EQ(std::string::npos, html.find("black"));
+  EXPECT_EQ(std::string::npos, svg.find("black"));
+
+  for (const char* urgency : {"week", "later", "none"}) {
+    EXPECT_NE(std::string::npos, html.find("data-urgency=\"" + std::string(urgency) + "\">"))
+        << urgency;
+  }
+  EXPECT_EQ(3u + 4u, count_of(html, "data-urgency=")) << "three markers, four rows";
+}
+
+// A name in a line of the views' own words is isolated for bidirectional text, so that a
+// right-to-left name never turns the words after it: <bdi> in the HTML, a tspan in the SVG.
+TEST(Render, NamesAmongTheViewsOwnWordsAreIsolated) {
+  SaveBuilder save = world();
+  save.location(101, 30000, 30000, "Farhold").location(102, -30000, 30000, "Nethermere");
+  const report::SaveOverview overview = fixture::overview_from(save, items());
+  std::string html, svg;
+  render_html(overview, &html);
+  render_svg(overview, &svg);
+  EXPECT_NE(std::string::npos,
+            html.find("<span>Beyond this view: <bdi>Farhold</bdi> (SE), <bdi>Nethermere</bdi> "
+                      "(SW)</span>"))
+      << html;
+  EXPECT_NE(std::string::npos,
+            svg.find(">Beyond this view: <tspan unicode-bidi=\"isolate\">Farhold</tspan> (SE), "
+                     "<tspan unicode-bidi=\"isolate\">Nethermere</tspan> (SW)</text>"));
+  EXPECT_NE(std::string::npos, html.find("<h1><bdi>Quests for "));
 }
 
 TEST(Render, JsonHoldsTheSaveTheQuestsAndThePlaces) {

@@ -1,6 +1,7 @@
 // The map's colours and sizes, one name each, in one place. The kinds' colours, the marker's
 // size and the other measures a page or script must agree with are listed in kStyleColours
-// and kStyleSizes, plain tables from which a style sheet's custom properties can be written.
+// and kStyleSizes, the tables from which the map's HTML and the page write their style sheets'
+// custom properties (style_css.h), so every view shows the same palette and its dark variant.
 #ifndef RIDEDOV_MAP_STYLE_H_
 #define RIDEDOV_MAP_STYLE_H_
 
@@ -12,6 +13,7 @@
 namespace ridedov::map {
 
 // Colours, as the SVG writes them.
+// The kinds' colours carry the markers' white numbers at 4.5:1 or more (style_css_test.cc).
 inline constexpr const char* kGetColour = "#1f5fbf";         ///< a Get marker, its arrow, a ring
 inline constexpr const char* kReturnColour = "#2a7a36";      ///< a Return marker
 inline constexpr const char* kRaubritterColour = "#b8322a";  ///< a Raubritter marker
@@ -44,15 +46,27 @@ inline constexpr Tenths kLabelGap = 30;  ///< between a label and what it names
 inline constexpr Tenths kLegendLine = 280;
 inline constexpr Tenths kLegendSample = 300;  ///< a legend line's sample and its space
 
+/// A colour's name (a style sheet's --map-<name>), its value as the SVG writes it, and its
+/// value on a dark screen.
 struct StyleColour {
   const char* name;
   const char* value;
+  const char* dark;
 };
 inline constexpr StyleColour kStyleColours[] = {
-    {"get", kGetColour},       {"return", kReturnColour},        {"raubritter", kRaubritterColour},
-    {"place", kPlaceColour},   {"place-name", kPlaceNameColour}, {"landmark", kLandmarkColour},
-    {"ink", kInkColour},       {"paper", kPaperColour},          {"frame", kFrameColour},
-    {"leader", kLeaderColour}, {"marker-ink", kMarkerInkColour},
+    {"get", kGetColour, kGetColour},
+    {"return", kReturnColour, kReturnColour},
+    {"raubritter", kRaubritterColour, kRaubritterColour},
+    {"line", kGetColour, "#7fb0ff"},  ///< a Get item's line, its head and the delivery ring
+    {"place", kPlaceColour, "#a19d94"},
+    {"place-name", kPlaceNameColour, "#b4b0a6"},
+    {"landmark", kLandmarkColour, "#e8e6e1"},
+    {"ink", kInkColour, "#e8e6e1"},
+    {"paper", kPaperColour, "#1d1f21"},
+    {"frame", kFrameColour, "#4a4740"},
+    {"leader", kLeaderColour, "#b4b0a6"},
+    {"marker-ink", kMarkerInkColour, kMarkerInkColour},
+    {"marker-edge", kMarkerInkColour, "#1d1f21"},  ///< a marker's outline, on the paper
 };
 
 struct StyleSize {

@@ -18,6 +18,7 @@
 #include "map/render.h"
 #include "map/style.h"
 #include "map/svg_piece.h"
+#include "report/place_name.h"
 
 namespace ridedov::map {
 
@@ -150,9 +151,21 @@ void put_legend_line(const LegendLine& line, Point at, std::string* out) {
       break;
   }
   const Tenths x = at.x + (line.sample == LegendLine::kNone ? 0 : kLegendSample);
-  put_text({x, at.y + 40}, "start", kLegendFont, line.words, "",
+  put_text({x, at.y + 40}, "start", kLegendFont, "", "",
            line.sample == LegendLine::kPlace ? kPlaceColour : nullptr, "", out);
-  *out += '\n';
+  out->resize(out->size() - std::strlen("</text>"));
+  // Each name isolated, so that its writing direction never turns the words after it.
+  std::size_t from = 0;
+  const std::string_view words = line.words;
+  for (const LegendLine::Span& name : line.names) {
+    xml_text(words.substr(from, name.begin - from), out);
+    *out += "<tspan unicode-bidi=\"isolate\">";
+    xml_text(words.substr(name.begin, name.end - name.begin), out);
+    *out += "</tspan>";
+    from = name.end;
+  }
+  xml_text(words.substr(from), out);
+  *out += "</text>\n";
 }
 
 void put_box_words(const Box& b, Piece* piece) {
@@ -255,14 +268,14 @@ void put_places(const MapLayout& map, std::string* out) {
           << "\" fill=\"" << (p.landmark ? kLandmarkColour : kPlaceColour)
           << (p.landmark ? "\" class=\"dot landmark\">" : "\" class=\"dot\">") << "<title>";
     }
-    if (p.name[0] == '\0') {
-      *out += "(no name)";
-    } else {
-      xml_game_text({p.name.data(), std::strlen(p.name.data())}, out);
-    }
+    // Its shown name, and for a named place its slot too.
+    xml_text(report::shown_place_name(p), out);
     Piece piece(out);
-    piece << " (slot ";
-    piece.number(p.slot) << ")</title></circle>\n";
+    if (p.name[0] != '\0') {
+      piece << " (slot ";
+      piece.number(p.slot) << ')';
+    }
+    piece << "</title></circle>\n";
   }
   *out += "</g>\n";
 }

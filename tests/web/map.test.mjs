@@ -215,7 +215,8 @@ test('markers and dots stand where the save puts them, numbered as the table', a
   const { page, context } = await open(mapFile(dir, 'html'));
   const drawn = await page.evaluate(() => ({
     dots: [...document.querySelectorAll('#map-view .dot')].map((d) => ({
-      slot: Number(/\(slot (\d+)\)$/.exec(d.querySelector('title').textContent)[1]),
+      // "Name (slot N)", or "place N" for a slot without a name.
+      slot: Number(/(?:\(slot |^place )(\d+)\)?$/.exec(d.querySelector('title').textContent)[1]),
       x: Number(d.getAttribute('cx')),
       y: Number(d.getAttribute('cy')),
     })),
@@ -266,7 +267,7 @@ test('markers and dots stand where the save puts them, numbered as the table', a
     return { beyond: b.left > view.right, legend: document.querySelector('ul.legend').textContent };
   });
   assert.ok(outside.beyond, 'the outlier is outside the first view');
-  assert.match(outside.legend, /Beyond the first view \(zoom out\): Far Lighthouse \(E\)/);
+  assert.match(outside.legend, /Beyond this view: Far Lighthouse \(E\)/);
   await context.close();
   const svg = readFileSync(mapFile(dir, 'svg'), 'utf8');
   assert.match(svg, /Beyond this view: Far Lighthouse \(E\)/);
