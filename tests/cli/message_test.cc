@@ -258,6 +258,48 @@ TEST(TerminalMessages, EveryNameInAMapMessageIsShownAsTheTerminalBearsIt) {
   }
 }
 
+// A save that the search finds, named with a text of one or two bytes, as its numbers are: the
+// watch's line names it, and --open without -o names the page after it.
+TEST(TerminalMessages, AFoundSavesNameInTheWatchAndOpenLines) {
+  if (under_runner()) {
+    GTEST_SKIP() << "under a loader for another host's executable the terminal is that host's "
+                    "console";
+  }
+  const Text kNumbers[] = {
+      {"Cyrillic", "\u0414", "\u0414", "\xD0?", "?"},
+      {"e acute", "\u00E9", "\u00E9", "\u00E9", "\u00E9"},
+      {"ESC c",
+       "\x1b"
+       "c",
+       "?c", "?c", "?c"},
+      {"C1", "\u009B", "?", "\xC2?", "?"},
+      {"line feed", "\n", "?", "?", "?"},
+  };
+  for (const Text& t : kNumbers) {
+    SCOPED_TRACE(t.label);
+    TempDir dir;
+    SaveBuilder save;
+    add_landmarks(save);
+    write_game(dir.path(), save, standard_items(), t.outside);
+    std::filesystem::create_directory(dir / "tmp");
+    const std::string pages = dir / ("tmp/ridedov-" + std::to_string(::getuid()));
+    for (const Locale& locale : kLocales) {
+      SCOPED_TRACE(testing::PrintToString(locale.env));
+      const std::string& s = locale.utf8 ? t.utf8 : t.single;
+      std::vector<std::string> env = locale.env;
+      env.insert(env.end(), {"BROWSER=true", "TMPDIR=" + (dir / "tmp")});
+      int status = -1;
+      EXPECT_EQ("Opened " + pages + "/RXSAVE" + s + ".html in the web browser.\n",
+                on_terminal(true, dir.path(), {"--open"}, env, &status));
+      EXPECT_EQ(0, status);
+      EXPECT_EQ("RXSAVE" + s + ".SAV: 0 quests -> p.html\n",
+                without_time(on_terminal(true, dir.path(), {"--watch", "-o", "p.html"}, env,
+                                         &status, "\n")));
+      EXPECT_EQ(0, status);
+    }
+  }
+}
+
 // C0, DEL, C1, the UTF-8 of U+009B and U+0085, and a letter whose UTF-8 holds a C1 byte
 // (U+00DC), between letters that pass (U+00E4).
 const std::string kHostile =
