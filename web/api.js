@@ -22,6 +22,9 @@
  * @property {string} time    the last-write stamp the program compares, "YYYY-MM-DD HH:MM:SS"
  *                            (local time, seconds even); "" for a folder
  * @property {boolean} newest  the save the program reports when given no number
+ *
+ * A view (mapSvg, mapJson) is asked for a save by its name: the program takes only numbers,
+ * and a number may name another file than the one listed (a twin but for letter case) or none.
  */
 
 /**
@@ -157,7 +160,7 @@ export class Core {
 }
 
 export class Game {
-  #numbers = new Map(); // each listed save's number as shown, to the bytes the program takes
+  #bytes = new Map(); // each listed save's number and name as shown, to the bytes the core takes
   #queue = Promise.resolve(); // the runs, one after another
 
   constructor(core, handle) {
@@ -177,9 +180,10 @@ export class Game {
     const count = this.core.fn.listSaves(this.handle);
     const fields = this.outputFields(true);
     const saves = [];
-    for (let i = 0; i + 6 <= fields.length; i += 6) {
-      const [name, bytes, number, kind, time, newest] = fields.slice(i, i + 6);
-      this.#numbers.set(decoder.decode(number), bytes);
+    for (let i = 0; i + 7 <= fields.length; i += 7) {
+      const [name, bytes, number, kind, time, newest, nameBytes] = fields.slice(i, i + 7);
+      this.#bytes.set(decoder.decode(number), bytes);
+      this.#bytes.set(decoder.decode(name), nameBytes);
       saves.push({
         name: decoder.decode(name),
         number: decoder.decode(number),
@@ -211,49 +215,50 @@ export class Game {
   }
 
   /**
-   * The map of the save `ridedov` (empty number) or `ridedov N` reports, as a standalone SVG
-   * file made by the core (names escaped there); null when the program reports no save.
-   * @param {string} number
+   * The map of the save `ridedov` (empty) reports, of a save by its name as saves() lists it,
+   * or of the save `ridedov N` reports, as a standalone SVG file made by the core (names
+   * escaped there); null when there is no such save or it cannot be read.
+   * @param {string} save  '', a listed save's name, or a number
    * @returns {Promise<string|null>}
    * @example
-   * const svg = await game.mapSvg('1');
+   * const svg = await game.mapSvg('RXSAVEab.SAV');
    * const doc = new DOMParser().parseFromString(svg, 'image/svg+xml');
    */
-  mapSvg(number) {
-    return this.#onSave([number], (n) =>
+  mapSvg(save) {
+    return this.#onSave([save], (n) =>
       this.core.fn.mapSvg(this.handle, n) ? decoder.decode(this.outputBytes()) : null,
     );
   }
 
   /**
    * The JSON document of that save, as `ridedov-map --format json` writes it
-   * (doc/ridedov-map-json.md), parsed; null when the program reports no save. With
-   * `compareWith`, as `ridedov-map --format json --compare M N` writes it (M `compareWith`):
+   * (doc/ridedov-map-json.md), parsed; null when there is no such save. With `compareWith`
+   * (as `save`), as `ridedov-map --format json --compare M N` writes it (M `compareWith`):
    * its `changes` member says what changed since that save, of this folder or, given
    * `earlier`, of the same game folder as read before (a save written over since). The
    * document has no `changes` when the other save cannot be read.
-   * @param {string} number
+   * @param {string} save  as mapSvg's
    * @param {{compareWith?: string, earlier?: Game}} [options]
    * @returns {Promise<object|null>}
    * @example
    * const doc = await game.mapJson('');
    * for (const quest of doc.quests) console.log(quest.marker, quest.kind, quest.time_left);
-   * const since = await game.mapJson('3', { compareWith: '2' });
+   * const since = await game.mapJson('RXSAVE3.SAV', { compareWith: 'RXSAVEab.SAV' });
    * console.log(since.changes.new.length, since.changes.gone.length);
    */
-  mapJson(number, { compareWith, earlier } = {}) {
+  mapJson(save, { compareWith, earlier } = {}) {
     const fn = this.core.fn;
     if (compareWith === undefined) {
-      return this.#onSave([number], (n) => (fn.mapJson(this.handle, n) ? this.#outputJson() : null));
+      return this.#onSave([save], (n) => (fn.mapJson(this.handle, n) ? this.#outputJson() : null));
     }
     if (!earlier || earlier === this) {
-      return this.#onSave([number, compareWith], (n, m) =>
+      return this.#onSave([save, compareWith], (n, m) =>
         fn.mapJsonCompared(this.handle, n, this.handle, m) ? this.#outputJson() : null,
       );
     }
     // The earlier folder holds its save until this one's is read and compared.
     return earlier.#onSave([compareWith], (m) =>
-      this.#onSave([number], (n) => {
+      this.#onSave([save], (n) => {
         earlier.#alive();
         return fn.mapJsonCompared(this.handle, n, earlier.handle, m) ? this.#outputJson() : null;
       }),
@@ -318,13 +323,13 @@ export class Game {
   }
 
   // Runs `run` with the numbers' bytes, NUL-ended, once the core holds the bytes the program
-  // reads for `ridedov N` (or for each of two numbers, to compare them): of only those files,
-  // only what a read can reach (File.slice). Runs go one at a time, so each finds the files it
-  // asked for.
+  // reads for `ridedov N` or a view of a listed save (or for each of two, to compare them): of
+  // only those files, only what a read can reach (File.slice). Runs go one at a time, so each
+  // finds the files it asked for.
   #onSave(numbers, run) {
     const next = this.#queue.then(async () => {
       const ns = numbers.map((number) => {
-        const known = this.#numbers.get(number);
+        const known = this.#bytes.get(number);
         return known ? Uint8Array.of(...known, 0) : cString(number);
       });
       this.#alive();

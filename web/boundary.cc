@@ -83,18 +83,30 @@ int run_into(const std::vector<std::string>& args, PickedFolder& host, ridedov::
   return status;
 }
 
-// The overview of the save a selection names, loaded as the program loads it: no number is the
-// newest save, a number is taken as the program takes its first argument. Null when the
-// program would report no save for it (usage text, or a file that cannot be opened).
+// The save a view is asked for by `text`: the newest for none, the entry of SAVES a save's name
+// as listed names, or the save a number names as the program takes its first argument. False
+// when the text is none of these: the program would print its usage.
+bool view_choice(PickedFolder& host, const std::string& text, ridedov::driver::SaveChoice* choice) {
+  if (ridedov::platform::is_save_file_name(text)) {
+    *choice = {ridedov::driver::save_number_of(text), text};
+    return true;
+  }
+  if (!text.empty() &&
+      ridedov::driver::check_first_argument(text) != ridedov::driver::ArgumentCheck::kAccepted) {
+    return false;
+  }
+  *choice = ridedov::driver::choose_save(host, text);
+  return true;
+}
+
+// The overview of the save `number` is a view's choice of (view_choice), loaded as the program
+// loads it. Null when there is no such save or a file cannot be opened.
 const ridedov::report::SaveOverview* overview_for(RidedovGame& game, const char* number) {
   const std::string text = number != nullptr ? number : "";
   if (game.overview != nullptr && game.overview_number == text) return game.overview.get();
   game.overview.reset();
-  if (!text.empty() &&
-      ridedov::driver::check_first_argument(text) != ridedov::driver::ArgumentCheck::kAccepted) {
-    return nullptr;
-  }
-  const ridedov::driver::SaveChoice choice = ridedov::driver::choose_save(game.host, text);
+  ridedov::driver::SaveChoice choice;
+  if (!view_choice(game.host, text, &choice)) return nullptr;
   auto overview = std::make_unique<ridedov::report::SaveOverview>();
   std::string message;
   if (!ridedov::driver::load_overview(game.host, choice, ridedov::driver::LoadWords::as_report(),
@@ -132,6 +144,21 @@ void append_field(const std::string& field, std::string* out) {
   *out += '\0';
 }
 
+// Opens the files a run for `number` reads: for a save's name what its views load, else what
+// `ridedov N` opens, which its views read as well.
+void open_for(PickedFolder& host, const char* number) {
+  std::string ignored;
+  ridedov::driver::SaveChoice choice;
+  if (number != nullptr && ridedov::platform::is_save_file_name(number) &&
+      view_choice(host, number, &choice)) {
+    ridedov::report::SaveOverview overview;
+    ridedov::driver::load_overview(host, choice, ridedov::driver::LoadWords::as_report(), &overview,
+                                   &ignored);
+    return;
+  }
+  run_into(arguments_of(number, 0), host, ridedov::text::TextMode::kRaw, &ignored);
+}
+
 // The files runs for these numbers open whose bytes are not yet given, as
 // ridedov_game_files_to_read lists them.
 int files_to_read(RidedovGame* game, const std::vector<const char*>& numbers) {
@@ -139,10 +166,7 @@ int files_to_read(RidedovGame* game, const std::vector<const char*>& numbers) {
   bool forgot = false;
   const std::vector<PickedFolder::Wanted> wanted = game->host.files_to_read(
       [&] {
-        std::string ignored;
-        for (const char* number : numbers) {
-          run_into(arguments_of(number, 0), game->host, ridedov::text::TextMode::kRaw, &ignored);
-        }
+        for (const char* number : numbers) open_for(game->host, number);
       },
       &forgot);
   if (forgot) game->changed();
@@ -239,7 +263,8 @@ int ridedov_game_list_saves(RidedovGame* game) {
         ridedov::text::cp437_to_utf8(number),
         entry.plain_file ? "file" : "folder",
         entry.plain_file ? stamp_text(entry.dos_date, entry.dos_time) : "",
-        is_newest ? "1" : "0"};
+        is_newest ? "1" : "0",
+        entry.name};
     for (const std::string& field : fields) append_field(field, &game->output);
     ++count;
   }

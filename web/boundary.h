@@ -2,7 +2,9 @@
 // wrapper web/api.js calls each one). A game folder is built from the picked files, then asked
 // for one result at a time; each result replaces the folder's output, which stays valid until
 // the next call on that folder. Strings are NUL-ended; names and save numbers are the bytes as
-// given, which the browser's names give as UTF-8.
+// given, which the browser's names give as UTF-8. A view (the map, the JSON) is asked for a save
+// by its name as ridedov_game_list_saves lists it, by a number as `ridedov N` takes it, or for
+// the newest by an empty text; the program itself is run by a number.
 #ifndef RIDEDOV_WEB_BOUNDARY_H_
 #define RIDEDOV_WEB_BOUNDARY_H_
 
@@ -36,7 +38,8 @@ int ridedov_game_set_file_time(RidedovGame* game, const char* path, double last_
 /// a file on its way (or at its end).
 int ridedov_game_add_folder(RidedovGame* game, const char* path);
 
-/// The files a run as `ridedov` (number empty) or `ridedov N` opens, found without reading any,
+/// The files a run as `ridedov` (number empty) or `ridedov N` opens, or a view of a save named
+/// by its name reads, found without reading any,
 /// whose bytes are not yet given (nor their reading failed), into the output: for each, the
 /// path as added and, in decimal, how far any read of it reaches (its first bytes up to there
 /// are all to give, or all it has when it is shorter), each NUL-ended. Every other file
@@ -59,11 +62,12 @@ int ridedov_game_set_file_bytes(RidedovGame* game, const char* path, const std::
 int ridedov_game_set_file_error(RidedovGame* game, const char* path, const char* reason);
 
 /// The entries of SAVES named like saves, in the search's order, into the output: for each,
-/// six NUL-ended fields: the name as shown (its bytes as the game's glyphs, in UTF-8); the save
+/// seven NUL-ended fields: the name as shown (its bytes as the game's glyphs, in UTF-8); the save
 /// number, the bytes the program takes for it; the same as shown; "file", or "folder" for an
 /// entry that is no plain file (the search passes it over); a file's last-write stamp as
 /// "YYYY-MM-DD HH:MM:SS" (empty for a folder); "1" for the save the program picks when given no
-/// number, else "0". Returns the count, or -1 when the folder has no SAVES folder.
+/// number, else "0"; the name's bytes, by which a view is asked for this very entry. Returns
+/// the count, or -1 when the folder has no SAVES folder.
 int ridedov_game_list_saves(RidedovGame* game);
 
 /// What the program prints, to the byte, run in this folder as `ridedov` (number empty),
@@ -71,8 +75,9 @@ int ridedov_game_list_saves(RidedovGame* game);
 /// status.
 int ridedov_game_report(RidedovGame* game, const char* number, int verbose);
 
-/// The map of the save that `ridedov` (number empty) or `ridedov N` reports, as a standalone
-/// SVG file, into the output. 0, the output empty, when the program reports no save there.
+/// The map of the save that `ridedov` (number empty) or `ridedov N` reports, or of the save
+/// named by its name, as a standalone SVG file, into the output. 0, the output empty, when
+/// there is no such save or it cannot be read.
 int ridedov_game_map_svg(RidedovGame* game, const char* number);
 
 /// Turns the output's bytes, taken in the game's character set, into UTF-8 text: every byte
@@ -84,8 +89,8 @@ const char* ridedov_game_output(const RidedovGame* game);
 std::size_t ridedov_game_output_size(const RidedovGame* game);
 
 /// The JSON document of that save, as `ridedov-map --format json` writes it (schema in
-/// doc/ridedov-map-json.md), into the output. 0, the output empty, when the program reports no
-/// save there.
+/// doc/ridedov-map-json.md), into the output. 0, the output empty, when there is no such save
+/// or it cannot be read.
 int ridedov_game_map_json(RidedovGame* game, const char* number);
 
 /// The JSON document of save `number`, compared with save `other` as `ridedov-map --format json

@@ -249,25 +249,29 @@ TEST(Boundary, ListsTheSavesWithTheirLocalTimesAndTheNewest) {
                                       "1",
                                       "file",
                                       "2024-03-09 14:05:06",
-                                      "1",  //
+                                      "1",
+                                      "RXSAVE1.SAV",  //
                                       "RXSAVE3.SAV",
                                       "3",
                                       "3",
                                       "file",
                                       "2023-12-31 23:59:58",
-                                      "0",  //
+                                      "0",
+                                      "RXSAVE3.SAV",  //
                                       "RXSAVE9.SAV",
                                       "9",
                                       "9",
                                       "folder",
                                       "",
-                                      "0",  //
+                                      "0",
+                                      "RXSAVE9.SAV",  //
                                       "rxsave12.sav",
                                       "12",
                                       "12",
                                       "file",
                                       "2024-03-09 14:05:06",
-                                      "0"}),
+                                      "0",
+                                      "rxsave12.sav"}),
             fields_of(game));
   // Nothing was read for the list: the newest save is still to read.
   EXPECT_EQ(1, ridedov_game_files_to_read(game.get(), ""));
@@ -296,17 +300,20 @@ TEST(Boundary, ANameOfAnyBytesIsListedAndReportedAsTheProgramDoes) {
 
   ASSERT_EQ(2, ridedov_game_list_saves(picked.game.get()));
   const std::vector<std::string> fields = fields_of(picked.game);
-  ASSERT_EQ(12u, fields.size());
+  ASSERT_EQ(14u, fields.size());
   EXPECT_EQ((std::vector<std::string>{"RXSAVE\u00a2"
                                       "1.SAV",
                                       "\x9b"
                                       "1",
                                       "\u00a2"
                                       "1",
-                                      "1"}),
-            (std::vector<std::string>{fields[0], fields[1], fields[2], fields[5]}));
-  EXPECT_EQ((std::vector<std::string>{"RXSAVE\u251c\u2310.SAV", "\xc3\xa9", "\u251c\u2310"}),
-            (std::vector<std::string>{fields[6], fields[7], fields[8]}));
+                                      "1",
+                                      "RXSAVE\x9b"
+                                      "1.SAV"}),
+            (std::vector<std::string>{fields[0], fields[1], fields[2], fields[5], fields[6]}));
+  EXPECT_EQ((std::vector<std::string>{"RXSAVE\u251c\u2310.SAV", "\xc3\xa9", "\u251c\u2310",
+                                      "RXSAVE\xc3\xa9.SAV"}),
+            (std::vector<std::string>{fields[7], fields[8], fields[9], fields[13]}));
   // The newest is reported by its file's own name; a number that is no digit is refused.
   for (const char* number : {"",
                              "\x9b"
@@ -406,6 +413,48 @@ TEST(Boundary, MapAndDocumentAreOfTheSaveTheReportShows) {
   no_items.add("SAVES/RXSAVE4.SAV", save.bytes());
   no_items.read_for("");
   EXPECT_EQ(0, ridedov_game_map_json(no_items.game.get(), ""));
+}
+
+TEST(Boundary, AViewAskedByASavesNameIsOfThatVeryEntry) {
+  Picked picked;
+  const Game& game = picked.game;
+  picked.add("SAVES/RXSAVEab.SAV", a_save("Lettered"), local_ms(2024, 4, 1, 12, 0, 0));
+  picked.add("SAVES/RXSAVE<a.SAV", a_save("Angled"), local_ms(2024, 4, 1, 12, 10, 0));
+  // Twins but for letter case: `ridedov 5x` opens the exact one, the other only by its name.
+  picked.add("SAVES/RXSAVE5x.SAV", a_save("Exact"), local_ms(2024, 4, 1, 12, 20, 0));
+  picked.add("SAVES/rxsave5x.sav", a_save("Twin"), local_ms(2024, 4, 1, 12, 30, 0));
+  picked.add("SAVES/RXSAVE3.SAV", a_save("Numbered"), local_ms(2024, 5, 1, 12, 0, 0));
+  picked.add("tessmere.lst", an_item_list());
+  struct Case {
+    const char* save;
+    const char* first_text;
+  };
+  for (const Case& c : {Case{"RXSAVEab.SAV", "Lettered"}, Case{"RXSAVE<a.SAV", "Angled"},
+                        Case{"rxsave5x.sav", "Twin"}, Case{"5x", "Exact"},
+                        Case{"RXSAVE5x.SAV", "Exact"}, Case{"", "Numbered"}}) {
+    SCOPED_TRACE(c.save);
+    picked.read_for(c.save);
+    ASSERT_EQ(1, ridedov_game_map_json(game.get(), c.save));
+    ridedov::fixture::JsonValue doc;
+    std::string error;
+    ASSERT_TRUE(ridedov::fixture::parse_json(output_of(game), &doc, &error)) << error;
+    EXPECT_EQ(c.first_text, doc["save"]["first_text"].text);
+    ASSERT_EQ(1, ridedov_game_map_svg(game.get(), c.save));
+  }
+  // Only that save's bytes are asked for, and the item list's once given stay.
+  EXPECT_EQ((std::vector<std::string>{"SAVES/RXSAVE<a.SAV 3615065"}),
+            picked.read_for("RXSAVE<a.SAV"));
+  // Compared by their names, as a followed folder compares the save shown with the last.
+  ASSERT_EQ(2, ridedov_game_files_to_read_both(game.get(), "RXSAVEab.SAV", "rxsave5x.sav"));
+  EXPECT_EQ(
+      (std::vector<std::string>{"SAVES/RXSAVEab.SAV", "3615065", "SAVES/rxsave5x.sav", "3615065"}),
+      fields_of(game));
+  // The program's own rule for a number is kept, and a name the folder lacks names no save.
+  for (const char* save : {"ab", "RXSAVEzz.SAV"}) {
+    SCOPED_TRACE(save);
+    picked.read_for(save);
+    EXPECT_EQ(0, ridedov_game_map_json(game.get(), save));
+  }
 }
 
 }  // namespace

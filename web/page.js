@@ -74,7 +74,7 @@ function createPage(state) {
     const number = viewNumberOf(shownSave(state));
     const other = state.saves.find((save) => save.name === state.compareWith && !save.isFolder);
     if (!other || other === shownSave(state)) return state.game.mapJson(number);
-    return state.game.mapJson(number, { compareWith: other.number });
+    return state.game.mapJson(number, { compareWith: viewNumberOf(other) });
   }
 
   // Shows the selected save: read now, or as the following just read it (`read`).
