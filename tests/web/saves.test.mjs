@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { copyFileSync, utimesSync } from 'node:fs';
 import { join } from 'node:path';
 import { finish, launchChromium, openPageFile } from './chromium.mjs';
-import { browserZone, runMapJson, writeGame } from './games.mjs';
+import { browserZone, writeGame } from './games.mjs';
 
 let browser;
 let context;
@@ -76,8 +76,8 @@ test('saves named by no number: each chosen shows its own board', async () => {
   await finish(page, 'named saves');
 });
 
-// Thousands of saves, one a character or two after RXSAVE of every sort a name may hold, most of
-// them the same small bytes; the one chosen far down the list has texts of its own.
+// Thousands of saves, RXSAVE and two characters of every sort a name may hold, all but two of
+// them the same small bytes.
 test('a folder of thousands of saves: one far down the list is the one shown', { timeout: 300_000 }, async () => {
   const dir = writeGame(
     'thousands',
@@ -99,26 +99,30 @@ test('a folder of thousands of saves: one far down the list is the one shown', {
       ++count;
     }
   }
-  // The chosen save: texts of its own, under a name no number gives.
+  // Texts of their own: a save under a name no number gives, and a twin but for letter case of
+  // RXSAVE5x.SAV, which `ridedov 5x` opens.
   const far = 'RXSAVEz{.SAV';
-  copyFileSync(join(saves, 'RXSAVE2.SAV'), join(saves, far));
-  utimesSync(join(saves, far), old, old);
+  const twin = 'rxsave5x.sav';
+  for (const name of [far, twin]) {
+    copyFileSync(join(saves, 'RXSAVE2.SAV'), join(saves, name));
+    utimesSync(join(saves, name), old, old);
+  }
+  ++count;
   const page = await pickFolder(dir);
   const rows = await page.locator('.save .name').allTextContents();
   assert.equal(rows.length, count);
   const index = rows.indexOf(far);
   assert.ok(index > rows.length * 0.7, `${far} is far down the list (row ${index + 1} of ${rows.length})`);
   assert.deepEqual(await boardOf(page, 'RXSAVE9.SAV', 'RXSAVE9.SAV'), { board: true, file: 'RXSAVE9.SAV', first: 'Newest' });
-  for (const [name, first] of [
-    [far, 'Far down'],
-    ['RXSAVE5x.SAV', 'Common'],
-    ['RXSAVE2.SAV', 'Far down'],
-    ['RXSAVEQ<.SAV', 'Common'],
+  // Each after one of another file, as the board names it: RXSAVE and the number.
+  for (const [name, file, first] of [
+    [far, far, 'Far down'],
+    [twin, 'RXSAVE5x.SAV', 'Far down'],
+    ['RXSAVEQ<.SAV', 'RXSAVEQ<.SAV', 'Common'],
+    ['RXSAVE5x.SAV', 'RXSAVE5x.SAV', 'Common'],
   ]) {
     await chooseSave(page, name);
-    assert.deepEqual(await boardOf(page, name, name), { board: true, file: name, first }, name);
+    assert.deepEqual(await boardOf(page, name, file), { board: true, file, first }, name);
   }
-  // A save the program names by its number shows what ridedov-map draws for it.
-  assert.equal(runMapJson(dir, ['5x']).save.file, 'RXSAVE5x.SAV');
   await finish(page, 'thousands of saves');
 });
