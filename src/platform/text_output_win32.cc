@@ -74,6 +74,16 @@ HANDLE console_of(std::FILE* stream) {
   return console ? handle : nullptr;
 }
 
+// The reason a stream's write failed. A pipe whose reader is gone fails the write with
+// ERROR_NO_DATA (Wine: ERROR_PIPE_NOT_CONNECTED), which the C runtime tells as EINVAL: it is
+// EPIPE, as on POSIX systems.
+int stream_failure() {
+  const DWORD system = ::GetLastError();
+  if (system == ERROR_NO_DATA || system == ERROR_PIPE_NOT_CONNECTED || system == ERROR_BROKEN_PIPE)
+    return EPIPE;
+  return errno != 0 ? errno : EIO;
+}
+
 }  // namespace
 
 TextOutput open_standard_output(std::FILE* stream) {
@@ -103,8 +113,9 @@ int write_message_line(std::FILE* stream, std::string_view line) {
       &text);
   text += '\n';
   errno = 0;
+  ::SetLastError(ERROR_SUCCESS);
   // What the stream holds goes first, so that the lines keep their order.
-  if (std::fflush(stream) != 0) return errno != 0 ? errno : EIO;
+  if (std::fflush(stream) != 0) return stream_failure();
   if (console != nullptr) {
     ConsoleOutput device(console);
     const int error = device.write(text);
@@ -112,7 +123,7 @@ int write_message_line(std::FILE* stream, std::string_view line) {
   }
   const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
   if (std::fflush(stream) == 0 && written && std::ferror(stream) == 0) return 0;
-  return errno != 0 ? errno : EIO;
+  return stream_failure();
 }
 
 void write_bytes_unchanged(std::FILE* stream) { ::_setmode(::_fileno(stream), _O_BINARY); }
