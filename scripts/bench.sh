@@ -7,7 +7,8 @@
 #   - ridedov-map's JSON and page against ridedov's reports of the same saves;
 #   - the instructions each command takes under valgrind's callgrind, which the machine's load
 #     does not change;
-#   - the page's times in headless Chromium, for the largest save.
+#   - the page's times in headless Chromium, for the largest save;
+#   - the processor time an idle ridedov-map --watch takes with 100,000 files in SAVES.
 # A wall-time figure is the median over all rounds of the figure within each round (a ratio of
 # two runs a few milliseconds apart, which meet the same load). The rounds run in batches one
 # after the other; a verdict holds only when the median of every batch falls on the same side
@@ -25,7 +26,8 @@
 #
 # Environment: BENCH_BUILD (build folder, default build-bench), BENCH_RESULTS (the file to
 # write, default bench/results.md; the README is updated only for the default), BENCH_BATCH
-# (rounds per batch, default 15), BENCH_BATCHES (default 9), BENCH_PAGE_RUNS (default 5).
+# (rounds per batch, default 15), BENCH_BATCHES (default 9), BENCH_PAGE_RUNS (default 5),
+# BENCH_IDLE_SECONDS (how long each idle watch is measured, default 10).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -35,6 +37,7 @@ results=${BENCH_RESULTS:-$default_results}
 batch=${BENCH_BATCH:-15}
 batches=${BENCH_BATCHES:-9}
 page_runs=${BENCH_PAGE_RUNS:-5}
+idle_seconds=${BENCH_IDLE_SECONDS:-10}
 
 note() { echo "bench: $*" >&2; }
 
@@ -253,6 +256,38 @@ if [ "$have_page" = yes ]; then
     "$page_file" "$games/largest" "$page_runs")"
 fi
 
+# --- An idle watch: the typical save among 100,000 other files in SAVES, nothing changing. Its
+# processor time (user and system, from /proc/PID/stat) over $idle_seconds seconds, once it has
+# written the page, at each interval.
+idle_files=100000
+idle_intervals=(1 0.2)
+declare -A idle_cpu
+idle_dir=$games/idle
+mkdir -p "$idle_dir/SAVES"
+cp "$games/typical/SAVES/RXSAVE1.SAV" "$idle_dir/SAVES/"
+cp "$games/typical/"*.lst "$idle_dir/"
+(cd "$idle_dir/SAVES" && seq -f "NOTE%06g.TXT" "$idle_files" | xargs touch)
+ticks=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+for interval in "${idle_intervals[@]}"; do
+  rm -f "$idle_dir/watch.out"
+  "$map" -C "$idle_dir" --watch --interval "$interval" -o "$idle_dir/q.html" \
+    >"$idle_dir/watch.out" 2>&1 &
+  watch_pid=$!
+  for ((i = 0; i < 600; i++)); do
+    grep -q ' -> ' "$idle_dir/watch.out" 2>/dev/null && break
+    sleep 0.1
+  done
+  sleep 1 # the look that follows its own write
+  before=$(cpu_ticks "$watch_pid")
+  sleep "$idle_seconds"
+  after=$(cpu_ticks "$watch_pid")
+  kill -TERM "$watch_pid"
+  wait "$watch_pid" || true
+  idle_cpu[$interval]=$(calc "%.4f" "($after - $before) / $ticks / $idle_seconds")
+done
+rm -rf "$idle_dir/SAVES"
+
 # --- The tables and verdicts, into one file.
 stat_of() { round_stat "$1" "$2"; }
 ms() { calc "%.2f" "$1 / 1000"; }
@@ -370,6 +405,17 @@ instr_line() { # instr_line VALUE MIN MAX TEXT
     echo "Not measured: missing ${page_missing[*]}."
   fi
   echo
+  echo "## The idle watch"
+  echo
+  echo "\`ridedov-map --watch\` on the typical save with $idle_files other files in SAVES, nothing"
+  echo "changing: its processor time (user and system) over $idle_seconds seconds, as a share of one core."
+  echo
+  printf '| %-10s | %12s |\n' interval "core share"
+  printf '|%s|%s|\n' ------------ -------------:
+  for interval in "${idle_intervals[@]}"; do
+    printf '| %-10s | %12s |\n' "$interval s" "$(calc "%.4f" "${idle_cpu[$interval]}")"
+  done
+  echo
   echo "## Targets"
   echo
   figure_line "$report_samples" typical - 1.5 "typical save within 1.5x its floor (wall)"
@@ -396,6 +442,12 @@ instr_line() { # instr_line VALUE MIN MAX TEXT
       instr_line "$(calc "%.4f" "(${map_instr[largest.$kind]} - ${map_instr[places.$kind]}) / (${map_instr[tenth.$kind]} - ${map_instr[places.$kind]})")" \
         9 11 "--format $kind linear in the events: the largest (10x the tenth's events) takes 9 to 11x the tenth's instructions above the places save's"
     fi
+  done
+  for interval in "${idle_intervals[@]}"; do
+    v=$(verdict "${idle_cpu[$interval]}" "${idle_cpu[$interval]}" - 0.01)
+    judge "idle watch at --interval $interval" "$v"
+    echo "- an idle watch with $idle_files files in SAVES at --interval $interval under 1% of a core:" \
+      "$(calc "%.2f" "${idle_cpu[$interval]} * 100")%, $v"
   done
   echo
   met=$((judged - ${#missed[@]} - ${#undecided[@]}))

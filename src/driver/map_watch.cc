@@ -1,6 +1,5 @@
 #include "driver/map_watch.h"
 
-#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -106,7 +105,7 @@ class Watcher {
   bool tell(const std::string& line) {
     const int failure = platform::write_message_line(out_, line);
     if (failure == 0) return true;
-    if (failure == EPIPE) platform::end_as_closed_pipe_ends();
+    if (platform::is_closed_pipe(out_, failure)) platform::end_as_closed_pipe_ends();
     print_message(err_, std::string("cannot write to standard output: ") + std::strerror(failure));
     return false;
   }

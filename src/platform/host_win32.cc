@@ -1,4 +1,4 @@
-// The host on Windows: names are looked up entry by entry in folder listings (FindFirstFileExW),
+// The host on Windows: names are looked up entry by entry in folder listings (with file ids),
 // and the part of a file that reads can reach is read whole at open. Names cross this layer as
 // UTF-8, so the listing's byte order and the names it yields are those the POSIX host gives for
 // the same files.
@@ -30,21 +30,6 @@
 namespace ridedov::platform {
 
 namespace {
-
-// Owns a directory search.
-class Search {
- public:
-  explicit Search(HANDLE handle) : handle_(handle) {}
-  Search(const Search&) = delete;
-  Search& operator=(const Search&) = delete;
-  ~Search() {
-    if (handle_ != INVALID_HANDLE_VALUE) ::FindClose(handle_);
-  }
-  HANDLE get() const { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 // The first min(size, reach) bytes of the file, read once at open, as the POSIX host does: a
 // file rewritten while the report runs changes nothing it shows. A read that ends early (the
@@ -78,39 +63,63 @@ struct Listed {
   DWORD attributes = 0;
   FILETIME last_write{};
   std::int64_t size = 0;
+  std::uint64_t volume = 0;  // the folder's volume serial number
+  std::uint64_t file_id = 0;
+  std::int64_t changed = 0;  // the last change of the entry, 100 ns steps since 1601
 };
 
+FILETIME file_time_of(const LARGE_INTEGER& time) {
+  FILETIME t;
+  t.dwLowDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(time.QuadPart) & 0xFFFFFFFFu);
+  t.dwHighDateTime = static_cast<DWORD>(static_cast<std::uint64_t>(time.QuadPart) >> 32);
+  return t;
+}
+
 // The entries of the folder that `prefix` leads to ("" for the current directory, else a path
-// ending in "\"), "." and ".." left out, in the order the file system yields them. On failure
-// returns false with an errno code.
+// ending in "\"), "." and ".." left out, in the order the file system yields them, with each
+// file's index on its volume. On failure returns false with an errno code.
 bool read_entries(const std::wstring& prefix, std::vector<Listed>* entries, int* code) {
   entries->clear();
-  const std::wstring pattern = prefix + L"*";
-  WIN32_FIND_DATAW data;
-  // Basic information: the 8.3 short names are not wanted. Large fetch: fewer round trips.
-  Search search(::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
-                                   nullptr, FIND_FIRST_EX_LARGE_FETCH));
-  if (search.get() == INVALID_HANDLE_VALUE) {
-    const DWORD error = ::GetLastError();
-    // A drive's root folder has no "." entry, so an empty one yields nothing at all.
-    if (error == ERROR_FILE_NOT_FOUND) return true;
-    *code = errno_of(error);
+  const std::wstring folder = prefix.empty() ? L"." : prefix;
+  Handle dir(::CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!dir.valid()) {
+    *code = errno_of(::GetLastError());
     return false;
   }
-  do {
-    if (std::wcscmp(data.cFileName, L".") == 0 || std::wcscmp(data.cFileName, L"..") == 0) {
-      continue;
+  BY_HANDLE_FILE_INFORMATION about;
+  const std::uint64_t volume =
+      ::GetFileInformationByHandle(dir.get(), &about) ? about.dwVolumeSerialNumber : 0;
+  // 8-byte aligned, as the records need; large, for few round trips.
+  std::vector<LONGLONG> buffer(8192);
+  const auto bytes = static_cast<DWORD>(buffer.size() * sizeof(LONGLONG));
+  FILE_INFO_BY_HANDLE_CLASS next = FileIdBothDirectoryRestartInfo;
+  while (::GetFileInformationByHandleEx(dir.get(), next, buffer.data(), bytes)) {
+    next = FileIdBothDirectoryInfo;
+    const auto* at = reinterpret_cast<const unsigned char*>(buffer.data());
+    while (true) {
+      const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+      const std::wstring name(info->FileName, info->FileNameLength / sizeof(WCHAR));
+      if (name != L"." && name != L"..") {
+        Listed entry;
+        entry.wide_name = name;
+        entry.name = utf8_of(name.c_str());
+        entry.attributes = info->FileAttributes;
+        entry.last_write = file_time_of(info->LastWriteTime);
+        entry.size = info->EndOfFile.QuadPart;
+        entry.volume = volume;
+        entry.file_id = static_cast<std::uint64_t>(info->FileId.QuadPart);
+        entry.changed = info->ChangeTime.QuadPart;
+        entries->push_back(std::move(entry));
+      }
+      if (info->NextEntryOffset == 0) break;
+      at += info->NextEntryOffset;
     }
-    Listed entry;
-    entry.wide_name = data.cFileName;
-    entry.name = utf8_of(data.cFileName);
-    entry.attributes = data.dwFileAttributes;
-    entry.last_write = data.ftLastWriteTime;
-    entry.size = (static_cast<std::int64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    entries->push_back(std::move(entry));
-  } while (::FindNextFileW(search.get(), &data));
+  }
   const DWORD error = ::GetLastError();
-  if (error != ERROR_NO_MORE_FILES) {
+  // A drive's root folder has no "." entry, so an empty one yields nothing at all.
+  if (error != ERROR_NO_MORE_FILES && error != ERROR_FILE_NOT_FOUND) {
     *code = errno_of(error);
     return false;
   }
@@ -264,6 +273,9 @@ class Win32Host final : public Host {
         entry.size = size;
         entry.modified =
             (static_cast<std::int64_t>(last_write.dwHighDateTime) << 32) | last_write.dwLowDateTime;
+        entry.volume = item.volume;
+        entry.file_index = item.file_id;
+        entry.changed = item.changed;
       }
       entry.name = std::move(item.name);
       entries->push_back(std::move(entry));

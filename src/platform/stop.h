@@ -4,6 +4,8 @@
 #ifndef RIDEDOV_PLATFORM_STOP_H_
 #define RIDEDOV_PLATFORM_STOP_H_
 
+#include <cstdio>
+
 namespace ridedov::platform {
 
 class StopRequest {
@@ -26,6 +28,11 @@ class StopRequest {
 /// POSIX, which a shell takes for a reader gone and says nothing of; with status 1 on Windows,
 /// which has no such signal. Nothing is printed.
 [[noreturn]] void end_as_closed_pipe_ends();
+
+/// True when a write to `stream` that failed with the errno value `code` failed because the
+/// reader of its pipe is gone: EPIPE on POSIX; on Windows, whose C library says EINVAL, any
+/// failed write to a pipe.
+bool is_closed_pipe(std::FILE* stream, int code);
 
 /// The system's part of a stop request (stop_posix.cc, stop_win32.cc): begun after the signals'
 /// own, ended before it.

@@ -71,6 +71,8 @@ void begin_stop_wakes() {}
 void end_stop_wakes() {}
 bool stop_woken() { return false; }
 
+bool is_closed_pipe(std::FILE*, int code) { return code == EPIPE; }
+
 void end_as_closed_pipe_ends() {
   std::signal(SIGPIPE, SIG_DFL);
   sigset_t pipe_signal;

@@ -1,5 +1,9 @@
 #include "platform/stop_win32.h"
 
+#include <io.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/stop.h"
@@ -63,6 +67,14 @@ int wait_until_stop(const StopRequest& stop, const HANDLE* handles, std::size_t 
 bool StopRequest::wait(double seconds) const {
   wait_until_stop(*this, nullptr, 0, seconds);
   return !requested();
+}
+
+bool is_closed_pipe(std::FILE* stream, int code) {
+  if (code == EPIPE) return true;
+  // A write to a pipe fails once its reader is gone (ERROR_NO_DATA, which the C library gives
+  // as EINVAL): a pipe's reader takes whatever comes.
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream)));
+  return handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_PIPE;
 }
 
 void end_as_closed_pipe_ends() { std::_Exit(1); }
