@@ -76,6 +76,10 @@ text::MessageMode message_mode(std::FILE* stream);
 /// that takes Unicode text through that interface. Returns 0, or the errno value of the failure.
 int write_message_line(std::FILE* stream, std::string_view line);
 
+/// Writes `line` as `mode` shows it and a line break to the C stream, and flushes it. Returns 0,
+/// or the errno value of the failure (EIO when the stream sets none).
+int write_message_text(std::FILE* stream, text::MessageMode mode, std::string_view line);
+
 /// Makes the stream write bytes exactly as given: no line-end translation on hosts that
 /// translate (Windows); nothing elsewhere.
 void write_bytes_unchanged(std::FILE* stream);

@@ -4,9 +4,7 @@
 #include <locale.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <string>
 
 #include "platform/text_output.h"
 
@@ -42,13 +40,7 @@ text::MessageMode message_mode(std::FILE* stream) {
 }
 
 int write_message_line(std::FILE* stream, std::string_view line) {
-  std::string text;
-  text::append_message_text(message_mode(stream), line, &text);
-  text += '\n';
-  errno = 0;
-  const bool written = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
-  if (std::fflush(stream) == 0 && written && std::ferror(stream) == 0) return 0;
-  return errno != 0 ? errno : EIO;
+  return write_message_text(stream, message_mode(stream), line);
 }
 
 void write_bytes_unchanged(std::FILE*) {}
