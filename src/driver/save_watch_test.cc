@@ -1,8 +1,13 @@
 #include "driver/save_watch.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -142,6 +147,44 @@ TEST(SaveWatch, ALookListsEachFolderOnceAndNamesTheFolderOfTheSaves) {
   }
   platform::MemoryHost bare;
   EXPECT_EQ("", look_at_game(bare, true, "").saves_folder) << "no SAVES";
+}
+
+// On the system's host: a save put in place by a rename, or rewritten in place, with its old
+// size and times set back, looks other than it did.
+TEST(SaveWatch, ASaveRestoredWithItsTimesLooksChangedOnTheSystemsHost) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "ridedov-look-XXXXXX").string();
+  ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
+  const fs::path game = pattern;
+  fs::create_directory(game / "SAVES");
+  const auto write = [](const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+  };
+  const fs::path save = game / "SAVES" / "RXSAVE1.SAV";
+  write(save, "first bytes");
+  const struct timespec times[2] = {{1700000000, 0}, {1700000000, 0}};
+  ASSERT_EQ(0, ::utimensat(AT_FDCWD, save.c_str(), times, 0));
+  std::string error;
+  const auto host = platform::make_system_host_at(game.string(), &error);
+  ASSERT_NE(nullptr, host) << error;
+  const GameLook first = look_at_game(*host, true, "");
+  ASSERT_TRUE(first.save.present);
+
+  write(game / "SAVES" / "restore.tmp", "other bytes");
+  ASSERT_EQ(0, ::utimensat(AT_FDCWD, (game / "SAVES" / "restore.tmp").c_str(), times, 0));
+  fs::rename(game / "SAVES" / "restore.tmp", save);
+  const GameLook renamed = look_at_game(*host, true, "");
+  EXPECT_EQ(first.save.size, renamed.save.size);
+  EXPECT_EQ(first.save.modified, renamed.save.modified);
+  EXPECT_NE(first, renamed) << "another file in its place";
+
+  write(save, "third bytes");
+  ASSERT_EQ(0, ::utimensat(AT_FDCWD, save.c_str(), times, 0));
+  const GameLook rewritten = look_at_game(*host, true, "");
+  EXPECT_EQ(renamed.save.file_index, rewritten.save.file_index);
+  EXPECT_EQ(renamed.save.modified, rewritten.save.modified);
+  EXPECT_NE(renamed, rewritten) << "the same file, its status changed since";
+  fs::remove_all(game);
 }
 
 }  // namespace

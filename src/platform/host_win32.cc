@@ -262,7 +262,7 @@ class Win32Host final : public Host {
       bool reachable = true;
       if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         constexpr DWORD kMarks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-        reachable = follow(prefix + item.wide_name, &attributes, &last_write, &size);
+        reachable = follow(prefix + item.wide_name, &attributes, &last_write, &size, &item);
         attributes = (attributes & ~kMarks) | (item.attributes & kMarks);
       }
       if (reachable) {
@@ -284,9 +284,10 @@ class Win32Host final : public Host {
   }
 
  private:
-  // The attributes and last-write time of what a link leads to; false when it leads nowhere.
+  // The attributes, last-write time and size of what a link leads to, and which file that is
+  // (in *target); false when it leads nowhere.
   static bool follow(const std::wstring& name, DWORD* attributes, FILETIME* last_write,
-                     std::int64_t* size) {
+                     std::int64_t* size, Listed* target) {
     // Backup semantics: folders open too. No access right is asked for: only the attributes.
     Handle handle(::CreateFileW(name.c_str(), 0,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -296,6 +297,8 @@ class Win32Host final : public Host {
     *attributes = info.dwFileAttributes;
     *last_write = info.ftLastWriteTime;
     *size = (static_cast<std::int64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    target->volume = info.dwVolumeSerialNumber;
+    target->file_id = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
     return true;
   }
   std::wstring root_;
