@@ -1,7 +1,6 @@
 #include "driver/run.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "driver/exit_codes.h"
 #include "support/save_builder.h"
+#include "support/temp_folder.h"
 
 namespace ridedov::driver {
 namespace {
@@ -66,19 +66,13 @@ Output run_with(platform::Host& host, const std::vector<std::string>& args) {
 class RunTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "ridedov-run-XXXXXX").string();
-    ASSERT_NE(nullptr, ::mkdtemp(pattern.data()));
-    root_ = pattern;
     old_cwd_ = fs::current_path();
     fs::current_path(root_);
   }
-  void TearDown() override {
-    fs::current_path(old_cwd_);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  void TearDown() override { fs::current_path(old_cwd_); }
 
-  fs::path root_;
+  fixture::TempFolder folder_{"run"};
+  fs::path root_ = folder_.path();
   fs::path old_cwd_;
 };
 

@@ -15,10 +15,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <thread>
 
+#include "support/scoped_variable.h"
+#include "support/temp_folder.h"
 #include "support/unprivileged.h"
 
 namespace ridedov::platform {
@@ -26,58 +27,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under /tmp, removed with all in it.
-class Folder {
+using fixture::read_text;
+using fixture::ScopedVariable;
+
+// A fresh folder under /tmp itself, which the unprivileged user may reach whatever TMPDIR names.
+class Folder : public fixture::TempFolder {
  public:
-  Folder() {
-    std::string pattern = "/tmp/ridedov-desktop-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-  }
-  ~Folder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  Folder() : TempFolder("desktop", Others::kKeptOut, Removal::kAsLeft, Base::kTmp) {}
 };
-
-// An environment variable set (or, with no value, unset) for as long as the object lives.
-class Setting {
- public:
-  Setting(const char* name, std::optional<std::string> value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~Setting() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  Setting(const Setting&) = delete;
-  Setting& operator=(const Setting&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 bool wait_for_file(const std::string& path) {
   for (int i = 0; i < 500 && !fs::exists(path); ++i) {
@@ -130,7 +87,7 @@ TEST(PathIn, JoinsWithOneSeparator) {
 // The usual folder when it is the user's alone; a fresh one whatever else is there.
 TEST(PrivateTemporaryFolder, AFolderOfTheUsersAloneWhateverIsThere) {
   Folder tmp;
-  const Setting tmpdir("TMPDIR", tmp.path());
+  const ScopedVariable tmpdir("TMPDIR", tmp.path());
   const std::string usual = tmp / ("ridedov-" + std::to_string(::getuid()));
   struct Case {
     const char* what;
@@ -198,7 +155,7 @@ TEST(PrivateTemporaryFolder, AFolderOfTheUsersAloneWhateverIsThere) {
     }
   }
   // Nowhere to make one: the system's reason.
-  const Setting missing("TMPDIR", tmp / "gone");
+  const ScopedVariable missing("TMPDIR", tmp / "gone");
   std::string folder;
   std::string error;
   EXPECT_FALSE(private_temporary_folder(&folder, &error));
@@ -217,7 +174,7 @@ TEST(TemporaryFolder, ARelativeTmpdirIsPassedOverAndNamed) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.tmpdir.value_or("(unset)"));
-    const Setting tmpdir("TMPDIR", c.tmpdir);
+    const ScopedVariable tmpdir("TMPDIR", c.tmpdir);
     EXPECT_EQ(c.folder, temporary_folder());
     EXPECT_EQ(c.passed_over, passed_over_tmpdir());
   }
@@ -237,7 +194,7 @@ TEST(OpenInBrowser, StartsTheBrowserDetachedAndReturnsAtOnce) {
                             "  sleep 0.02; i=$((i+1)); done\n"
                             "printf '%s\\n' \"$@\" >\"$0.done\"\n";
   ::chmod(browser.c_str(), 0755);
-  const Setting variable("BROWSER", browser + " --new %s");
+  const ScopedVariable variable("BROWSER", browser + " --new %s");
 
   // Standard output and error go to files for the call, so the test sees what the browser gets.
   std::fflush(nullptr);

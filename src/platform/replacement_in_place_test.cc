@@ -15,8 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +22,7 @@
 #include "platform/replacement.h"
 #include "platform/replacement_system.h"
 #include "platform/signals.h"
+#include "support/temp_folder.h"
 #include "support/unprivileged.h"
 
 namespace ridedov::platform {
@@ -31,44 +30,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Folder {
+using fixture::entries_of;
+using fixture::read_text;
+using fixture::write_text;
+
+// A folder other users may look in, given back its modes before it goes, since some cases take
+// the owner's write permission away.
+class Folder : public fixture::TempFolder {
  public:
-  Folder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/ridedov-keep-XXXXXX";
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    path_ = pattern;
-    ::chmod(path_.c_str(), 0755);
-  }
-  ~Folder() {
-    ::chmod(path_.c_str(), 0755);
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  Folder(const Folder&) = delete;
-  Folder& operator=(const Folder&) = delete;
-
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
+  Folder() : TempFolder("keep", Others::kMayLook, Removal::kReopened) {}
 };
-
-void write_text(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::size_t entry_count(const std::string& folder) {
-  return static_cast<std::size_t>(
-      std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
-}
 
 struct stat stat_of(const std::string& path) {
   struct stat info {};
@@ -168,6 +139,14 @@ struct Contents {
   std::string new_bytes;  // several pieces of an in-place write
 };
 
+// `target` made afresh with `bytes`, and `other` a second name of the same file.
+void make_linked(const std::string& target, const std::string& other, const std::string& bytes) {
+  fs::remove(target);
+  fs::remove(other);
+  write_text(target, bytes);
+  ASSERT_EQ(0, ::link(target.c_str(), other.c_str()));
+}
+
 std::vector<Contents> content_cases() {
   return {{"longer than the old", std::string(150000, 'o'), std::string(200000, 'n')},
           {"shorter than the old", std::string(150000, 'o'), std::string(70000, 'n')}};
@@ -180,10 +159,7 @@ TEST(InPlace, AFailureAtAnyStepLeavesTheOldBytesOrTheNew) {
   for (const Contents& c : content_cases()) {
     for (int at = 1;; ++at) {
       SCOPED_TRACE(std::string(c.label) + ", step " + std::to_string(at));
-      fs::remove(target);
-      fs::remove(other);
-      write_text(target, c.old_bytes);
-      ASSERT_EQ(0, ::link(target.c_str(), other.c_str()));
+      ASSERT_NO_FATAL_FAILURE(make_linked(target, other, c.old_bytes));
       Injected* files = nullptr;
       std::unique_ptr<Replacement> file =
           begin_injected(target, at, Injected::Fault::kFail, &files);
@@ -203,7 +179,7 @@ TEST(InPlace, AFailureAtAnyStepLeavesTheOldBytesOrTheNew) {
       EXPECT_EQ(std::strerror(EIO), error);
       // Past the cut the new content is in place and only the flush failed.
       EXPECT_EQ(after_cut ? c.new_bytes : c.old_bytes, read_text(other));
-      EXPECT_EQ(2u, entry_count(dir.path()));
+      EXPECT_EQ(2u, entries_of(dir.path()).size());
     }
   }
 }
@@ -215,10 +191,7 @@ TEST(InPlace, ASignalAtAnyStepWaitsUntilTheNewBytesAreWhole) {
   for (const Contents& c : content_cases()) {
     for (int at = 1;; ++at) {
       SCOPED_TRACE(std::string(c.label) + ", step " + std::to_string(at));
-      fs::remove(target);
-      fs::remove(other);
-      write_text(target, c.old_bytes);
-      ASSERT_EQ(0, ::link(target.c_str(), other.c_str()));
+      ASSERT_NO_FATAL_FAILURE(make_linked(target, other, c.old_bytes));
       const pid_t child = ::fork();
       if (child == 0) {
         guard_replacements_against_signals();
@@ -257,7 +230,7 @@ TEST(InPlace, AWritableFileInAFolderTheUserMayNotWriteIsWrittenInPlace) {
   EXPECT_EQ("", replace_unprivileged(target, "new"));
   EXPECT_EQ("new", read_text(target));
   EXPECT_EQ(inode, stat_of(target).st_ino);
-  EXPECT_EQ(1u, entry_count(dir.path()));
+  EXPECT_EQ(1u, entries_of(dir.path()).size());
   // A file not there yet still needs the folder.
   EXPECT_EQ("Permission denied", replace_unprivileged(dir / "new.html", "new"));
 }
@@ -278,7 +251,7 @@ TEST(InPlace, AFileOfAnotherOwnerKeepsItsOwnerWhenAGroupMemberWritesIt) {
   EXPECT_EQ(0u, after.st_uid);
   EXPECT_EQ(who.gid, after.st_gid);
   EXPECT_EQ(0664u, after.st_mode & 07777);
-  EXPECT_EQ(1u, entry_count(dir.path()));
+  EXPECT_EQ(1u, entries_of(dir.path()).size());
 }
 
 // A POSIX ACL as the system.posix_acl_* attributes hold it: a version, then entries of a tag,
@@ -346,7 +319,7 @@ TEST(Attributes, AnAclAndExtendedAttributesGoWithTheNewContent) {
   EXPECT_EQ(std::string("none: ") + std::strerror(ENODATA),
             attribute(target, "system.posix_acl_access"));
   EXPECT_EQ(0600u, stat_of(target).st_mode & 07777);
-  EXPECT_EQ(1u, entry_count(dir.path()));
+  EXPECT_EQ(1u, entries_of(dir.path()).size());
 }
 
 const char kForeignLink[] = "not following a symbolic link of another user in a shared folder";
@@ -388,8 +361,8 @@ TEST(Links, InAStickyFolderForAllOnlyALinkOfTheUserOrTheFoldersOwnerIsFollowed) 
     EXPECT_EQ(c.followed ? "" : kForeignLink, error);
     EXPECT_EQ(c.followed ? "new" : "old", read_text(mine));
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(1u, entry_count(shared));
-    EXPECT_EQ(2u, entry_count(dir.path()));
+    EXPECT_EQ(1u, entries_of(shared).size());
+    EXPECT_EQ(2u, entries_of(dir.path()).size());
   }
   // Outside a shared folder another user's link is followed, as the system follows it.
   if (!is_root()) return;

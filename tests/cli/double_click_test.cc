@@ -3,7 +3,6 @@
 // a terminal like any other, where nothing may change.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,38 +18,6 @@ namespace fs = std::filesystem;
 
 const std::string kPrompt = "Press any key to close this window.";
 constexpr int kTimeoutMs = 120 * 1000;  // Wine starts slowly on a loaded machine
-
-bool under_runner() { return std::getenv("RIDEDOV_RUNNER") != nullptr; }
-
-// A Unix path as a Windows program under Wine names it: on drive Z:, with backslashes.
-std::string as_windows_names(const std::string& path) {
-  std::string shown = "Z:" + path;
-  for (char& c : shown) {
-    if (c == '/') c = '\\';
-  }
-  return shown;
-}
-
-// The text a terminal shows for what it received: Wine draws a console with escape sequences,
-// a blank often as "cursor forward"; every other sequence, and CR, is left out.
-std::string visible_text(const std::string& bytes) {
-  std::string text;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r') continue;
-    if (bytes[i] != '\x1b' || i + 1 >= bytes.size() || bytes[i + 1] != '[') {
-      text += bytes[i];
-      continue;
-    }
-    std::size_t end = i + 2;
-    while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
-    if (end < bytes.size() && bytes[end] == 'C') {
-      const std::string count = bytes.substr(i + 2, end - i - 2);
-      text.append(count.empty() ? 1 : static_cast<std::size_t>(std::stoi(count)), ' ');
-    }
-    i = end;
-  }
-  return text;
-}
 
 void write_demo(const std::string& dir) {
   fixture::GameDirectory game;
@@ -77,7 +44,7 @@ TEST(DoubleClick, TheReportWaitsForAKeyOnlyOnAConsoleOfItsOwn) {
   // the prompt after the last, and the program ends only once a key is typed.
   EXPECT_TRUE(console.prompted) << console.result.out;
   EXPECT_TRUE(console.waited);
-  const std::string shown = visible_text(console.result.out);
+  const std::string shown = visible_text(console.result.out, LineFeeds::kKept);
   const std::size_t report_end = shown.rfind("Deliver to Foreign Trader at");
   ASSERT_NE(std::string::npos, shown.find(piped.out.substr(0, piped.out.find('\n')))) << shown;
   ASSERT_NE(std::string::npos, report_end) << shown;
@@ -92,8 +59,9 @@ TEST(DoubleClick, TheReportWaitsForAKeyOnlyOnAConsoleOfItsOwn) {
   setenv("RIDEDOV_RUNNER", runner.c_str(), 1);
   EXPECT_EQ(kExitOk, shared.result.status) << shared.result.err;
   EXPECT_FALSE(shared.prompted);
-  EXPECT_NE(std::string::npos,
-            visible_text(shared.result.out).rfind("Deliver to Foreign Trader at"));
+  EXPECT_NE(
+      std::string::npos,
+      visible_text(shared.result.out, LineFeeds::kKept).rfind("Deliver to Foreign Trader at"));
 }
 
 TEST(DoubleClick, TheMapWithoutArgumentsOpensTheGameItStandsIn) {
@@ -119,8 +87,7 @@ TEST(DoubleClick, TheMapWithoutArgumentsOpensTheGameItStandsIn) {
   const std::string said =
       "Drawing the map of the newest save in " + folder + ", for the web browser.";
   // The console is 80 columns wide: the line breaks it makes are not the program's.
-  std::string shown = visible_text(console.result.out);
-  shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
+  const std::string shown = visible_text(console.result.out, LineFeeds::kDropped);
   EXPECT_NE(std::string::npos, shown.find(said)) << shown;
   EXPECT_GT(shown.rfind(kPrompt), shown.find(said));
   EXPECT_EQ("ridedov-map: no SAVES folder in " + folder + " (is it the game's folder? see -C)\n",

@@ -197,7 +197,7 @@ RunResult run(const std::string& dir, const std::vector<std::string>& args,
               bool closed_pipe = false, Program program = Program::kRidedov,
               bool unprivileged = false) {
   RunResult result = run_once(dir, args, stdout_path, env, closed_pipe, program, unprivileged);
-  const bool wine = !env_or_empty("RIDEDOV_RUNNER").empty();
+  const bool wine = under_runner();
   for (int again = 0; wine && again < 2 && result.status == 1 && result.out.empty() &&
                       result.err.empty() && stdout_path == nullptr;
        ++again) {
@@ -312,23 +312,6 @@ RunResult run_reading(const std::string& dir, const std::vector<std::string>& ar
 
 }  // namespace
 
-TempDir::TempDir() {
-  std::string base = env_or_empty("TMPDIR");
-  if (base.empty()) base = "/tmp";
-  std::string pattern = base + "/ridedov-cli-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("mkdtemp " + pattern + ": " + std::strerror(errno));
-  }
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string TempDir::operator/(const std::string& relative) const { return path_ + "/" + relative; }
-
 RunResult run_program(const std::string& dir, const std::vector<std::string>& args) {
   return run(dir, args, nullptr);
 }
@@ -430,6 +413,33 @@ ConsoleRun run_on_console(Program program, const std::string& dir,
   run.result.err = read_all(err_capture.get());
   if (env_or_empty("RIDEDOV_CRLF") == "1") run.result.err = crlf_to_lf(run.result.err);
   return run;
+}
+
+std::string visible_text(const std::string& bytes, LineFeeds line_feeds) {
+  std::string text;
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' || (bytes[i] == '\n' && line_feeds == LineFeeds::kDropped)) continue;
+    if (bytes[i] != '\x1b' || i + 1 >= bytes.size() || bytes[i + 1] != '[') {
+      text += bytes[i];
+      continue;
+    }
+    std::size_t end = i + 2;
+    while (end < bytes.size() && !(bytes[end] >= 0x40 && bytes[end] <= 0x7E)) ++end;
+    if (end < bytes.size() && bytes[end] == 'C') {
+      const std::string count = bytes.substr(i + 2, end - i - 2);
+      text.append(count.empty() ? 1 : static_cast<std::size_t>(std::stoi(count)), ' ');
+    }
+    i = end;
+  }
+  return text;
+}
+
+bool under_runner() { return !env_or_empty("RIDEDOV_RUNNER").empty(); }
+
+std::string as_windows_names(const std::string& path) {
+  std::string shown = "Z:" + path;
+  std::replace(shown.begin(), shown.end(), '/', '\\');
+  return shown;
 }
 
 bool map_program_known() { return !program_path(Program::kMap).empty(); }

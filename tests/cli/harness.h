@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace ridedov::cli {
 
 /// What one run left behind.
@@ -24,19 +26,9 @@ struct RunResult {
 
 /// A fresh, empty, uniquely named folder under the temporary folder ($TMPDIR or /tmp),
 /// removed with everything in it when the object goes.
-class TempDir {
+class TempDir : public fixture::TempFolder {
  public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& path() const { return path_; }
-  /// The path of `relative` inside the folder.
-  std::string operator/(const std::string& relative) const;
-
- private:
-  std::string path_;
+  TempDir() : TempFolder("cli") {}
 };
 
 /// Runs the program with exactly these arguments (no shell in between), in folder `dir`,
@@ -91,6 +83,22 @@ struct ConsoleRun {
 ConsoleRun run_on_console(Program program, const std::string& dir,
                           const std::vector<std::string>& args, const std::string& prompt,
                           int timeout_ms);
+
+/// Whether a LF run_on_console received is kept in visible_text.
+enum class LineFeeds { kKept, kDropped };
+
+/// The text a terminal shows for what it received: Wine draws a console with escape sequences,
+/// a blank often as "cursor forward" (ESC [ n C, which becomes n blanks); every other sequence
+/// and every CR is left out, and so is every LF with LineFeeds::kDropped (a console 80 columns
+/// wide breaks lines of its own, which are not the program's).
+std::string visible_text(const std::string& bytes, LineFeeds line_feeds);
+
+/// True when RIDEDOV_RUNNER is set and not empty: the programs run under it (Wine, for the
+/// Windows programs).
+bool under_runner();
+
+/// A Unix path as a Windows program under Wine names it: on drive Z:, with backslashes.
+std::string as_windows_names(const std::string& path);
 
 /// False when there is no ridedov-map to run: RIDEDOV_EXE names a program from elsewhere and
 /// RIDEDOV_MAP_EXE is not set.

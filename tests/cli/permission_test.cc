@@ -5,11 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -22,25 +18,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using fixture::entries_of;
+using fixture::read_text;
+using fixture::write_text;
+
 const char kNoFile[] = "No file selected - exiting\n";
-
-std::string read_text(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void write_text(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
-}
-
-std::vector<std::string> entries_of(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // A save whose header names it, so the report shows which file was opened.
 SaveBuilder named_save(const std::string& text) {
@@ -152,8 +134,7 @@ TEST_F(WritePermissions, AWritableFileInAFolderTheUserMayNotWriteIsWrittenInPlac
 
 TEST_F(WritePermissions, AFileOfRootThatItsGroupMayWriteKeepsItsOwner) {
   if (geteuid() != 0) RIDEDOV_SKIP("needs root, to give the file to root and its folder to a user");
-  const char* runner = std::getenv("RIDEDOV_RUNNER");
-  if (runner != nullptr && *runner != '\0') {
+  if (under_runner()) {
     GTEST_SKIP() << "a Windows file has no POSIX owner to keep: under Wine a new file is the "
                     "running user's";
   }

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "support/temp_folder.h"
 
 namespace ridedov::fixture {
 namespace {
@@ -18,22 +18,6 @@ GameDirectory parse_ok(const std::string& text) {
   EXPECT_TRUE(parse_description(text, "t", &game, &error)) << error;
   return game;
 }
-
-class TempDir {
- public:
-  TempDir() {
-    char pattern[] = "/tmp/ridedov-fixture-XXXXXX";
-    if (mkdtemp(pattern) != nullptr) path_ = pattern;
-  }
-  ~TempDir() { std::filesystem::remove_all(path_); }
-  const std::string& path() const { return path_; }
-  void write(const std::string& name, const std::string& text) const {
-    std::ofstream(path_ + "/" + name, std::ios::binary) << text;
-  }
-
- private:
-  std::string path_;
-};
 
 TEST(FixtureText, DescribesTheSameBytesAsTheBuilder) {
   const GameDirectory game = parse_ok(R"(# every statement of a save and an item list
@@ -163,13 +147,13 @@ TEST(FixtureText, FaultsNameTheirLine) {
 }
 
 TEST(FixtureText, IncludeReadsBesideTheIncludingFileAndNamesItInFaults) {
-  TempDir dir;
-  dir.write("world.fixture", "# the map\nlocation 0 5 6 \"Hub\"\n");
-  dir.write("bad.fixture", "location 0 1 1 \"A\"\nlocation 0 2 2 \"B\"\n");
-  dir.write("main.fixture", "save 1\ninclude \"world.fixture\"\nevent 0 giver 3\n");
-  dir.write("broken.fixture", "save 1\ninclude \"bad.fixture\"\n");
-  dir.write("after.fixture", "save 1\ninclude \"world.fixture\"\n\nbogus\n");
-  dir.write("loop.fixture", "include \"loop.fixture\"\n");
+  TempFolder dir("fixture");
+  write_text(dir / "world.fixture", "# the map\nlocation 0 5 6 \"Hub\"\n");
+  write_text(dir / "bad.fixture", "location 0 1 1 \"A\"\nlocation 0 2 2 \"B\"\n");
+  write_text(dir / "main.fixture", "save 1\ninclude \"world.fixture\"\nevent 0 giver 3\n");
+  write_text(dir / "broken.fixture", "save 1\ninclude \"bad.fixture\"\n");
+  write_text(dir / "after.fixture", "save 1\ninclude \"world.fixture\"\n\nbogus\n");
+  write_text(dir / "loop.fixture", "include \"loop.fixture\"\n");
 
   GameDirectory game;
   std::string error;
@@ -195,7 +179,7 @@ TEST(FixtureText, WritesTheDirectoryAndItsStampsInLocalTime) {
       "save 2\nname \"saves/rxsave2.sav\"\n"
       "directory \"SAVES\"\nmtime 1999-12-31 23:59:58\n"
       "items\nmtime 2020-02-29 07:08:09\nitem 1 \"Rope\"\n");
-  TempDir dir;
+  TempFolder dir("fixture");
   std::string error;
   ASSERT_TRUE(write_game_directory(game, dir.path() + "/game", &error)) << error;
 

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "support/temp_folder.h"
+
 namespace ridedov::fixture {
 namespace {
 
@@ -223,9 +225,8 @@ TEST(SaveBuilder, EventReferencesStayValidAsTheQueueGrows) {
 }
 
 TEST(SaveBuilder, WritesTheSaveBelowSavesAndTheItemListBesideIt) {
-  char pattern[] = "/tmp/ridedov-builder-XXXXXX";
-  ASSERT_NE(mkdtemp(pattern), nullptr);
-  const std::string dir = pattern;
+  const TempFolder folder("builder");
+  const std::string& dir = folder.path();
   SaveBuilder save;
   save.first_text("Wanderer");
   const std::string path = save.write_to(dir, "07");
@@ -237,7 +238,6 @@ TEST(SaveBuilder, WritesTheSaveBelowSavesAndTheItemListBesideIt) {
   const Bytes written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(written, save.bytes());
   EXPECT_EQ(std::filesystem::file_size(list), 3u + 2 * 46);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -6,55 +6,24 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "harness.h"
+#include "support/scoped_variable.h"
 #include "support/unprivileged.h"
 #include "world.h"
 
 namespace ridedov::cli {
 namespace {
 
+using fixture::read_text;
+using fixture::ScopedVariable;
+
 std::string env_or_empty(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? std::string() : std::string(value);
-}
-
-// Sets (or with a null value removes) an environment variable for as long as the object lives.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_old_ = old != nullptr;
-    if (had_old_) old_ = old;
-    if (value == nullptr) {
-      unsetenv(name);
-    } else {
-      setenv(name, value, 1);
-    }
-  }
-  ~ScopedVariable() {
-    if (had_old_) {
-      setenv(name_, old_.c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  ScopedVariable(const ScopedVariable&) = delete;
-  ScopedVariable& operator=(const ScopedVariable&) = delete;
-
- private:
-  const char* name_;
-  bool had_old_ = false;
-  std::string old_;
-};
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // Each LF of text as CR LF.
@@ -71,7 +40,7 @@ std::string with_crlf(const std::string& text) {
 // end-to-end suite hold them to their literals.
 RunResult run_native(Program program, const std::string& dir,
                      const std::vector<std::string>& args) {
-  const ScopedVariable no_runner("RIDEDOV_RUNNER", nullptr);
+  const ScopedVariable no_runner("RIDEDOV_RUNNER", std::nullopt);
   const ScopedVariable exe("RIDEDOV_EXE", RIDEDOV_NATIVE_EXE);
   const ScopedVariable map_exe("RIDEDOV_MAP_EXE", RIDEDOV_NATIVE_MAP_EXE);
   return program == Program::kMap ? run_map(dir, args) : run_program(dir, args);
@@ -99,7 +68,7 @@ class WindowsLineEnds : public testing::Test {
 
   TempDir dir_;
   // The captured bytes as the programs wrote them.
-  const ScopedVariable raw_{"RIDEDOV_CRLF", nullptr};
+  const ScopedVariable raw_{"RIDEDOV_CRLF", std::nullopt};
 };
 
 TEST_F(WindowsLineEnds, ReportWritesEveryLineFeedAsCrLfNamesIncluded) {
@@ -142,7 +111,7 @@ TEST_F(WindowsLineEnds, MapViewsKeepLfLineEnds) {
     TempDir out;
     const RunResult to_file = run_map(dir_.path(), {"--format", format, "-o", out / "view", "5"});
     EXPECT_EQ(kExitOk, to_file.status) << to_file.err;
-    EXPECT_EQ(native.out, read_file(out / "view"));
+    EXPECT_EQ(native.out, read_text(out / "view"));
   }
   // Its messages go to standard error through a text-mode stream: CR LF line ends.
   const RunResult missing = run_map(dir_.path(), {"6"});
