@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "map/render.h"
 #include "report/quest_changes.h"
 #include "support/json_value.h"
+#include "support/map_json.h"
 #include "support/overview.h"
 
 namespace ridedov::map {
@@ -12,37 +12,22 @@ namespace {
 
 using fixture::ItemListBuilder;
 using fixture::JsonValue;
+using fixture::map_json_of;
+using fixture::map_world;
 using fixture::SaveBuilder;
-
-SaveBuilder places() {
-  SaveBuilder save;
-  save.first_text("Wenna").second_text("Brackwater Inn").header(12, 4, 1421, 2);
-  save.location(0, 0, 0, "Aldermoor").location(1, 400, 0, "Gullhaven");
-  save.location(2, 0, 300, "Tarnby").location(100, 390, 20, "Old Quarry");
-  return save;
-}
-
-JsonValue json_of(const report::SaveOverview& overview) {
-  std::string text;
-  render_json(overview, &text);
-  JsonValue doc;
-  std::string error;
-  EXPECT_TRUE(fixture::parse_json(text, &doc, &error)) << error;
-  return doc;
-}
 
 TEST(Changes, JsonNamesTheOtherSaveAndWhatChanged) {
   ItemListBuilder items;
   items.item(1, "Copper Ewer").item(2, "Salt Barrel");
   // Earlier: a Get quest, a Return quest and a hunt.
-  SaveBuilder earlier = places();
+  SaveBuilder earlier = map_world();
   earlier.event(0).giver(7).item(1).destination(100).delivery_place(2);
   earlier.event(0).start_date(1, 0, 1420).deadline(0, 0, 1499);
   earlier.event(1).giver(10).item(2).destination(1).start_date(1, 0, 1420).deadline(12, 4, 1422);
   earlier.event(2).giver(6).item(0).destination(2).start_date(1, 0, 1420).deadline(13, 4, 1421);
   // Later: the hunt is done, the Get quest delivers elsewhere, the Return quest stays as it was
   // and a new hunt came after it.
-  SaveBuilder later = places();
+  SaveBuilder later = map_world();
   later.event(0).giver(10).item(2).destination(1).start_date(1, 0, 1420).deadline(12, 4, 1422);
   later.event(1).giver(7).item(1).destination(100).delivery_place(1);
   later.event(1).start_date(1, 0, 1420).deadline(0, 0, 1499);
@@ -50,7 +35,7 @@ TEST(Changes, JsonNamesTheOtherSaveAndWhatChanged) {
 
   report::SaveOverview now = fixture::overview_from(later, items, "3");
   report::compare_saves(fixture::overview_from(earlier, items, "2"), &now);
-  const JsonValue doc = json_of(now);
+  const JsonValue doc = map_json_of(now);
 
   const JsonValue& changes = doc["changes"];
   EXPECT_EQ("2", changes["compared_with"]["number"].text);
@@ -74,20 +59,20 @@ TEST(Changes, JsonNamesTheOtherSaveAndWhatChanged) {
 
 TEST(Changes, JsonHasNoChangesMemberWithoutAComparison) {
   ItemListBuilder items;
-  const JsonValue doc = json_of(fixture::overview_from(places(), items));
+  const JsonValue doc = map_json_of(fixture::overview_from(map_world(), items));
   EXPECT_EQ(0u, doc.members.count("changes"));
 }
 
 TEST(Changes, AgainstAnEmptySaveEveryQuestIsNew) {
   ItemListBuilder items;
   items.item(2, "Salt Barrel");
-  SaveBuilder later = places();
+  SaveBuilder later = map_world();
   later.event(0).giver(10).item(2).destination(1).start_date(1, 0, 1420).deadline(12, 4, 1422);
   later.event(1).giver(-1).item(2).destination(1);  // no quest: never new
   later.event(2).giver(0).item(0).destination(2).start_date(1, 0, 1420).deadline(3, 5, 1422);
   report::SaveOverview now = fixture::overview_from(later, items, "1");
   report::compare_saves(fixture::overview_from(SaveBuilder(), items, "0"), &now);
-  const JsonValue doc = json_of(now);
+  const JsonValue doc = map_json_of(now);
   const JsonValue& changes = doc["changes"];
   ASSERT_EQ(2u, changes["new"].items.size());
   EXPECT_EQ(0, changes["new"][0].number);

@@ -5,9 +5,9 @@
 #include <iterator>
 #include <string>
 
-#include "map/render.h"
 #include "report/quest_changes.h"
 #include "support/json_value.h"
+#include "support/map_json.h"
 #include "support/overview.h"
 
 namespace ridedov::map {
@@ -15,29 +15,12 @@ namespace {
 
 using fixture::ItemListBuilder;
 using fixture::JsonValue;
+using fixture::map_json_of;
+using fixture::map_world;
 using fixture::SaveBuilder;
 
-// Saved on 12/5/1421; slot 1 a landmark with a long name, slot 3 a landmark without one.
-SaveBuilder world() {
-  SaveBuilder save;
-  save.first_text("Wenna").second_text("Brackwater Inn").header(12, 4, 1421, 2);
-  save.location(0, 0, 0, "Aldermoor").location(1, 400, 0, "Skelderwick Bay");
-  save.location(2, 0, 300, "Tarnby").location(3, 2000, 2000, "");
-  save.location(100, 390, 20, "Old Quarry").location(101, 1990, 1990, "");
-  return save;
-}
-
-JsonValue json_of(const report::SaveOverview& overview) {
-  std::string text;
-  render_json(overview, &text);
-  JsonValue doc;
-  std::string error;
-  EXPECT_TRUE(fixture::parse_json(text, &doc, &error)) << error << "\n" << text;
-  return doc;
-}
-
 TEST(Json, SaveDateAndEachQuestsUrgency) {
-  SaveBuilder save = world();
+  SaveBuilder save = map_world();
   // Deadlines as stored (month from 0), each at an edge of a step.
   const struct {
     int day, month, year;
@@ -54,7 +37,7 @@ TEST(Json, SaveDateAndEachQuestsUrgency) {
     save.event(i).giver(0).item(0).destination(2).start_date(1, 0, 1420 - i);
     save.event(i++).deadline(d.day, d.month, d.year);
   }
-  const JsonValue doc = json_of(fixture::overview_from(save, ItemListBuilder()));
+  const JsonValue doc = map_json_of(fixture::overview_from(save, ItemListBuilder()));
   const JsonValue& date = doc["save"]["date"];
   EXPECT_EQ(1421, date["year"].number);
   EXPECT_EQ(5, date["month"].number) << "as the header line shows it";
@@ -72,7 +55,7 @@ TEST(Json, SaveDateAndEachQuestsUrgency) {
 }
 
 TEST(Json, ShownNamesWholeAndForNamelessSlots) {
-  SaveBuilder save = world();
+  SaveBuilder save = map_world();
   // Near the long-named landmark; near the nameless one, from a nameless place.
   save.event(0).giver(7).item(1).destination(100).delivery_place(3).origin(0);
   save.event(0).start_date(1, 0, 1420).deadline(0, 0, 1499);
@@ -80,7 +63,7 @@ TEST(Json, ShownNamesWholeAndForNamelessSlots) {
   save.event(1).start_date(1, 0, 1420).deadline(0, 0, 1499);
   ItemListBuilder items;
   items.item(1, "Copper Ewer");
-  const JsonValue doc = json_of(fixture::overview_from(save, items));
+  const JsonValue doc = map_json_of(fixture::overview_from(save, items));
   const JsonValue& get = doc["quests"][0];
   EXPECT_EQ("Skelderwic", get["nearest_landmark"]["name"].text) << "the listing's field";
   EXPECT_EQ("Skelderwick Bay", get["nearest_landmark"]["shown_name"].text);
@@ -104,18 +87,18 @@ TEST(Json, ShownNamesWholeAndForNamelessSlots) {
 TEST(Json, KeysPairQuestsAsTheComparisonDoes) {
   ItemListBuilder items;
   items.item(1, "Copper Ewer");
-  SaveBuilder earlier = world();
+  SaveBuilder earlier = map_world();
   earlier.event(0).giver(7).item(1).destination(100).delivery_place(2).origin(0);
   earlier.event(0).start_date(2, 4, 1420).deadline(0, 0, 1499);
   earlier.event(1).giver(0).item(0).destination(2).start_date(1, 0, 1420).deadline(1, 0, 1422);
-  SaveBuilder later = world();
+  SaveBuilder later = map_world();
   // The Get quest moved in the queue and to another delivery place; the hunt is gone.
   later.event(0).giver(5).item(1).destination(0).start_date(1, 0, 1421).deadline(1, 0, 1422);
   later.event(1).giver(7).item(1).destination(100).delivery_place(1).origin(0);
   later.event(1).start_date(2, 4, 1420).deadline(0, 0, 1499);
   report::SaveOverview overview = fixture::overview_from(later, items);
   report::compare_saves(fixture::overview_from(earlier, items, "3"), &overview);
-  const JsonValue doc = json_of(overview);
+  const JsonValue doc = map_json_of(overview);
 
   EXPECT_EQ("get 7 1 100 1420 5 2", doc["quests"][1]["key"].text);
   EXPECT_EQ("return 5 1 0 1421 1 1", doc["quests"][0]["key"].text);
