@@ -1,4 +1,4 @@
-// node inline-page.mjs TEMPLATE CORE_JS OUTPUT
+// node inline-page.mjs TEMPLATE CORE_JS MAP_STYLE_CSS OUTPUT
 // Makes the one-file page: in the template (web/index.html), the stylesheet link becomes a
 // <style>, the core's script tag the core itself (the WebAssembly module is embedded in it),
 // and the module script the page's modules, each wrapped in a function in import order.
@@ -7,16 +7,19 @@
 // map_view.js, the map's own script, comes from src/map, so the page and the map share it.
 // Each script is parsed with acorn (node-acorn, found through NODE_PATH) and goes in without its
 // comments, which the page need not carry. The page's Content-Security-Policy then allows
-// exactly these inline scripts, by their hashes.
+// exactly these inline scripts, by their hashes. The stylesheet's "map palette" comment becomes
+// the map's custom properties (MAP_STYLE_CSS, which the build prints from src/map/style.h) and
+// the part of src/map/map_view.css between its "map sheet" comments, so the page's map and
+// ridedov-map's HTML take one palette and one set of rules for it.
 import { createHash } from 'node:crypto';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join, basename } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
-const [templatePath, corePath, outputPath] = process.argv.slice(2);
+const [templatePath, corePath, mapStylePath, outputPath] = process.argv.slice(2);
 if (!outputPath) {
-  console.error('usage: node inline-page.mjs TEMPLATE CORE_JS OUTPUT');
+  console.error('usage: node inline-page.mjs TEMPLATE CORE_JS MAP_STYLE_CSS OUTPUT');
   process.exit(2);
 }
 const sourceDir = dirname(templatePath);
@@ -139,9 +142,20 @@ function replaceOnce(pattern, make, what) {
   page = page.replace(pattern, () => make(found));
 }
 
+// The map's sheet: the rules between "/* map sheet: start" and "/* map sheet: end */".
+function mapSheet() {
+  const css = readFileSync(join(dirname(fileURLToPath(import.meta.url)), '..', 'src', 'map', 'map_view.css'), 'utf8');
+  const found = css.match(/\/\* map sheet: start[\s\S]*?\*\/\n([\s\S]*?)\/\* map sheet: end \*\//);
+  if (!found) fail('map_view.css has no "map sheet" part');
+  return found[1];
+}
+
 replaceOnce(/<link rel="stylesheet" href="([\w-]+\.css)">/, (m) => {
   const css = readFileSync(join(sourceDir, m[1]), 'utf8');
-  return `<style>\n${inlineSafe(css, 'style')}</style>`;
+  const marker = '/* map palette */\n';
+  if (css.split(marker).length !== 2) fail(`${m[1]} must hold ${marker.trim()} once`);
+  const withMap = css.replace(marker, () => readFileSync(mapStylePath, 'utf8') + mapSheet());
+  return `<style>\n${inlineSafe(withMap, 'style')}</style>`;
 }, 'stylesheet link');
 replaceOnce(/<script src="ridedov-core\.js"><\/script>/, () => {
   const core = readFileSync(corePath, 'utf8');

@@ -97,6 +97,7 @@ export class Core {
       mapJson: c('ridedov_game_map_json', 'number', ['number', 'array']),
       mapJsonCompared: c('ridedov_game_map_json_compared', 'number', ['number', 'array', 'number', 'array']),
       reportText: c('ridedov_game_report_text', 'number', ['number', 'array', 'number']),
+      mapFigure: c('ridedov_game_map_figure', 'number', ['number', 'array']),
       outputToText: c('ridedov_game_output_to_text', null, ['number']),
       output: c('ridedov_game_output', 'number', ['number']),
       outputSize: c('ridedov_game_output_size', 'number', ['number']),
@@ -286,6 +287,25 @@ export class Game {
     return this.#onSave([number], (n) => {
       const status = this.core.fn.reportText(this.handle, n, verbose ? 1 : 0);
       return { status, text: decoder.decode(this.outputBytes()) };
+    });
+  }
+
+  /**
+   * The map of that save as the page shows it: the <svg> element without its header line,
+   * legend or north arrow, and the legend's lines, each { sample, words } with sample "get",
+   * "return", "raubritter", "arrow", "ring", "landmark", "place" or "" and words a list of
+   * texts whose odd members are the game's names; null when there is no such save.
+   * @param {string} save  as mapSvg's
+   * @returns {Promise<{svg: string, legend: {sample: string, words: string[]}[]}|null>}
+   * @example
+   * const { svg, legend } = await game.mapFigure('');
+   */
+  mapFigure(save) {
+    return this.#onSave([save], (n) => {
+      if (!this.core.fn.mapFigure(this.handle, n)) return null;
+      const bytes = this.outputBytes();
+      const end = bytes.indexOf(0);
+      return { svg: decoder.decode(bytes.subarray(0, end)), legend: JSON.parse(decoder.decode(bytes.subarray(end + 1))) };
     });
   }
 

@@ -40,10 +40,10 @@ export function createBoard(state, link) {
       span.append(element('span', 'fact-label', `${label} `), value);
       facts.append(span);
     };
-    add('for', quest.giver_name);
+    add('for', element('bdi', '', quest.giver_name));
     if (quest.kind === 'get') {
       add('from', whereText(quest));
-      add('deliver to', placeName(quest.delivery));
+      add('deliver to', element('bdi', '', placeName(quest.delivery)));
     } else {
       add('at', whereText(quest));
     }
@@ -54,9 +54,9 @@ export function createBoard(state, link) {
   /** The board of doc, the document of `save` (null when the program chose the save). */
   function show(doc, save) {
     const s = doc.save;
-    $('save-file').textContent = s.file;
-    $('save-first').textContent = s.first_text || '(empty)';
-    $('save-second').textContent = s.second_text || '(empty)';
+    $('save-file').replaceChildren(element('bdi', '', s.file));
+    $('save-first').replaceChildren(s.first_text ? element('bdi', '', s.first_text) : '(empty)');
+    $('save-second').replaceChildren(s.second_text ? element('bdi', '', s.second_text) : '(empty)');
     const date = dateText(s.date.day, s.date.month, s.date.year);
     $('save-date').textContent = date;
     if (save) state.read.set(save.name, { first: s.first_text, second: s.second_text, date });

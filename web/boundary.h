@@ -107,6 +107,14 @@ int ridedov_game_map_json_compared(RidedovGame* game, const char* number, Ridedo
 /// name included, so only the report's own line ends break lines. Returns its exit status.
 int ridedov_game_report_text(RidedovGame* game, const char* number, int verbose);
 
+/// The map of that save as the page shows it, into the output: the <svg> element alone, without
+/// its header line, legend or north arrow (the page words those itself), a NUL, then the
+/// legend's lines as JSON: an array of {"sample": "get", "return" or "raubritter" (a marker),
+/// "arrow", "ring", "landmark", "place" or "" (words alone), "words": an array of texts whose
+/// odd members are the game's names, to isolate for bidirectional text}. 0, the output empty,
+/// when the program reports no save there.
+int ridedov_game_map_figure(RidedovGame* game, const char* number);
+
 }  // extern "C"
 
 #endif  // RIDEDOV_WEB_BOUNDARY_H_

@@ -536,4 +536,56 @@ TEST(Boundary, ComparesTwoSavesOfOneFolderOrOfTheFolderAsReadBefore) {
   EXPECT_EQ("", output_of(now.game));
 }
 
+// The page's map: the <svg> element without the lines it words itself, then the legend's
+// lines as the SVG words them, each name among them apart from the words around it.
+TEST(Boundary, MapFigureIsTheBareMapAndTheLegendsLines) {
+  Picked picked;
+  const Game& game = picked.game;
+  SaveBuilder save;
+  save.first_text("Aldric").header(12, 4, 1421, 9);
+  save.location(0, 0, 0, "Aldermoor").location(1, 400, 0, "Gullhaven");
+  save.location(2, 0, 300, "Tarnby").location(3, 400, 300, "Mossgarth");
+  save.location(101, 30000, 30000, "Far <Hold>");
+  save.event(0).giver(7).destination(3).delivery_place(2).origin(0).item(3);
+  save.event(0).start_date(2, 4, 1421).deadline(9, 5, 1422);
+  picked.add("SAVES/RXSAVE4.SAV", save.bytes(), local_ms(2024, 4, 1, 12, 0, 0));
+  picked.add("tessmere.lst", an_item_list());
+  picked.read_for("");
+  ASSERT_EQ(1, ridedov_game_map_figure(game.get(), ""));
+  const std::string output = output_of(game);
+  const std::size_t nul = output.find('\0');
+  ASSERT_NE(std::string::npos, nul);
+  const std::string svg = output.substr(0, nul);
+  EXPECT_EQ(0u, svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""));
+  EXPECT_EQ(1u, count_of(svg, "<g class=\"quest "));
+  for (const char* left_out :
+       {"<g id=\"legend\"", "class=\"caption\"", "<g id=\"north\"", "<?xml"}) {
+    EXPECT_EQ(std::string::npos, svg.find(left_out)) << left_out;
+  }
+
+  ridedov::fixture::JsonValue legend;
+  std::string error;
+  ASSERT_TRUE(ridedov::fixture::parse_json(output.substr(nul + 1), &legend, &error)) << error;
+  ASSERT_EQ(9u, legend.items.size()) << "seven samples, the count, the places beyond the view";
+  const char* kSamples[] = {"get",      "return", "raubritter", "arrow", "ring",
+                            "landmark", "place",  "",           ""};
+  for (std::size_t i = 0; i < legend.items.size(); ++i) {
+    EXPECT_EQ(kSamples[i], legend[i]["sample"].text) << i;
+  }
+  EXPECT_EQ("Get: fetch the item here", legend[0]["words"][0].text);
+  EXPECT_EQ("landmark town (bold name)", legend[5]["words"][0].text);
+  EXPECT_EQ("1 quest: 1 drawn", legend[7]["words"][0].text);
+  const ridedov::fixture::JsonValue& beyond = legend[8]["words"];
+  std::vector<std::string> parts;
+  for (const ridedov::fixture::JsonValue& part : beyond.items) parts.push_back(part.text);
+  // The view frames the quest's places: the other landmarks and the far place lie beyond it.
+  EXPECT_EQ((std::vector<std::string>{"Beyond this view: ", "Aldermoor", " (NW), ", "Gullhaven",
+                                      " (N), ", "Tarnby", " (W), ", "Far <Hold>", " (SE)"}),
+            parts)
+      << "each name alone, as text, at an odd place";
+
+  EXPECT_EQ(0, ridedov_game_map_figure(game.get(), "7"));
+  EXPECT_EQ("", output_of(game));
+}
+
 }  // namespace

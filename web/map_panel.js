@@ -8,6 +8,36 @@ import { passes } from './quests.js';
 import { shownSave, viewNumberOf } from './selection.js';
 import { drawMapText, mapFileName, offMapText, panelText } from './words.js';
 
+// A legend line's sample, drawn as ridedov-map's HTML draws it; the map's sheet colours it.
+const kSvg = 'http://www.w3.org/2000/svg';
+const kSamples = {
+  get: [['circle', { class: 'get', cx: 12, cy: 9, r: 8 }]],
+  return: [['rect', { class: 'return', x: 4, y: 1, width: 16, height: 16 }]],
+  raubritter: [['path', { class: 'raubritter', d: 'M12,0L21,9L12,18L3,9Z' }]],
+  arrow: [['g', { class: 'line' }, [
+    ['line', { x1: 1, y1: 9, x2: 16, y2: 9, 'stroke-width': 1.6, 'stroke-dasharray': '4 2' }],
+    ['path', { d: 'M23,9L15,5.4L15,12.6Z' }]]]],
+  ring: [['circle', { class: 'ring', cx: 12, cy: 9, r: 7, fill: 'none', 'stroke-width': 2 }],
+    ['circle', { class: 'place', cx: 12, cy: 9, r: 2 }]],
+  landmark: [['circle', { class: 'landmark', cx: 12, cy: 9, r: 3.5 }]],
+  place: [['circle', { class: 'place', cx: 12, cy: 9, r: 2 }]],
+};
+function svgParts(parts) {
+  return parts.map(([tag, attributes, children]) => {
+    const el = document.createElementNS(kSvg, tag);
+    for (const [name, value] of Object.entries(attributes)) el.setAttribute(name, String(value));
+    if (children) el.append(...svgParts(children));
+    return el;
+  });
+}
+function legendSample(sample) {
+  const svg = document.createElementNS(kSvg, 'svg');
+  svg.setAttribute('viewBox', '0 0 24 18');
+  svg.setAttribute('aria-hidden', 'true');
+  svg.append(...svgParts(kSamples[sample] || []));
+  return svg;
+}
+
 // A map of more markers than this waits for the player to ask: a save can hold tens of
 // thousands of quests, which take seconds to draw.
 const kMarkersAtOnce = 2000;
@@ -32,7 +62,7 @@ function lookAt(api, b) {
  * the map to be drawn again.
  */
 export function createMapPanel(state) {
-  let svgText = null; // the core's SVG of the save shown, once asked for
+  let figureOf = null; // the core's map of the save shown, once asked for: { svg, legend }
   let fileName = '';
   let live = null; // the map's script on the map shown: { svg, api }, or null
 
@@ -57,16 +87,18 @@ export function createMapPanel(state) {
   /** No map for the save about to be shown; a place kept for it stays pending. */
   function reset(save) {
     drop();
-    svgText = null;
+    figureOf = null;
     fileName = mapFileName(save);
     $('map-tools').hidden = true;
     $('quest-panel').hidden = true;
+    showLegend([]);
     if (!state.mapView.pending) state.mapView = { box: null, lit: null };
   }
 
-  async function text() {
-    if (svgText === null && state.game) svgText = await state.game.mapSvg(viewNumberOf(shownSave(state)));
-    return svgText;
+  // The map without its legend, which the page words in its own type below it.
+  async function figureText() {
+    if (figureOf === null && state.game) figureOf = await state.game.mapFigure(viewNumberOf(shownSave(state)));
+    return figureOf;
   }
 
   // The markers of new quests, found by the number each one shows.
@@ -80,21 +112,37 @@ export function createMapPanel(state) {
 
   async function draw(ticket) {
     const figure = $('map');
-    const shownText = await text();
+    const shown = await figureText();
     if (ticket !== state.showing) return;
     figure.replaceChildren();
-    if (shownText === null) return;
+    showLegend(shown ? shown.legend : []);
+    if (shown === null) return;
     // The core's SVG is parsed as an SVG document, never as HTML.
-    const parsed = new DOMParser().parseFromString(shownText, 'image/svg+xml');
+    const parsed = new DOMParser().parseFromString(shown.svg, 'image/svg+xml');
     const svg = parsed.documentElement;
     if (svg.namespaceURI !== 'http://www.w3.org/2000/svg' || svg.localName !== 'svg') {
       figure.textContent = 'The map could not be drawn.';
       return;
     }
     markNew(svg);
-    const shown = document.importNode(svg, true);
-    figure.append(shown);
-    makeLive(shown);
+    const imported = document.importNode(svg, true);
+    figure.append(imported);
+    makeLive(imported);
+  }
+
+  // The legend's lines as the core words them: each its sample, in the map's shapes, and its
+  // words, every name among them isolated so that its direction never turns the words after it.
+  function showLegend(lines) {
+    const list = $('map-legend');
+    list.replaceChildren(...lines.map((line) => {
+      const li = element('li');
+      if (line.sample) li.append(legendSample(line.sample));
+      const words = element('span');
+      line.words.forEach((text, i) => words.append(i % 2 === 1 ? element('bdi', '', text) : text));
+      li.append(words);
+      return li;
+    }));
+    list.hidden = lines.length === 0;
   }
 
   function offer(markers, ticket) {
@@ -220,7 +268,7 @@ export function createMapPanel(state) {
   // The map's own button: the SVG of the save shown, as ridedov-map writes it.
   function wire() {
     $('download-map').addEventListener('click', async () => {
-      const svg = await text();
+      const svg = state.game ? await state.game.mapSvg(viewNumberOf(shownSave(state))) : null;
       if (svg !== null) download(svg, fileName, 'image/svg+xml');
     });
   }

@@ -2,7 +2,7 @@
 // and built a part at a time, so that a save of tens of thousands of quests shows at once.
 import { $, badge, element, markOf, timeChip } from './elements.js';
 import { byMarker, kDueChoices, passes } from './quests.js';
-import { deadlineText, destinationText, kKindNames, kKinds, listStatusText, moreRowsText, placeName } from './words.js';
+import { deadlineText, destinationText, isolate, kKindNames, kKinds, listStatusText, moreRowsText, placeName } from './words.js';
 
 const kFirstRows = 100;
 const kMoreRows = 200;
@@ -69,9 +69,9 @@ export function createQuestList(state, hooks) {
     cell(tr, 'Quest', [kind], 'kind');
     cell(tr, 'Item', quest.item || '–', quest.item ? 'item' : 'item empty');
     cell(tr, 'For', quest.giver_name, 'giver');
-    const where = [element('span', 'place', destinationText(quest))];
+    const where = [element('bdi', 'place', destinationText(quest))];
     const near = quest.nearest_landmark;
-    if (near) where.push(element('span', 'bearing', `${near.bearing} of ${near.name}`));
+    if (near) where.push(element('span', 'bearing', `${near.bearing} of ${isolate(near.name)}`));
     if (!quest.on_map) where.push(element('span', 'off-map', `not on the map: ${quest.not_on_map}`));
     cell(tr, 'Go to', where, 'where');
     cell(tr, 'Deliver to', quest.delivery ? placeName(quest.delivery) : '–', quest.delivery ? 'delivery' : 'delivery empty');

@@ -27,6 +27,17 @@ export function dateText(day, month, year) {
   return `day ${day}, month ${month}, year ${year}`;
 }
 
+/**
+ * A name from the game or the file system, isolated for bidirectional text (U+2068 FIRST
+ * STRONG ISOLATE ... U+2069 POP DIRECTIONAL ISOLATE): a name written right to left, or one
+ * holding a direction mark, never turns the page's words around it. For names that go into a
+ * line of the page's words as text; an element of its own takes a <bdi> instead. Isolate marks
+ * of the name's own (U+2066 to U+2069, invisible) go, so none can end the isolation early.
+ */
+export function isolate(name) {
+  return `\u2068${String(name).replace(/[\u2066-\u2069]/g, '')}\u2069`;
+}
+
 export function placeName(place) {
   return place ? place.name : '';
 }
@@ -40,7 +51,7 @@ export function destinationText(quest) {
 export function whereText(quest) {
   const near = quest.nearest_landmark;
   const name = destinationText(quest);
-  return near ? `${name}, ${near.bearing} of ${near.name}` : name;
+  return near ? `${isolate(name)}, ${near.bearing} of ${isolate(near.name)}` : isolate(name);
 }
 
 export function deadlineText(quest) {
@@ -51,14 +62,14 @@ export function deadlineText(quest) {
 
 /** What the quest asks, in a line. */
 export function taskText(quest) {
-  if (quest.kind === 'get') return `Get ${quest.item || 'the item'}`;
-  if (quest.kind === 'return') return `Return ${quest.item || 'the item'}`;
+  if (quest.kind === 'get') return `Get ${quest.item ? isolate(quest.item) : 'the item'}`;
+  if (quest.kind === 'return') return `Return ${quest.item ? isolate(quest.item) : 'the item'}`;
   return 'Raubritter: hunt the robber knight';
 }
 
 /** A quest that is gone since the save compared with, in a line after its badge. */
 export function goneText(quest) {
-  return ` ${taskText(quest)} for ${quest.giver_name}, ${whereText(quest)}`;
+  return ` ${taskText(quest)} for ${isolate(quest.giver_name)}, ${whereText(quest)}`;
 }
 
 /** The panel beside the map: the quest lit, as the listing words it, or how to light one. */
@@ -81,7 +92,8 @@ export function changesText(changes) {
 /** The line over what changed: since which save, and what. */
 export function changesTitle(changes, sinceRead) {
   if (!changes) return 'The save before could not be read again to compare.';
-  const other = sinceRead ? `${changes.compared_with.file} as read before` : changes.compared_with.file;
+  const file = isolate(changes.compared_with.file);
+  const other = sinceRead ? `${file} as read before` : file;
   return `Since ${other}: ${changesText(changes)}.`;
 }
 
@@ -118,19 +130,20 @@ export function clockText(date) {
 
 // ---- saves and folders
 
+/** A save as an option of a list names it: an option is a line of its own, so not isolated. */
 export function saveLabel(save) {
   return `${save.name}${save.newest ? ' (newest)' : ''}`;
 }
 
 /** The folded picker's line: the folder, and the save shown. */
 export function pickedText(folderLabel, save) {
-  const folder = folderLabel ? `“${folderLabel}”` : 'given';
-  return save ? `${folder}, showing ${saveLabel(save)}. Change…` : `${folder}. Change…`;
+  const folder = folderLabel ? `“${isolate(folderLabel)}”` : 'given';
+  return save ? `${folder}, showing ${saveLabel({ ...save, name: isolate(save.name) })}. Change…` : `${folder}. Change…`;
 }
 
 /** Beside a save's time, what the page read of it: its date and texts. */
 export function readText(read) {
-  return `${read.date}: ${read.first}${read.second ? `, ${read.second}` : ''}`;
+  return `${read.date}: ${isolate(read.first)}${read.second ? `, ${isolate(read.second)}` : ''}`;
 }
 
 /** The status line once a folder of `files` files is read. */
@@ -145,11 +158,13 @@ export function folderReadText(files, hasSavesFolder) {
  * The line of the following after a read: at `clock`, the save shown read first, read again
  * (`saved` ""), written, or another written while the chosen one is shown.
  */
-export function followedText({ clock, shown, saved, first, changes }) {
+export function followedText({ clock, shown: shownName, saved: savedName, first, changes }) {
+  const shown = isolate(shownName);
+  const saved = savedName === '' ? '' : isolate(savedName);
   if (first) return `${clock} ${shown} read.`;
   const words = changesText(changes);
   if (saved === '') return `${clock} ${shown} read again: ${words}.`;
-  if (saved === shown) return `${clock} ${saved} saved: ${words}.`;
+  if (savedName === shownName) return `${clock} ${saved} saved: ${words}.`;
   return `${clock} ${saved} saved; showing ${shown}, as chosen: ${words}.`;
 }
 

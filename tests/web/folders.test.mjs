@@ -253,3 +253,38 @@ test('names of any bytes: shown as the game shows them; a name that is not UTF-8
   if (!handedOver) console.log('# a save name that is not UTF-8: left out by the browser, as Chromium does on Linux');
   await context.close();
 });
+
+// Where each of the words lies on the screen, left to right, in the element's text.
+function wordsLeftToRight({ id, words }) {
+  const el = document.getElementById(id);
+  const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+  const xs = {};
+  for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+    for (const word of words) {
+      const at = node.data.indexOf(word);
+      if (at < 0) continue;
+      const range = document.createRange();
+      range.setStart(node, at);
+      range.setEnd(node, at + word.length);
+      xs[word] = range.getClientRects()[0].left;
+    }
+  }
+  return words.map((word) => xs[word]);
+}
+
+test('a folder named with a right-to-left override turns none of the page\'s words after it', async () => {
+  // U+202E reverses what follows it to the end of its paragraph, unless the name is isolated.
+  const dir = writeGame('Game\u202Eevil', 'save 2\nfirst_text "Plain"\nitems\nitem 1 "Copper kettle"\n');
+  const context = await browser.newContext({ timezoneId: browserZone, viewport: { width: 1280, height: 800 } });
+  const page = await openPage(context);
+  await page.locator('#folder').setInputFiles(dir);
+  await page.locator('#report-section:not([hidden])').waitFor();
+  await page.waitForFunction(() => document.getElementById('pick-current').textContent.includes('showing'));
+  const xs = await page.evaluate(wordsLeftToRight, { id: 'pick-current', words: ['showing', 'RXSAVE2.SAV', 'Change'] });
+  assert.ok(xs.every((x) => x !== undefined), `every word found: ${xs}`);
+  assert.ok(xs[0] < xs[1] && xs[1] < xs[2], `the words after the name stay in their order: ${xs}`);
+  // The name itself keeps what it holds.
+  assert.ok((await page.locator('#pick-current').textContent()).includes('Game\u202Eevil'));
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});

@@ -142,7 +142,8 @@ async function recordShown(page) {
   await page.evaluate(() => {
     window.shown = [];
     const note = () => {
-      const status = document.getElementById('follow-status').textContent;
+      // The line's words, without the marks that isolate its names.
+      const status = document.getElementById('follow-status').textContent.replace(/[\u2068\u2069]/g, '');
       const file = document.getElementById('save-file').textContent;
       const first = document.getElementById('save-first').textContent;
       const noBoard = !document.getElementById('no-board').hidden;
@@ -158,7 +159,7 @@ async function recordShown(page) {
 
 async function waitForStatus(page, pattern) {
   await page.waitForFunction(
-    (source) => new RegExp(source).test(document.getElementById('follow-status').textContent),
+    (source) => new RegExp(source).test(document.getElementById('follow-status').textContent.replace(/[\u2068\u2069]/g, '')),
     pattern.source,
     { timeout: kLong },
   );
@@ -173,8 +174,8 @@ async function marked(page) {
       .sort(),
     next: document.querySelectorAll('#next-list .mark-new').length,
     map: [...document.querySelectorAll('#map g.quest.new text')].map((t) => t.textContent).sort(),
-    gone: [...document.querySelectorAll('#gone-list li')].map((li) => li.textContent.trim()),
-    changes: document.getElementById('changes').hidden ? null : document.getElementById('changes-title').textContent,
+    gone: [...document.querySelectorAll('#gone-list li')].map((li) => li.textContent.replace(/[\u2068\u2069]/g, '').trim()),
+    changes: document.getElementById('changes').hidden ? null : document.getElementById('changes-title').textContent.replace(/[\u2068\u2069]/g, ''),
   }));
 }
 

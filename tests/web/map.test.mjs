@@ -270,7 +270,7 @@ test('markers and dots stand where the save puts them, numbered as the table', a
   assert.match(outside.legend, /Beyond this view: Far Lighthouse \(E\)/);
   await context.close();
   const svg = readFileSync(mapFile(dir, 'svg'), 'utf8');
-  assert.match(svg, /Beyond this view: Far Lighthouse \(E\)/);
+  assert.match(svg, /Beyond this view: <tspan unicode-bidi="isolate">Far Lighthouse<\/tspan> \(E\)/);
 });
 
 async function viewBox(page) {

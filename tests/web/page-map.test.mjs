@@ -7,7 +7,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { browserZone, demoGame, root, runMapJson, workDir } from './games.mjs';
+import { browserZone, demoGame, root, runMap, runMapJson, workDir } from './games.mjs';
 import { axeViolations, finish, launchChromium, openPageFile, pinchApart, touchOn } from './chromium.mjs';
 
 const shotsDir = join(workDir, '..', 'screenshots');
@@ -355,6 +355,49 @@ test('nothing drawn over anything in the page, wide and narrow, light and dark; 
     await page.locator('#map-section').scrollIntoViewIfNeeded();
     await page.locator(`#map-view .quest[data-m="1"]`).hover();
     await page.screenshot({ path: join(shotsDir, `${name}.png`) });
+    await finish(page, what);
+  }
+});
+
+// The legend's lines, as ridedov-map's own SVG words them.
+function svgLegendLines(svg) {
+  const legend = svg.slice(svg.indexOf('<g id="legend"'), svg.indexOf('<g id="north"'));
+  return [...legend.matchAll(/<text[^>]*>([\s\S]*?)<\/text>/g)].map((m) =>
+    m[1].replace(/<[^>]+>/g, '').replace(/&amp;/g, '&').replace(/&#39;|&apos;/g, "'").replace(/&quot;/g, '"').replace(/&lt;/g, '<').replace(/&gt;/g, '>'),
+  );
+}
+
+test('the map\'s legend below it in the page\'s own type, worded as ridedov-map\'s; its palette light or dark with the system', async () => {
+  const native = svgLegendLines(runMap(demoGame, []).bytes.toString('utf8'));
+  assert.ok(native.some((line) => line.includes('landmark town (bold name)')), 'the legend words the landmarks as bold');
+  for (const [viewport, scheme, paper, ink] of [
+    [{ width: 360, height: 740 }, 'light', 'rgb(251, 248, 239)', 'rgb(34, 34, 34)'],
+    [{ width: 1280, height: 800 }, 'dark', 'rgb(29, 31, 33)', 'rgb(232, 230, 225)'],
+  ]) {
+    const what = `${viewport.width} px, ${scheme}`;
+    const page = await openMap(viewport, scheme);
+    const shown = await page.evaluate(() => {
+      const svg = document.querySelector('#map svg.live');
+      const items = [...document.querySelectorAll('#map-legend li')];
+      return {
+        lines: items.map((li) => li.textContent),
+        samples: items.filter((li) => li.querySelector('svg')).length,
+        fontPx: Math.min(...items.map((li) => parseFloat(getComputedStyle(li).fontSize))),
+        inSvg: svg.querySelectorAll('#legend, .caption, #north').length,
+        paper: getComputedStyle(svg.querySelector('.paper')).fill,
+        landmark: getComputedStyle(svg.querySelector('.dot.landmark')).fill,
+        kinds: ['get', 'return', 'raubritter'].map((k) => getComputedStyle(document.querySelector(`#map-legend .${k}`)).fill),
+        badge: getComputedStyle(document.querySelector('.badge-return')).backgroundColor,
+      };
+    });
+    assert.deepEqual(shown.lines, native, `${what}: the lines of ridedov-map's legend`);
+    assert.equal(shown.samples, 7, `${what}: a sample for each mark`);
+    assert.ok(shown.fontPx >= 14, `${what}: the legend's type is ${shown.fontPx} px`);
+    assert.equal(shown.inSvg, 0, `${what}: no legend, caption or north arrow inside the map`);
+    assert.equal(shown.paper, paper, `${what}: the map's paper`);
+    assert.equal(shown.landmark, ink, `${what}: a landmark's dot`);
+    assert.deepEqual(shown.kinds, ['rgb(31, 95, 191)', 'rgb(42, 122, 54)', 'rgb(184, 50, 42)'], `${what}: the kinds' colours`);
+    assert.equal(shown.badge, 'rgb(42, 122, 54)', `${what}: the list's badge in the map's colour`);
     await finish(page, what);
   }
 });

@@ -135,7 +135,7 @@ async function listRows(page) {
       item: tr.querySelector('td.item').textContent,
       giver: tr.querySelector('td.giver').textContent,
       where: tr.querySelector('td.where .place').textContent,
-      bearing: tr.querySelector('td.where .bearing')?.textContent ?? null,
+      bearing: tr.querySelector('td.where .bearing')?.textContent.replace(/[\u2068\u2069]/g, '') ?? null,
       left: tr.querySelector('td.left').textContent,
       offMap: tr.querySelector('.off-map') !== null,
     })),

@@ -13,6 +13,7 @@ import {
   folderReadText,
   followedText,
   goneText,
+  isolate,
   listStatusText,
   mapFileName,
   offMapText,
@@ -27,6 +28,8 @@ import {
 } from '../../../web/words.js';
 
 const place = (name, slot = 7) => ({ name, slot });
+// A name as the words isolate it for bidirectional text.
+const I = (name) => `\u2068${name}\u2069`;
 const quest = (fields = {}) => ({
   kind: 'get',
   marker: 3,
@@ -59,13 +62,13 @@ test('a date of the game: a calendar date as a player reads it, any other as its
 });
 
 test('a quest in words: its task, where it leads, the panel and the line of a gone quest', () => {
-  assert.equal(whereText(quest()), "Shepherd's Hollow, NE of Ketterling");
-  assert.equal(whereText(quest({ nearest_landmark: null })), "Shepherd's Hollow");
-  assert.equal(whereText(quest({ destination: place('', 41), nearest_landmark: null })), 'place 41', 'an unnamed place by its slot');
-  assert.equal(taskText(quest()), 'Get Brass astrolabe');
+  assert.equal(whereText(quest()), `${I("Shepherd's Hollow")}, NE of ${I('Ketterling')}`);
+  assert.equal(whereText(quest({ nearest_landmark: null })), I("Shepherd's Hollow"));
+  assert.equal(whereText(quest({ destination: place('', 41), nearest_landmark: null })), I('place 41'), 'an unnamed place by its slot');
+  assert.equal(taskText(quest()), `Get ${I('Brass astrolabe')}`);
   assert.equal(taskText(quest({ kind: 'return', item: '' })), 'Return the item');
   assert.equal(taskText(quest({ kind: 'raubritter' })), 'Raubritter: hunt the robber knight');
-  assert.equal(goneText(quest()), " Get Brass astrolabe for Mayor, Shepherd's Hollow, NE of Ketterling");
+  assert.equal(goneText(quest()), ` Get ${I('Brass astrolabe')} for ${I('Mayor')}, ${I("Shepherd's Hollow")}, NE of ${I('Ketterling')}`);
   assert.equal(panelText(quest()), "3 · Get · 9 days\nGet Brass astrolabe from Shepherd's Hollow");
   assert.equal(panelText(quest({ kind: 'return', on_map: false })).split('\n')[0], '3 · Return · 9 days · not on the map');
   assert.match(panelText(undefined), /^Point at, tap or focus a marker, a row or a card/);
@@ -84,8 +87,8 @@ test('what changed: counted with the plural where it is due, and since which sav
     assert.equal(changesText(given), text, text);
   }
   const since = { ...changes(2, 1, 0), compared_with: { file: 'RXSAVE1.SAV' } };
-  assert.equal(changesTitle(since, false), 'Since RXSAVE1.SAV: 2 new quests, 1 gone.');
-  assert.equal(changesTitle(since, true), 'Since RXSAVE1.SAV as read before: 2 new quests, 1 gone.');
+  assert.equal(changesTitle(since, false), `Since ${I('RXSAVE1.SAV')}: 2 new quests, 1 gone.`);
+  assert.equal(changesTitle(since, true), `Since ${I('RXSAVE1.SAV')} as read before: 2 new quests, 1 gone.`);
   assert.equal(changesTitle(null, true), 'The save before could not be read again to compare.');
   assert.equal(ringedText(1), 'Ringed: the quest marked “new”.');
   assert.equal(ringedText(3), 'Ringed: the 3 quests marked “new”.');
@@ -110,10 +113,10 @@ test('counts in words: the list, the quests off the map, the files of a folder',
 test('the following\'s line: the first read, a read again, the save shown written, another written', () => {
   const changes = { new: [1], gone: [], changed: [] };
   const line = (fields) => followedText({ clock: '14:03:22', shown: 'RXSAVE2.SAV', changes, ...fields });
-  assert.equal(line({ first: true, saved: '' }), '14:03:22 RXSAVE2.SAV read.');
-  assert.equal(line({ first: false, saved: '' }), '14:03:22 RXSAVE2.SAV read again: 1 new quest.');
-  assert.equal(line({ first: false, saved: 'RXSAVE2.SAV' }), '14:03:22 RXSAVE2.SAV saved: 1 new quest.');
-  assert.equal(line({ first: false, saved: 'RXSAVE4.SAV' }), '14:03:22 RXSAVE4.SAV saved; showing RXSAVE2.SAV, as chosen: 1 new quest.');
+  assert.equal(line({ first: true, saved: '' }), `14:03:22 ${I('RXSAVE2.SAV')} read.`);
+  assert.equal(line({ first: false, saved: '' }), `14:03:22 ${I('RXSAVE2.SAV')} read again: 1 new quest.`);
+  assert.equal(line({ first: false, saved: 'RXSAVE2.SAV' }), `14:03:22 ${I('RXSAVE2.SAV')} saved: 1 new quest.`);
+  assert.equal(line({ first: false, saved: 'RXSAVE4.SAV' }), `14:03:22 ${I('RXSAVE4.SAV')} saved; showing ${I('RXSAVE2.SAV')}, as chosen: 1 new quest.`);
   assert.equal(clockText(new Date(2027, 0, 1, 4, 5, 6)), '04:05:06', 'two digits each, in local time');
 });
 
@@ -139,9 +142,25 @@ test('a save: its command line, the report and map file names, and the lines abo
   assert.equal(reportFileName({ name: 'SAVE.OLD.SAV' }, false), 'SAVE.OLD.txt', 'only the last extension goes');
   assert.equal(outcomeText(0), '.');
   assert.equal(outcomeText(2), '; it stops with exit status 2.');
-  assert.equal(pickedText('Game', newest), '“Game”, showing RXSAVE4.SAV (newest). Change…');
-  assert.equal(pickedText('', other), 'given, showing rxsave12.sav. Change…');
-  assert.equal(pickedText('Game', null), '“Game”. Change…');
-  assert.equal(readText({ date: '12 May 1421', first: 'Brenna', second: '' }), '12 May 1421: Brenna');
-  assert.equal(readText({ date: '12 May 1421', first: 'Brenna', second: 'at the mill' }), '12 May 1421: Brenna, at the mill');
+  assert.equal(pickedText('Game', newest), `“${I('Game')}”, showing ${I('RXSAVE4.SAV')} (newest). Change…`);
+  assert.equal(pickedText('', other), `given, showing ${I('rxsave12.sav')}. Change…`);
+  assert.equal(pickedText('Game', null), `“${I('Game')}”. Change…`);
+  assert.equal(readText({ date: '12 May 1421', first: 'Brenna', second: '' }), `12 May 1421: ${I('Brenna')}`);
+  assert.equal(readText({ date: '12 May 1421', first: 'Brenna', second: 'at the mill' }), `12 May 1421: ${I('Brenna')}, ${I('at the mill')}`);
+});
+
+test('a name is isolated for bidirectional text, whatever direction marks it holds', () => {
+  for (const [name, kept] of [
+    ['Ketterling', 'Ketterling'],
+    ['\u202Eevil', '\u202Eevil'],
+    ['', ''],
+    ['a\u2069\u202Eb', 'a\u202Eb'], // its own end of an isolate would let the override out
+    ['\u2066\u2067\u2068x', 'x'],
+  ]) {
+    assert.equal(isolate(name), `\u2068${kept}\u2069`, JSON.stringify(name));
+  }
+  // Every line that words a save's or a folder's name isolates it.
+  const rtl = '\u202Ex';
+  assert.ok(pickedText(rtl, { name: rtl, newest: false }).includes(`“${I(rtl)}”, showing ${I(rtl)}.`));
+  assert.ok(readText({ date: 'd', first: rtl, second: rtl }).endsWith(`${I(rtl)}, ${I(rtl)}`));
 });
