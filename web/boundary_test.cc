@@ -573,7 +573,7 @@ TEST(Boundary, MapFigureIsTheBareMapAndTheLegendsLines) {
     EXPECT_EQ(kSamples[i], legend[i]["sample"].text) << i;
   }
   EXPECT_EQ("Get: fetch the item here", legend[0]["words"][0].text);
-  EXPECT_EQ("landmark town (bold name)", legend[5]["words"][0].text);
+  EXPECT_EQ("landmark town (large dot)", legend[5]["words"][0].text);
   EXPECT_EQ("1 quest: 1 drawn", legend[7]["words"][0].text);
   const ridedov::fixture::JsonValue& beyond = legend[8]["words"];
   std::vector<std::string> parts;

@@ -14,7 +14,7 @@ std::vector<LegendLine> legend_lines(const std::vector<QuestTableRow>& rows,
       {LegendLine::kShape, QuestKind::kRaubritter, "Raubritter: hunt the robber knight here", {}},
       {LegendLine::kArrow, QuestKind::kGet, "where a Get item is delivered", {}},
       {LegendLine::kRing, QuestKind::kGet, "delivery place", {}},
-      {LegendLine::kLandmark, QuestKind::kGet, "landmark town (bold name)", {}},
+      {LegendLine::kLandmark, QuestKind::kGet, "landmark town (large dot)", {}},
       {LegendLine::kPlace, QuestKind::kGet, "other place (grey name)", {}},
   };
   const std::size_t drawn = summary.drawn;

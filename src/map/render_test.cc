@@ -212,7 +212,7 @@ TEST(Render, HtmlStyleIsAllowedByItsHashAndItsLegendIsTheMapsLines) {
     EXPECT_NE(std::string::npos, html.find("<span>" + xml_text(line.words) + "</span></li>"));
     EXPECT_NE(std::string::npos, svg.find(">" + xml_text(line.words) + "</text>"));
   }
-  EXPECT_NE(std::string::npos, html.find("landmark town (bold name)"));
+  EXPECT_NE(std::string::npos, html.find("landmark town (large dot)"));
   EXPECT_EQ(std::string::npos, html.find("black"));
   EXPECT_EQ(std::string::npos, svg.find("black"));
 

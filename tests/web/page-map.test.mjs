@@ -369,7 +369,7 @@ function svgLegendLines(svg) {
 
 test('the map\'s legend below it in the page\'s own type, worded as ridedov-map\'s; its palette light or dark with the system', async () => {
   const native = svgLegendLines(runMap(demoGame, []).bytes.toString('utf8'));
-  assert.ok(native.some((line) => line.includes('landmark town (bold name)')), 'the legend words the landmarks as bold');
+  assert.ok(native.some((line) => line.includes('landmark town (large dot)')), 'the legend words the landmarks by their dot, as either theme draws them');
   for (const [viewport, scheme, paper, ink] of [
     [{ width: 360, height: 740 }, 'light', 'rgb(251, 248, 239)', 'rgb(34, 34, 34)'],
     [{ width: 1280, height: 800 }, 'dark', 'rgb(29, 31, 33)', 'rgb(232, 230, 225)'],
