@@ -93,26 +93,16 @@ TEST(Permissions, UnreadableEntriesGiveTheHostsReason) {
 }
 
 // ridedov-map -o into a folder or over a file that is not the user's own, as the user.
-class WritePermissions : public testing::Test {
+class WritePermissions : public MapOutputTest {
  protected:
   void SetUp() override {
-    if (!map_program_known()) GTEST_SKIP() << "no ridedov-map to run";
-    SaveBuilder save;
-    add_landmarks(save);
-    write_game(game_.path(), save);
-    page_ = run_map(game_.path(), {"--format", "json"}).out;
-    ASSERT_FALSE(page_.empty());
+    MapOutputTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     fixture::hand_over(game_.path());
     fs::permissions(out_.path(), fs::perms(0755));
   }
 
-  RunResult write_to(const std::string& target) {
-    return run_map_unprivileged(game_.path(), {"--format", "json", "-o", target});
-  }
-
-  TempDir game_;
-  TempDir out_;
-  std::string page_;
+  RunResult write_to(const std::string& target) { return write_unprivileged_to(target); }
 };
 
 TEST_F(WritePermissions, AWritableFileInAFolderTheUserMayNotWriteIsWrittenInPlace) {

@@ -22,25 +22,7 @@ using fixture::entries_of;
 using fixture::read_text;
 using fixture::write_text;
 
-class ReplaceTest : public testing::Test {
- protected:
-  void SetUp() override {
-    if (!map_program_known()) GTEST_SKIP() << "no ridedov-map to run";
-    SaveBuilder save;
-    add_landmarks(save);
-    write_game(game_.path(), save);
-    page_ = run_map(game_.path(), {"--format", "json"}).out;
-    ASSERT_FALSE(page_.empty());
-  }
-
-  RunResult write_to(const std::string& target) {
-    return run_map(game_.path(), {"--format", "json", "-o", target});
-  }
-
-  TempDir game_;
-  TempDir out_;
-  std::string page_;
-};
+using ReplaceTest = MapOutputTest;
 
 TEST_F(ReplaceTest, AReadOnlyFileIsRefusedAsOpeningItWouldBe) {
   const std::string target = out_ / "kept.json";

@@ -52,4 +52,21 @@ void expect_run(const std::string& dir, const std::vector<std::string>& args,
   }
 }
 
+void MapOutputTest::SetUp() {
+  if (!map_program_known()) GTEST_SKIP() << "no ridedov-map to run";
+  SaveBuilder save;
+  add_landmarks(save);
+  write_game(game_.path(), save);
+  page_ = run_map(game_.path(), {"--format", "json"}).out;
+  ASSERT_FALSE(page_.empty());
+}
+
+RunResult MapOutputTest::write_to(const std::string& target) {
+  return run_map(game_.path(), {"--format", "json", "-o", target});
+}
+
+RunResult MapOutputTest::write_unprivileged_to(const std::string& target) {
+  return run_map_unprivileged(game_.path(), {"--format", "json", "-o", target});
+}
+
 }  // namespace ridedov::cli

@@ -1,4 +1,5 @@
-// The invented game world most end-to-end cases share, and the check every case makes.
+// The invented game world most end-to-end cases share, the check every case makes, and the
+// fixture of the cases of where ridedov-map -o writes.
 //
 // Landmarks: slots 0 to 91 on a 100-unit grid, ten to a row, offset by 50 so that none lies at
 // (0, 0): slot s is at (s % 10 * 100 + 50, s / 10 * 100 + 50) and is named "Holt<s>". So slot 55
@@ -7,9 +8,12 @@
 #ifndef RIDEDOV_TESTS_CLI_WORLD_H_
 #define RIDEDOV_TESTS_CLI_WORLD_H_
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
+#include "harness.h"
 #include "support/save_builder.h"
 
 namespace ridedov::cli {
@@ -45,6 +49,23 @@ Bytes text_bytes(const std::string& text);
 /// views of the same save are checked against it too (views.h).
 void expect_run(const std::string& dir, const std::vector<std::string>& args,
                 const std::string& out, int status);
+
+/// For cases of where ridedov-map -o may write: game_ holds the landmark grid, page_ the JSON
+/// view of it that a run with `--format json -o` must write, and out_ is a folder to write it
+/// into. Skipped when there is no ridedov-map to run.
+class MapOutputTest : public testing::Test {
+ protected:
+  void SetUp() override;
+
+  /// Runs ridedov-map on game_ with `--format json -o target`.
+  RunResult write_to(const std::string& target);
+  /// The same run as run_map_unprivileged makes it, as a user that permissions bind.
+  RunResult write_unprivileged_to(const std::string& target);
+
+  TempDir game_;
+  TempDir out_;
+  std::string page_;
+};
 
 }  // namespace ridedov::cli
 
