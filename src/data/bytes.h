@@ -9,8 +9,9 @@ namespace ridedov::data {
 
 /// Signed 16-bit little-endian word; assembled from bytes, no implementation-defined cast.
 inline int le_s16(const std::uint8_t* p) {
-  const int v = p[0] | (p[1] << 8);
-  return v >= 0x8000 ? v - 0x10000 : v;
+  // The sign bit moved to the top of 16 bits and taken off again: no branch, so that a record's
+  // words decode in vector steps.
+  return ((p[0] | (p[1] << 8)) ^ 0x8000) - 0x8000;
 }
 
 /// A text buffer seen as the bytes a read fills.

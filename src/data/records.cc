@@ -15,16 +15,38 @@ static_assert(kNameReadSize == kLocationSize);
 
 }  // namespace
 
+struct RecordReaders::Kept {
+  std::array<std::uint8_t, std::size_t{kEventSize} * kEventBatch> events;
+  TextShelf<kLocationNameWidth, kLocationSlots> location_names;
+  TextShelf<kItemRecordSize, kKeptItems> item_names;
+};
+
+// The shelves' texts stay unset until read: allocated, not cleared, so untouched ones take no
+// memory.
+RecordReaders::RecordReaders(const LoadedSave& save) : save_(save), kept_(new Kept) {}
+
+RecordReaders::~RecordReaders() = default;
+
 const EventRecord& RecordReaders::read_event_record(int i) {
-  std::array<std::uint8_t, kEventSize> bytes;
-  save_.save_file->read_at(event_offset(save_.block_count, i), bytes.data(), bytes.size());
-  for (std::size_t n = 0; n < 24; ++n) event_.w[n] = le_s16(bytes.data() + 2 * n);
+  const std::int64_t in_batch = std::int64_t{i} - batch_first_;
+  if (in_batch < 0 || in_batch >= batch_size_) {
+    save_.save_file->read_at(event_offset(save_.block_count, i), kept_->events.data(),
+                             kept_->events.size());
+    batch_first_ = i;
+    batch_size_ = kEventBatch;
+  }
+  const std::uint8_t* bytes =
+      kept_->events.data() + std::size_t{kEventSize} * static_cast<std::size_t>(i - batch_first_);
+  for (std::size_t n = 0; n < 24; ++n) event_.w[n] = le_s16(bytes + 2 * n);
   return event_;
 }
 
 const char* RecordReaders::read_location_name(int a) {
   const std::int64_t offset =
       location_offset(save_.block_count, save_.event_count, a) + kLocationNameField;
+  if (a >= 0 && a < kLocationSlots) {
+    return kept_->location_names.text(*save_.save_file, static_cast<std::size_t>(a), offset);
+  }
   save_.save_file->read_at(offset, as_bytes(name_buffer_.data()), kNameReadSize);
   // A name without its NUL ends with its field; what follows the field is never shown.
   name_buffer_[kLocationNameWidth] = '\0';
@@ -32,6 +54,10 @@ const char* RecordReaders::read_location_name(int a) {
 }
 
 const char* RecordReaders::read_item_record(int k) {
+  if (k >= 0 && static_cast<std::size_t>(k) < kKeptItems) {
+    return kept_->item_names.text(*save_.item_file, static_cast<std::size_t>(k),
+                                  item_record_offset(k));
+  }
   save_.item_file->read_at(item_record_offset(k), as_bytes(name_buffer_.data()), kItemRecordSize);
   name_buffer_[kItemRecordSize] = '\0';  // a name without its NUL ends with its record
   return name_buffer_.data();

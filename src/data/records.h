@@ -1,12 +1,18 @@
 // The record readers: one event record, one location or item name and one location slot at a
-// time, each read afresh at its absolute offset into fixed buffers owned by one run.
+// time, each read at its absolute offset through the file model into buffers owned by one run.
+// The dump and the listing read the events in order and name the same places and items again
+// and again: events are read a batch at a time, and the names of the table's slots and of the
+// first items are kept once read.
 #ifndef RIDEDOV_DATA_RECORDS_H_
 #define RIDEDOV_DATA_RECORDS_H_
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
+#include "data/item_list.h"
 #include "data/save_file.h"
+#include "data/text_shelf.h"
 
 namespace ridedov::data {
 
@@ -39,10 +45,14 @@ struct EventRecord {
   bool is_get_quest() const { return item() != 0 && deadline_year() == kNoLimitYear; }
 };
 
-/// The readers' buffers, zero at start; each read overwrites what its buffer held.
+/// The readers' buffers, zero at start. What a read gives depends only on the file's bytes at
+/// its offsets, never on an earlier read.
 class RecordReaders {
  public:
-  explicit RecordReaders(const LoadedSave& save) : save_(save) {}
+  explicit RecordReaders(const LoadedSave& save);
+  ~RecordReaders();
+  RecordReaders(const RecordReaders&) = delete;
+  RecordReaders& operator=(const RecordReaders&) = delete;
 
   /// Event record i, from 395 + 554*N + 48*i; bytes past the file read as zero.
   const EventRecord& read_event_record(int i);
@@ -52,8 +62,8 @@ class RecordReaders {
   /// name read.
   const char* read_location_name(int a);
 
-  /// The name of item record k, read from the item list file at 3 + 46*k into bytes 0 to 45 of
-  /// the name buffer, as a NUL-ended text: it ends at its first NUL or after its 46-byte record.
+  /// The name of item record k, read from the item list file at 3 + 46*k, as a NUL-ended text:
+  /// it ends at its first NUL or after its 46-byte record. Valid until the next name read.
   const char* read_item_record(int k);
 
   /// Makes slot a the current point and its name, cut to 10 characters, the landmark name.
@@ -66,8 +76,17 @@ class RecordReaders {
   const char* landmark_name() const;
 
  private:
+  /// Events read at once: a few kilobytes, one read of the file model for each.
+  static constexpr int kEventBatch = 64;
+  /// Item names kept once read: the numbers most item lists hold; higher ones are read afresh.
+  static constexpr std::size_t kKeptItems = 512;
+  struct Kept;
+
   const LoadedSave& save_;
   EventRecord event_;
+  int batch_first_ = 0;  // the first event of the batch held, with batch_size_ (0: none)
+  int batch_size_ = 0;
+  std::unique_ptr<Kept> kept_;  // the event batch and the shelves, on the heap: a few dozen KB
   // The bytes a name read takes, and one more so that a text as wide as its field can end in
   // a NUL.
   std::array<char, kNameReadSize + 1> name_buffer_{};

@@ -18,22 +18,7 @@ int read_word(const platform::File& file, std::int64_t offset) {
   return le_s16(bytes);
 }
 
-const LocationSlot* slot_at(const LocationTable& table, int slot) {
-  if (slot < 0 || slot >= kLocationSlots) return nullptr;
-  return &table.slots[static_cast<std::size_t>(slot)];
-}
-
 }  // namespace
-
-int slot_x(const LocationTable& table, int slot) {
-  const LocationSlot* s = slot_at(table, slot);
-  return s == nullptr ? 0 : le_s16(s->data() + 4);
-}
-
-int slot_y(const LocationTable& table, int slot) {
-  const LocationSlot* s = slot_at(table, slot);
-  return s == nullptr ? 0 : le_s16(s->data() + 6);
-}
 
 void LoadedSave::close_files() {
   save_file.reset();

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "data/bytes.h"
 #include "platform/host.h"
 
 namespace ridedov::data {
@@ -57,8 +58,15 @@ struct LocationTable {
 };
 
 /// x and y of a slot; a slot outside 0 to 419 is taken as one that was not loaded: (0, 0).
-int slot_x(const LocationTable& table, int slot);
-int slot_y(const LocationTable& table, int slot);
+/// Inline: every listed quest asks for several.
+inline int slot_x(const LocationTable& table, int slot) {
+  if (slot < 0 || slot >= kLocationSlots) return 0;
+  return le_s16(table.slots[static_cast<std::size_t>(slot)].data() + 4);
+}
+inline int slot_y(const LocationTable& table, int slot) {
+  if (slot < 0 || slot >= kLocationSlots) return 0;
+  return le_s16(table.slots[static_cast<std::size_t>(slot)].data() + 6);
+}
 
 /// Everything one run loads: both files open, the header values, counts and location table.
 struct LoadedSave {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "data/bytes.h"
 #include "data/records.h"
 #include "platform/memory_host.h"
@@ -153,6 +156,55 @@ TEST(RecordReaders, ReadAtAbsoluteOffsetsAndZeroPastTheEnd) {
   readers.fetch_location_slot(420);
   EXPECT_STREQ("", readers.landmark_name());
   EXPECT_EQ(0, readers.current_x());
+}
+
+// The readers read events a batch at a time and keep names once read: whatever the order of
+// the reads, each gives its own record's bytes, and a record cut by the end of the file reads
+// zero past it.
+TEST(RecordReaders, EveryReadGivesItsOwnRecordInAnyOrder) {
+  constexpr int kEvents = 150;    // a few batches
+  constexpr int kPlaces = 430;    // past the table's 420 slots
+  constexpr int kItems = 530;     // past the items kept
+  constexpr int kCutEvent = 100;  // in the cut save, the file ends in this record's giver word
+  SaveBuilder save;
+  for (int i = 0; i < kEvents; ++i) save.event(i).giver(256 + i);
+  for (int a = 0; a < kPlaces; ++a) save.location(a, a, -a, "P" + std::to_string(a));
+  ItemListBuilder items;
+  for (int k = 1; k < kItems; ++k) items.item(k, "item " + std::to_string(k));
+  SaveBuilder cut = save;
+  cut.truncate_at(save.event_offset(kCutEvent) + 2 * 13 + 1);
+
+  std::vector<int> order;
+  for (int i = 0; i < kEvents; ++i) order.push_back(i);
+  for (int i = kEvents - 1; i >= 0; --i) order.push_back(i);
+  for (int i = 0; i < kEvents; ++i) order.push_back((i * 67) % kEvents);
+  for (const bool is_cut : {false, true}) {
+    SCOPED_TRACE(is_cut ? "cut" : "whole");
+    platform::MemoryHost host;
+    host.add_file({"S"}, (is_cut ? cut : save).bytes());
+    host.add_file({"tessmere.lst"}, items.bytes());
+    LoadedSave loaded;
+    std::string message;
+    ASSERT_TRUE(load_save(host, {"S"}, "S", &loaded, &message));
+    RecordReaders readers(loaded);
+    for (const int i : order) {
+      const int want = !is_cut || i < kCutEvent ? 256 + i : i == kCutEvent ? i : 0;
+      ASSERT_EQ(want, readers.read_event_record(i).giver()) << "event " << i;
+    }
+    if (is_cut) continue;
+    for (const int pass : {0, 1}) {
+      for (int n = -3; n < kPlaces + 3; ++n) {
+        const int a = pass == 0 ? n : kPlaces - n;
+        const std::string want = a >= 0 && a < kPlaces ? "P" + std::to_string(a) : "";
+        ASSERT_EQ(want, readers.read_location_name(a)) << "location " << a;
+      }
+      for (int n = -3; n < kItems + 3; ++n) {
+        const int k = pass == 0 ? n : kItems - n;
+        const std::string want = k > 0 && k < kItems ? "item " + std::to_string(k) : "";
+        ASSERT_EQ(want, readers.read_item_record(k)) << "item " << k;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,12 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "report/digits.h"
+
 namespace ridedov::report {
 
 /// The most bytes one number takes: a sign and ten digits, or a width of up to two digits.
@@ -94,13 +100,49 @@ inline char* put_int(char* out, int value, int width, bool zero_pad = false) {
   return put_decimal(out, magnitude, value < 0, width, zero_pad);
 }
 
-/// put_int with a width (1 to 8) known where it is called, as the report's fixed formats have
-/// it. The caller's room must hold 16 bytes more than the number takes: the digits are made in
-/// a scratch array and copied in one fixed-size piece.
-template <int Width, bool ZeroPad = false>
-inline char* put_int(char* out, int value) {
-  static_assert(Width >= 1 && Width <= 8);
-  using append_detail::kDigitPairs;
+namespace append_detail {
+
+// Unsigned negation: exact for the most negative int too.
+inline unsigned magnitude(int value) {
+  return value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+}
+
+// "%4d" from the four-digit table for magnitudes below 100,000 (every 16-bit word), through
+// put_int above.
+inline char* put_int4(char* out, int value) {
+  const unsigned m = magnitude(value);
+  if (m >= 10 * kFourDigitEnd) return put_int(out, value, 4);
+  if (value < 0 && m < 1000) {
+    // The sign takes the last blank before the digits.
+    std::memcpy(out, four_digits_blank_padded(m), 4);
+    out[m >= 100 ? 0 : m >= 10 ? 1 : 2] = '-';
+    return out + 4;
+  }
+  if (value < 0) *out++ = '-';
+  if (m >= kFourDigitEnd) {
+    *out++ = static_cast<char>('0' + m / kFourDigitEnd);
+    put_four_digits_zero_padded(out, m % kFourDigitEnd);
+  } else {
+    std::memcpy(out, four_digits_blank_padded(m), 4);
+  }
+  return out + 4;
+}
+
+// "%2d" and "%02d" of 0 to 99 in one copy, any other through put_int.
+inline char* put_int2(char* out, int value) {
+  if (value < 0 || value >= 100) return put_int(out, value, 2);
+  std::memcpy(out, four_digits_blank_padded(static_cast<unsigned>(value)) + 2, 2);
+  return out + 2;
+}
+inline char* put_int02(char* out, int value) {
+  if (value < 0 || value >= 100) return put_int(out, value, 2, true);
+  std::memcpy(out, kDigitPairs.chars + 2 * value, 2);
+  return out + 2;
+}
+
+// Any other width: the digits made in a scratch array and copied in one fixed-size piece.
+template <int Width, bool ZeroPad>
+inline char* put_int_by_scratch(char* out, int value) {
   const bool negative = value < 0;
   // A sign before zeros is left to the general form.
   if (ZeroPad && negative) return put_int(out, value, Width, ZeroPad);
@@ -108,8 +150,7 @@ inline char* put_int(char* out, int value) {
   char scratch[32];
   char* const end = scratch + 16;
   char* q = end;
-  // Unsigned negation: exact for the most negative int too.
-  unsigned m = negative ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  unsigned m = magnitude(value);
   if (m < 10000) {
     // Most words: two digit pairs written whole, the leading zeros then left out.
     const unsigned high = m / 100;
@@ -136,6 +177,25 @@ inline char* put_int(char* out, int value) {
   }
   std::memcpy(out, q, 16);  // a sign and ten digits at most; what follows them is overwritten
   return out + length;
+}
+
+}  // namespace append_detail
+
+/// put_int with a width (1 to 8) known where it is called, as the report's fixed formats have
+/// it. The caller's room must hold 16 bytes more than the number takes. "%4d", "%2d" and
+/// "%02d", the dump's and the dates' formats, come from digit tables.
+template <int Width, bool ZeroPad = false>
+inline char* put_int(char* out, int value) {
+  static_assert(Width >= 1 && Width <= 8);
+  if constexpr (Width == 4 && !ZeroPad) {
+    return append_detail::put_int4(out, value);
+  } else if constexpr (Width == 2 && !ZeroPad) {
+    return append_detail::put_int2(out, value);
+  } else if constexpr (Width == 2) {
+    return append_detail::put_int02(out, value);
+  } else {
+    return append_detail::put_int_by_scratch<Width, ZeroPad>(out, value);
+  }
 }
 
 /// "%<width>X", or with zero_pad "%0<width>X"; width 0 to 99.
@@ -185,11 +245,11 @@ inline char* put_text(char* out, const char* text, std::size_t longest) {
   return out;
 }
 
-/// The length of a NUL-ended text of at most Longest bytes in a field of at least Longest
-/// bytes. Eight bytes are tested for a NUL at a time, then the word that holds it byte by byte:
-/// a name costs a few steps, whatever the machine's byte order.
+namespace append_detail {
+
+// field_length by 64-bit words: a name costs a few steps, whatever the machine's byte order.
 template <std::size_t Longest>
-inline std::size_t field_length(const char* text) {
+inline std::size_t field_length_by_words(const char* text) {
   constexpr std::uint64_t kOnes = 0x0101010101010101u;
   constexpr std::uint64_t kHighs = 0x8080808080808080u;
   std::size_t n = 0;
@@ -210,6 +270,41 @@ inline std::size_t field_length(const char* text) {
   }
   while (n < Longest && text[n] != '\0') ++n;
   return n;
+}
+
+#if defined(__SSE2__)
+// One bit for each zero byte of the 16 at text.
+inline unsigned zero_bytes_of_16(const char* text) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+}
+
+// field_length of a field of 16 bytes or more, 16 bytes a step; the last step takes the
+// field's last 16 bytes, whose bytes before those already searched hold no NUL.
+template <std::size_t Longest>
+inline std::size_t field_length_by_16(const char* text) {
+  static_assert(Longest >= 16);
+  std::size_t n = 0;
+  for (; n + 16 <= Longest; n += 16) {
+    const unsigned zeros = zero_bytes_of_16(text + n);
+    if (zeros != 0) return n + static_cast<std::size_t>(__builtin_ctz(zeros));
+  }
+  if (n == Longest) return n;
+  const unsigned zeros = zero_bytes_of_16(text + Longest - 16);
+  return zeros != 0 ? Longest - 16 + static_cast<std::size_t>(__builtin_ctz(zeros)) : Longest;
+}
+#endif
+
+}  // namespace append_detail
+
+/// The length of a NUL-ended text of at most Longest bytes in a field of at least Longest
+/// bytes; no byte past the field is read.
+template <std::size_t Longest>
+inline std::size_t field_length(const char* text) {
+#if defined(__SSE2__)
+  if constexpr (Longest >= 16) return append_detail::field_length_by_16<Longest>(text);
+#endif
+  return append_detail::field_length_by_words<Longest>(text);
 }
 
 /// "%s" of a NUL-ended text of at most Longest bytes before its NUL, whose storage holds at
