@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "map/csp_hash.h"
 #include "map/escape.h"
 #include "map/legend.h"
 #include "map/style_css.h"
