@@ -1,28 +1,24 @@
 #include "platform/save_search.h"
 
 #include "platform/entry_names.h"
+#include "platform/save_names.h"
 
 namespace ridedov::platform {
 
 bool is_save_file_name(const std::string& name) {
-  static constexpr char kPrefix[] = "RXSAVE";
-  static constexpr char kSuffix[] = ".SAV";
-  constexpr std::size_t kPrefixLength = sizeof kPrefix - 1;
-  constexpr std::size_t kSuffixLength = sizeof kSuffix - 1;
+  const std::size_t prefix = kSavePrefix.size();
+  const std::size_t suffix = kSaveSuffix.size();
   // One or two characters between RXSAVE and .SAV: RXSAVE.SAV names no numbered save.
-  if (name.size() < kPrefixLength + 1 + kSuffixLength ||
-      name.size() > kPrefixLength + 2 + kSuffixLength) {
-    return false;
-  }
-  const std::size_t middle_length = name.size() - kPrefixLength - kSuffixLength;
-  if (name.find('.', kPrefixLength) != kPrefixLength + middle_length) return false;
-  return equal_ignoring_ascii_case(name.substr(0, kPrefixLength), kPrefix) &&
-         equal_ignoring_ascii_case(name.substr(kPrefixLength + middle_length), kSuffix);
+  if (name.size() < prefix + 1 + suffix || name.size() > prefix + 2 + suffix) return false;
+  const std::size_t middle_length = name.size() - prefix - suffix;
+  if (name.find('.', prefix) != prefix + middle_length) return false;
+  return equal_ignoring_ascii_case(name.substr(0, prefix), std::string(kSavePrefix)) &&
+         equal_ignoring_ascii_case(name.substr(prefix + middle_length), std::string(kSaveSuffix));
 }
 
 bool SaveSearch::find_first(FoundFile* found) {
   next_ = 0;
-  if (!host_.list_folder({"SAVES"}, &entries_)) {
+  if (!host_.list_folder({std::string(kSavesFolder)}, &entries_)) {
     entries_.clear();
     return false;
   }
