@@ -41,13 +41,18 @@ const EventRecord& RecordReaders::read_event_record(int i) {
   return event_;
 }
 
+std::int64_t RecordReaders::location_name_offset(int a) const {
+  return location_offset(save_.block_count, save_.event_count, a) + kLocationNameField;
+}
+
 const char* RecordReaders::read_location_name(int a) {
-  const std::int64_t offset =
-      location_offset(save_.block_count, save_.event_count, a) + kLocationNameField;
   if (a >= 0 && a < kLocationSlots) {
-    return kept_->location_names.text(*save_.save_file, static_cast<std::size_t>(a), offset);
+    auto& names = kept_->location_names;
+    const auto k = static_cast<std::size_t>(a);
+    const char* kept = names.kept(k);
+    return kept != nullptr ? kept : names.keep(*save_.save_file, k, location_name_offset(a));
   }
-  save_.save_file->read_at(offset, as_bytes(name_buffer_.data()), kNameReadSize);
+  save_.save_file->read_at(location_name_offset(a), as_bytes(name_buffer_.data()), kNameReadSize);
   // A name without its NUL ends with its field; what follows the field is never shown.
   name_buffer_[kLocationNameWidth] = '\0';
   return name_buffer_.data();
@@ -55,8 +60,10 @@ const char* RecordReaders::read_location_name(int a) {
 
 const char* RecordReaders::read_item_record(int k) {
   if (k >= 0 && static_cast<std::size_t>(k) < kKeptItems) {
-    return kept_->item_names.text(*save_.item_file, static_cast<std::size_t>(k),
-                                  item_record_offset(k));
+    auto& names = kept_->item_names;
+    const auto n = static_cast<std::size_t>(k);
+    const char* kept = names.kept(n);
+    return kept != nullptr ? kept : names.keep(*save_.item_file, n, item_record_offset(k));
   }
   save_.item_file->read_at(item_record_offset(k), as_bytes(name_buffer_.data()), kItemRecordSize);
   name_buffer_[kItemRecordSize] = '\0';  // a name without its NUL ends with its record

@@ -82,6 +82,8 @@ class RecordReaders {
   static constexpr std::size_t kKeptItems = 512;
   struct Kept;
 
+  std::int64_t location_name_offset(int a) const;
+
   const LoadedSave& save_;
   EventRecord event_;
   int batch_first_ = 0;  // the first event of the batch held, with batch_size_ (0: none)

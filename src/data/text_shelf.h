@@ -13,22 +13,23 @@
 namespace ridedov::data {
 
 /// Count texts of Width bytes, text k at an offset the caller gives; each is read through the
-/// file model the first time it is asked for and kept, NUL-ended after its field. The texts'
+/// file model once, when first asked for, and kept, NUL-ended after its field. The texts'
 /// storage is left unset until read, so only the texts asked for take memory.
 template <std::size_t Width, std::size_t Count>
 class TextShelf {
  public:
   static constexpr std::size_t kCount = Count;
 
-  /// Text k (below Count) as the Width bytes at `offset` of `file` and a NUL: read at the first
-  /// call for k, the same bytes after it. Valid as long as the shelf.
-  const char* text(const platform::File& file, std::size_t k, std::int64_t offset) {
+  /// Text k (below Count) once read, else null.
+  const char* kept(std::size_t k) const { return read_[k] ? texts_[k].data() : nullptr; }
+
+  /// Reads text k (below Count) as the Width bytes at `offset` of `file` and a NUL, and keeps
+  /// it: kept(k) gives it from now on. Valid as long as the shelf.
+  const char* keep(const platform::File& file, std::size_t k, std::int64_t offset) {
     char* t = texts_[k].data();
-    if (!read_[k]) {
-      file.read_at(offset, as_bytes(t), Width);
-      t[Width] = '\0';
-      read_[k] = true;
-    }
+    file.read_at(offset, as_bytes(t), Width);
+    t[Width] = '\0';
+    read_[k] = true;
     return t;
   }
 

@@ -230,6 +230,18 @@ inline char* put_hex02(char* out, unsigned value) {
 
 /// "%4d/%02d/%02d": a year, a month and a day, as the report shows dates.
 inline char* put_date(char* out, int year, int month, int day) {
+  using append_detail::kDigitPairs;
+  // A year below 10,000 and a month and day below 100, as any date the game keeps: ten bytes
+  // in three copies.
+  if (static_cast<unsigned>(year) < kFourDigitEnd && static_cast<unsigned>(month) < 100 &&
+      static_cast<unsigned>(day) < 100) {
+    std::memcpy(out, four_digits_blank_padded(static_cast<unsigned>(year)), 4);
+    out[4] = '/';
+    std::memcpy(out + 5, kDigitPairs.chars + 2 * month, 2);
+    out[7] = '/';
+    std::memcpy(out + 8, kDigitPairs.chars + 2 * day, 2);
+    return out + 10;
+  }
   out = put_int<4>(out, year);
   *out++ = '/';
   out = put_int<2, true>(out, month);

@@ -6,6 +6,7 @@
 #include "data/item_list.h"
 #include "geo/landmark.h"
 #include "report/append.h"
+#include "report/giver_text.h"
 #include "report/name_append.h"
 #include "report/quest_view.h"
 
@@ -17,7 +18,6 @@ namespace {
 constexpr std::size_t kItemLongest = data::kItemRecordSize;
 constexpr std::size_t kPlaceLongest = data::kLocationNameWidth;
 constexpr std::size_t kLandmarkLongest = 10;
-constexpr std::size_t kGiverLongest = 31;  // the table's texts, or "#" and a number
 // One record's lines at their longest are under 700 bytes as stored; room_in_mode adds room
 // for names in a terminal's form.
 constexpr std::size_t kRecordRoom = 1024;
@@ -28,7 +28,7 @@ template <bool kRaw>
 char* put_names_line(geo::NearestLandmarks& nearest, data::RecordReaders& readers,
                      const data::EventRecord& e, text::TextMode mode, char* p) {
   // "%s: "
-  p = put_text(p, giver_name(e.giver()).c_str(), kGiverLongest);
+  p = giver_texts().put(p, e.giver());
   p = put_literal(p, ": ");
   const bool get_quest = e.is_get_quest();
   if (e.item() != 0) {

@@ -3,14 +3,14 @@
 #include <cstddef>
 
 #include "report/append.h"
+#include "report/giver_text.h"
 #include "report/name_append.h"
 
 namespace ridedov::report {
 
 namespace {
 
-// The longest texts of a view, without their NUL.
-constexpr std::size_t kGiverLongest = 31;  // the table's texts, or "#" and a number
+// The longest texts of a view, without their NUL (the giver's: kGiverLongest).
 constexpr std::size_t kItemLongest = sizeof(QuestView::item) - 1;
 constexpr std::size_t kPlaceLongest = sizeof(PlaceRef::name) - 1;
 constexpr std::size_t kLandmarkLongest = sizeof(QuestView::landmark_name) - 1;
@@ -22,7 +22,7 @@ static_assert(room_in_mode(kStoredEntryRoom, text::TextMode::kUtf8) <= Sink::kMa
 // Each piece's format, as printf would take it, stands beside the appends that give its bytes.
 template <bool kRaw>
 char* put_quest_entry(const QuestView& quest, text::TextMode mode, char* p) {
-  const char* giver = quest.giver_name.c_str();
+  const GiverTexts& givers = giver_texts();
   switch (quest.kind) {
     case QuestKind::kGet:  // "Get %s from "
       p = put_literal(p, "Get ");
@@ -33,12 +33,12 @@ char* put_quest_entry(const QuestView& quest, text::TextMode mode, char* p) {
       p = put_literal(p, "Return ");
       p = put_name<kItemLongest, kRaw>(p, quest.item.data(), mode);
       p = put_literal(p, " to ");
-      p = put_text(p, giver, kGiverLongest);
+      p = givers.put(p, quest.giver_name, quest.giver);
       p = put_literal(p, " at ");
       break;
     case QuestKind::kRaubritter:  // "Raubritter Quest (%s) - go to - "
       p = put_literal(p, "Raubritter Quest (");
-      p = put_text(p, giver, kGiverLongest);
+      p = givers.put(p, quest.giver_name, quest.giver);
       p = put_literal(p, ") - go to - ");
       break;
   }
@@ -66,7 +66,7 @@ char* put_quest_entry(const QuestView& quest, text::TextMode mode, char* p) {
 
   if (quest.has_delivery) {  // "\nDeliver to %s at %s"
     p = put_literal(p, "\nDeliver to ");
-    p = put_text(p, giver, kGiverLongest);
+    p = givers.put(p, quest.giver_name, quest.giver);
     p = put_literal(p, " at ");
     p = put_name<kPlaceLongest, kRaw>(p, quest.delivery.name.data(), mode);
   }
