@@ -71,7 +71,7 @@ export function createQuestList(state, hooks) {
     cell(tr, 'For', quest.giver_name, 'giver');
     const where = [element('bdi', 'place', destinationText(quest))];
     const near = quest.nearest_landmark;
-    if (near) where.push(element('span', 'bearing', `${near.bearing} of ${isolate(near.name)}`));
+    if (near) where.push(element('span', 'bearing', `${near.bearing} of ${isolate(placeName(near))}`));
     if (!quest.on_map) where.push(element('span', 'off-map', `not on the map: ${quest.not_on_map}`));
     cell(tr, 'Go to', where, 'where');
     cell(tr, 'Deliver to', quest.delivery ? placeName(quest.delivery) : '–', quest.delivery ? 'delivery' : 'delivery empty');

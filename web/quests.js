@@ -38,7 +38,7 @@ export function searchText(quest) {
   if (text === undefined) {
     const near = quest.nearest_landmark;
     const names = [quest.item, quest.giver_name, placeName(quest.destination), placeName(quest.delivery)];
-    text = [...names, near ? near.name : '', kKindNames[quest.kind]].join('\n').toLocaleLowerCase();
+    text = [...names, placeName(near), kKindNames[quest.kind]].join('\n').toLocaleLowerCase();
     searchCache.set(quest, text);
   }
   return text;

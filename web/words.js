@@ -38,20 +38,21 @@ export function isolate(name) {
   return `\u2068${String(name).replace(/[\u2066-\u2069]/g, '')}\u2069`;
 }
 
+/** A place as every view names it: the core's shown name (a landmark in full, "place N" for a slot without one). */
 export function placeName(place) {
-  return place ? place.name : '';
+  return place ? place.shown_name : '';
 }
 
-/** The quest's destination, or its slot when the place has no name. */
+/** The quest's destination as every view names it. */
 export function destinationText(quest) {
-  return placeName(quest.destination) || `place ${quest.destination.slot}`;
+  return placeName(quest.destination);
 }
 
 /** "Shepherd's Hollow, NE of Ketterling": the bearing as the listing gives it. */
 export function whereText(quest) {
   const near = quest.nearest_landmark;
   const name = destinationText(quest);
-  return near ? `${isolate(name)}, ${near.bearing} of ${isolate(near.name)}` : isolate(name);
+  return near ? `${isolate(name)}, ${near.bearing} of ${isolate(placeName(near))}` : isolate(name);
 }
 
 export function deadlineText(quest) {

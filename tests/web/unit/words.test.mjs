@@ -27,7 +27,8 @@ import {
   whereText,
 } from '../../../web/words.js';
 
-const place = (name, slot = 7) => ({ name, slot });
+// A place as the document gives it: the stored name, and the name every view shows.
+const place = (name, slot = 7) => ({ name, shown_name: name || `place ${slot}`, slot });
 // A name as the words isolate it for bidirectional text.
 const I = (name) => `\u2068${name}\u2069`;
 const quest = (fields = {}) => ({
@@ -36,7 +37,8 @@ const quest = (fields = {}) => ({
   item: 'Brass astrolabe',
   giver_name: 'Mayor',
   destination: place("Shepherd's Hollow"),
-  nearest_landmark: { name: 'Ketterling', bearing: 'NE' },
+  // The stored name cut to the console's ten letters; the views name the town in full.
+  nearest_landmark: { name: 'Ketterling', shown_name: 'Ketterling Market', bearing: 'NE' },
   no_limit: false,
   deadline: { day: 12, month: 5, year: 1421 },
   time_left: '9 days',
@@ -62,13 +64,13 @@ test('a date of the game: a calendar date as a player reads it, any other as its
 });
 
 test('a quest in words: its task, where it leads, the panel and the line of a gone quest', () => {
-  assert.equal(whereText(quest()), `${I("Shepherd's Hollow")}, NE of ${I('Ketterling')}`);
+  assert.equal(whereText(quest()), `${I("Shepherd's Hollow")}, NE of ${I('Ketterling Market')}`);
   assert.equal(whereText(quest({ nearest_landmark: null })), I("Shepherd's Hollow"));
   assert.equal(whereText(quest({ destination: place('', 41), nearest_landmark: null })), I('place 41'), 'an unnamed place by its slot');
   assert.equal(taskText(quest()), `Get ${I('Brass astrolabe')}`);
   assert.equal(taskText(quest({ kind: 'return', item: '' })), 'Return the item');
   assert.equal(taskText(quest({ kind: 'raubritter' })), 'Raubritter: hunt the robber knight');
-  assert.equal(goneText(quest()), ` Get ${I('Brass astrolabe')} for ${I('Mayor')}, ${I("Shepherd's Hollow")}, NE of ${I('Ketterling')}`);
+  assert.equal(goneText(quest()), ` Get ${I('Brass astrolabe')} for ${I('Mayor')}, ${I("Shepherd's Hollow")}, NE of ${I('Ketterling Market')}`);
   assert.equal(panelText(quest()), "3 · Get · 9 days\nGet Brass astrolabe from Shepherd's Hollow");
   assert.equal(panelText(quest({ kind: 'return', on_map: false })).split('\n')[0], '3 · Return · 9 days · not on the map');
   assert.match(panelText(undefined), /^Point at, tap or focus a marker, a row or a card/);
