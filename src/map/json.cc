@@ -1,11 +1,13 @@
 // The JSON document: the save, its quests in queue order and its loaded places.
 // format_version changes whenever a field is removed or changes its meaning.
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/save_file.h"
 #include "geo/landmark.h"
 #include "map/escape.h"
 #include "map/render.h"
@@ -21,41 +23,82 @@ namespace {
 
 constexpr int kFormatVersion = 1;
 
-// Appends to the document: literal pieces (keys and punctuation), numbers, texts.
+// Appends to the document: literal pieces (keys and punctuation), numbers, texts. Pieces and
+// numbers are gathered in a buffer of its own and go into the document in one append, before
+// each text and at the end: most of a quest's pieces are a few bytes long.
 class Writer {
  public:
   explicit Writer(std::string* out) : out_(*out) {}
+  ~Writer() { flush(); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
 
-  Writer& operator<<(const char* piece) {
-    out_.append(piece, std::strlen(piece));
+  /// A literal piece, its length known where it stands.
+  template <std::size_t N>
+  Writer& operator<<(const char (&piece)[N]) {
+    put(piece, N - 1);
+    return *this;
+  }
+  /// A piece made elsewhere (a kind's, a direction's or an urgency's name).
+  Writer& operator<<(std::string_view piece) {
+    put(piece.data(), piece.size());
     return *this;
   }
   Writer& operator<<(long value) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out_.append(digits, static_cast<std::size_t>(end - digits));
+    if (kBufferSize - used_ < kMaxNumber) flush();
+    used_ = static_cast<std::size_t>(
+        std::to_chars(buffer_ + used_, buffer_ + kBufferSize, value).ptr - buffer_);
     return *this;
   }
   Writer& operator<<(int value) { return *this << static_cast<long>(value); }
-  Writer& flag(bool value) { return *this << (value ? "true" : "false"); }
+  Writer& flag(bool value) { return *this << (value ? std::string_view("true") : "false"); }
   /// A UTF-8 text as a JSON string.
   Writer& text(std::string_view utf8) {
-    json_string(utf8, &out_);
+    json_string(utf8, &document());
     return *this;
   }
   /// The quest's key, without its quotes.
   Writer& key(const report::QuestView& quest) {
-    report::append_quest_key(quest, &out_);
+    report::append_quest_key(quest, &document());
     return *this;
   }
   /// A NUL-ended text of the game's bytes as a JSON string.
-  Writer& game(const char* nul_ended) {
-    json_game_string({nul_ended, std::strlen(nul_ended)}, &out_);
+  Writer& game(const char* nul_ended) { return game(std::string_view(nul_ended)); }
+  /// The game's bytes up to the first NUL (or all of them) as a JSON string.
+  Writer& game(std::string_view bytes) {
+    json_game_string(bytes, &document());
     return *this;
   }
 
+  /// The document with everything written so far in it, to append to directly.
+  std::string& document() {
+    flush();
+    return out_;
+  }
+
  private:
+  static constexpr std::size_t kBufferSize = 4096;
+  static constexpr std::size_t kMaxNumber = 24;  // a long's digits and sign
+
+  void put(const char* piece, std::size_t size) {
+    if (kBufferSize - used_ < size) {
+      flush();
+      if (size > kBufferSize) {
+        out_.append(piece, size);
+        return;
+      }
+    }
+    std::memcpy(buffer_ + used_, piece, size);
+    used_ += size;
+  }
+  void flush() {
+    out_.append(buffer_, used_);
+    used_ = 0;
+  }
+
   std::string& out_;
+  char buffer_[kBufferSize];
+  std::size_t used_ = 0;
 };
 
 // A date as the views show it: the month counted from 1.
@@ -89,8 +132,107 @@ void put_place(const report::PlaceRef& place, const report::SaveOverview& overvi
   w.flag(is_drawn(place, overview)) << ", \"x\": " << place.x << ", \"y\": " << place.y << "}";
 }
 
+// Texts of the document made once for each slot of the table, each kept with the fields it was
+// made of and used again only for those same fields: a save's quests name the same few hundred
+// places thousands of times, and each name would be converted and escaped again.
+template <typename Fields>
+class SlotTexts {
+ public:
+  /// The text `make` writes for these fields of this slot, made at the first call for them;
+  /// null for a slot outside the table, which the caller writes itself.
+  template <typename Make>
+  const std::string* text(int slot, const Fields& fields, Make make) {
+    if (slot < 0 || slot >= data::kLocationSlots) return nullptr;
+    Entry& e = entries_[static_cast<std::size_t>(slot)];
+    if (!e.made || !(e.fields == fields)) {
+      e.text.clear();
+      {
+        Writer w(&e.text);
+        make(w);
+      }
+      e.fields = fields;
+      e.made = true;
+    }
+    return &e.text;
+  }
+
+ private:
+  struct Entry {
+    bool made = false;
+    Fields fields;
+    std::string text;
+  };
+  std::vector<Entry> entries_ = std::vector<Entry>(data::kLocationSlots);
+};
+
+// A stored name up to its NUL, the rest cleared, so that names compare by their shown bytes.
+template <std::size_t N>
+std::array<char, N> name_key(const std::array<char, N>& name) {
+  std::array<char, N> key{};
+  std::memcpy(key.data(), name.data(), std::strlen(name.data()));
+  return key;
+}
+
+// What a place's object is made of (is_drawn asks the slot and in_table alone).
+struct PlaceFields {
+  std::array<char, 21> name{};
+  bool in_table = false;
+  int x = 0;
+  int y = 0;
+  bool operator==(const PlaceFields& o) const {
+    return name == o.name && in_table == o.in_table && x == o.x && y == o.y;
+  }
+};
+
+// What a nearest landmark's object is made of, but for its bearing.
+struct LandmarkFields {
+  std::array<char, 11> name{};
+  std::array<char, 21> full_name{};
+  bool operator==(const LandmarkFields& o) const {
+    return name == o.name && full_name == o.full_name;
+  }
+};
+
+// The places' and landmarks' texts of one overview (is_drawn asks the overview).
+struct OverviewTexts {
+  SlotTexts<PlaceFields> places;
+  SlotTexts<LandmarkFields> landmarks;
+};
+
+void put_place(const report::PlaceRef& place, const report::SaveOverview& overview,
+               OverviewTexts& texts, Writer& w) {
+  const PlaceFields fields{name_key(place.name), place.in_table, place.x, place.y};
+  const std::string* made = texts.places.text(
+      place.slot, fields, [&](Writer& inner) { put_place(place, overview, inner); });
+  if (made != nullptr) {
+    w << *made;
+  } else {
+    put_place(place, overview, w);
+  }
+}
+
+// The nearest landmark's object but for its bearing and closing brace.
+void put_landmark_start(const report::QuestView& q, Writer& w) {
+  w << "{\"slot\": " << q.landmark_slot << ", \"name\": ";
+  w.game(q.landmark_name.data()) << ", \"shown_name\": ";
+  put_shown_name(q.landmark_full_name.data(), q.landmark_slot, w);
+}
+
+void put_landmark(const report::QuestView& q, OverviewTexts& texts, Writer& w) {
+  const LandmarkFields fields{name_key(q.landmark_name), name_key(q.landmark_full_name)};
+  const std::string* made = texts.landmarks.text(
+      q.landmark_slot, fields, [&](Writer& inner) { put_landmark_start(q, inner); });
+  if (made != nullptr) {
+    w << *made;
+  } else {
+    put_landmark_start(q, w);
+  }
+  w << ", \"bearing\": \"" << geo::direction_name(q.bearing) << "\"}";
+}
+
 // One quest of the overview, with its marker number, as an object.
-void put_quest(const report::SaveOverview& overview, std::size_t i, int marker, Writer& w) {
+void put_quest(const report::SaveOverview& overview, std::size_t i, int marker,
+               OverviewTexts& texts, Writer& w) {
   const report::QuestView& q = overview.quests[i];
   const QuestTableRow row = table_row(overview, i, marker);
   w << "{\"index\": " << q.index << ", \"marker\": " << row.marker << ", \"kind\": \""
@@ -99,24 +241,21 @@ void put_quest(const report::SaveOverview& overview, std::size_t i, int marker, 
   w.key(q) << "\",\n     \"giver\": " << q.giver << ", \"giver_name\": ";
   w.text(q.giver_name.c_str()) << ", \"item_number\": " << q.item_number << ", \"item\": ";
   w.game(q.item.data()) << ",\n     \"destination\": ";
-  put_place(q.destination, overview, w);
+  put_place(q.destination, overview, texts, w);
   w << ",\n     \"nearest_landmark\": ";
   if (q.has_bearing) {
-    w << "{\"slot\": " << q.landmark_slot << ", \"name\": ";
-    w.game(q.landmark_name.data()) << ", \"shown_name\": ";
-    put_shown_name(q.landmark_full_name.data(), q.landmark_slot, w);
-    w << ", \"bearing\": \"" << geo::direction_name(q.bearing) << "\"}";
+    put_landmark(q, texts, w);
   } else {
     w << "null";
   }
   w << ",\n     \"delivery\": ";
   if (q.has_delivery) {
-    put_place(q.delivery, overview, w);
+    put_place(q.delivery, overview, texts, w);
   } else {
     w << "null";
   }
   w << ",\n     \"origin\": ";
-  put_place(q.origin, overview, w);
+  put_place(q.origin, overview, texts, w);
   w << ",\n     \"start\": ";
   put_date(report::shown_date(q.start), w);
   w << ", \"no_limit\": ";
@@ -162,10 +301,11 @@ void put_changes(const report::SaveOverview& overview, Writer& w) {
   }
   w << "],\n    \"gone\": [";
   const std::vector<int> other_markers = markers_of(c.earlier);
+  OverviewTexts other_texts;
   for (std::size_t n = 0; n < c.changes.gone.size(); ++n) {
     w << (n == 0 ? "\n      " : ",\n      ");
     const std::size_t g = c.changes.gone[n];
-    put_quest(c.earlier, g, other_markers[g], w);
+    put_quest(c.earlier, g, other_markers[g], other_texts, w);
   }
   w << (c.changes.gone.empty() ? "],\n" : "\n    ],\n");
   w << "    \"changed\": [";
@@ -199,9 +339,8 @@ void render_json(const report::SaveOverview& overview, std::string* out, const D
   w << "{\n  \"format_version\": " << kFormatVersion << ",\n";
   w << "  \"save\": {\"number\": ";
   // The number's bytes are the game's characters too: CP437, as the header line shows them.
-  json_game_string(header.number, out);
-  w << ", \"file\": ";
-  json_game_string(header.file_name(), out);
+  w.game(std::string_view(header.number)) << ", \"file\": ";
+  w.game(std::string_view(header.file_name()));
   w << ",\n    \"first_text\": ";
   w.game(header.first_text.data()) << ", \"second_text\": ";
   w.game(header.second_text.data()) << ",\n    \"header_values\": [";
@@ -215,10 +354,11 @@ void render_json(const report::SaveOverview& overview, std::string* out, const D
   w << ", \"event_count\": " << overview.event_count << "},\n";
 
   w << "  \"quests\": [";
+  OverviewTexts texts;
   for (std::size_t i = 0; i < overview.quests.size(); ++i) {
     w << (i == 0 ? "\n    " : ",\n    ");
-    put_quest(overview, i, marker_of[i], w);
-    drain_when_long(drain, out);
+    put_quest(overview, i, marker_of[i], texts, w);
+    drain_when_long(drain, &w.document());
   }
   w << (overview.quests.empty() ? "],\n" : "\n  ],\n");
 

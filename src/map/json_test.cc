@@ -109,5 +109,27 @@ TEST(Json, KeysPairQuestsAsTheComparisonDoes) {
   EXPECT_EQ("later", doc["changes"]["gone"][0]["urgency"].text) << "by the earlier save's date";
 }
 
+// A place's object is written once for its slot and used again: only for a place of the same
+// name, point and table flag, so that each quest still shows its own.
+TEST(Json, EachQuestShowsItsOwnPlacesWhereverTheyRepeat) {
+  SaveBuilder save = map_world();
+  for (int i = 0; i < 4; ++i) save.event(i).giver(1).item(0).destination(100).deadline(1, 1, 1430);
+  report::SaveOverview overview = fixture::overview_from(save, ItemListBuilder());
+  ASSERT_EQ(4u, overview.quests.size());
+  overview.quests[1].destination.name = {'O', 't', 'h', 'e', 'r'};
+  overview.quests[2].destination.x += 7;
+  overview.quests[3].landmark_full_name = {'E', 'l', 's', 'e'};
+  const JsonValue doc = map_json_of(overview);
+  const JsonValue& quests = doc["quests"];
+  const std::string first = quests[0]["destination"]["name"].text;
+  EXPECT_EQ("Other", quests[1]["destination"]["name"].text);
+  EXPECT_EQ(first, quests[2]["destination"]["name"].text);
+  EXPECT_EQ(quests[0]["destination"]["x"].number + 7, quests[2]["destination"]["x"].number);
+  EXPECT_EQ(first, quests[3]["destination"]["name"].text);
+  EXPECT_EQ("Else", quests[3]["nearest_landmark"]["shown_name"].text);
+  EXPECT_EQ(quests[0]["nearest_landmark"]["shown_name"].text,
+            quests[2]["nearest_landmark"]["shown_name"].text);
+}
+
 }  // namespace
 }  // namespace ridedov::map
