@@ -228,6 +228,19 @@ inline char* put_hex02(char* out, unsigned value) {
   return out + 2;
 }
 
+/// "  %02X ", the event dump's column of a word's pattern. The room must hold 8 bytes.
+inline char* put_hex_column(char* out, unsigned pattern) {
+  if (pattern > 0xFFFFu) {
+    std::memcpy(out, "  ", 2);
+    out = put_hex(out + 2, pattern, 2, true);
+    *out = ' ';
+    return out + 1;
+  }
+  // Four digits at most: the blanks around them laid first, in one piece, the digits over them.
+  std::memcpy(out, "        ", 8);
+  return put_hex02(out + 2, pattern) + 1;
+}
+
 /// "%4d/%02d/%02d": a year, a month and a day, as the report shows dates.
 inline char* put_date(char* out, int year, int month, int day) {
   using append_detail::kDigitPairs;

@@ -81,11 +81,7 @@ void print_records(const data::LoadedSave& save, geo::NearestLandmarks& nearest,
     }
     *p++ = '\n';
     // "  %02X " for each of words 13 to 23, then "\n".
-    for (int n = 13; n <= 23; ++n) {
-      p = put_literal(p, "  ");
-      p = put_hex02(p, data::word_pattern(w[n]));
-      *p++ = ' ';
-    }
+    for (int n = 13; n <= 23; ++n) p = put_hex_column(p, data::word_pattern(w[n]));
     *p++ = '\n';
     if (e.giver() >= 0) {
       p = put_names_line<kRaw>(nearest, readers, e, mode, p);

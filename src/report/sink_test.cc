@@ -291,6 +291,7 @@ TEST(TypedAppends, NumbersMatchTheirFormatsForEveryValueSwept) {
   for (unsigned v = 0; v <= 0x2FFFF; ++v) patterns.push_back(v);
   for (const int v : values) patterns.push_back(static_cast<unsigned>(v));
   const Typed<unsigned> kHex[] = {TYPED(unsigned, "%02X", put_hex02(p, v)),
+                                  TYPED(unsigned, "  %02X ", put_hex_column(p, v)),
                                   TYPED(unsigned, "%04X", put_hex(p, v, 4, true)),
                                   TYPED(unsigned, "%3X", put_hex(p, v, 3, false))};
   for (const Typed<unsigned>& c : kHex) expect_typed_matches(c, patterns);
