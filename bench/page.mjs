@@ -1,23 +1,30 @@
-// node bench/page.mjs NODE_DIR PAGE GAME RUNS: the page's figures for `make bench`. Opens the
-// built page in headless Chromium RUNS times, picks the game folder, and times by the page's own
-// clock, to the frame that shows it, the plain report after the folder is picked and the
-// verbose report after its switch is ticked, as the browser suite does. Prints one line: the
-// median plain and verbose milliseconds and the page's size in bytes. playwright-core comes
-// from NODE_DIR/node_modules (the bench installs it in its build folder); the browser is the chromium
-// on PATH, or CHROMIUM.
+// node bench/page.mjs NODE_DIR PAGE RUNS DEMO LARGEST: the page's figures for `make bench`.
+// Opens the built page in headless Chromium and gives it the demo's folder, then the largest
+// save's, each in a page of its own, RUNS times. It reads the page's own marks: the board's time
+// is from 'ridedov-folder' (the folder given) to 'ridedov-board' (the frame that shows its
+// board); and from the Long Tasks API, the longest main-thread task from the folder given until
+// the map is drawn or offered. Prints one line of numbers: the page's size in bytes; the demo's
+// median board ms and longest task ms; the same for the largest; the largest's board time over
+// the demo's in the same run (median, lowest, highest over the runs); and the longest task of a
+// run, both folders (median, lowest, highest).
+// A measurement that fails (the page errs, a board never shows, no mark, no Long Tasks API)
+// ends it with status 1 and a message: no figure is printed then.
+// playwright-core comes from NODE_DIR/node_modules (the bench installs it in its build folder);
+// the browser is the chromium on PATH, or CHROMIUM.
 import { execFileSync } from 'node:child_process';
 import { statSync } from 'node:fs';
 import { createRequire } from 'node:module';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-const [nodeDir, pagePath, game, runsText] = process.argv.slice(2);
+const [nodeDir, pagePath, runsText, demo, largest] = process.argv.slice(2);
 const runs = Number(runsText);
-if (!nodeDir || !pagePath || !game || !(runs > 0)) {
-  console.error('usage: node bench/page.mjs NODE_DIR PAGE GAME RUNS');
+if (!nodeDir || !pagePath || !demo || !largest || !(runs > 0)) {
+  console.error('usage: node bench/page.mjs NODE_DIR PAGE RUNS DEMO LARGEST');
   process.exit(2);
 }
-const { chromium } = createRequire(join(nodeDir, 'package.json'))('playwright-core');
+const { chromium } = createRequire(join(resolve(nodeDir), 'package.json'))('playwright-core');
+const kBoardTimeoutMs = 120000;
 
 function chromiumPath() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -33,48 +40,105 @@ function chromiumPath() {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-const browser = await chromium.launch({
-  executablePath: chromiumPath(),
-  args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-});
-const plain = [];
-const verbose = [];
-try {
-  for (let run = 0; run < runs; ++run) {
-    const page = await browser.newPage({ viewport: { width: 1100, height: 900 } });
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(error));
+// Before the page's own script: every long task, kept by the page for the bench to read.
+function watchLongTasks() {
+  window.benchLongTasks = [];
+  window.benchLongTasksOffered = PerformanceObserver.supportedEntryTypes.includes('longtask');
+  if (!window.benchLongTasksOffered) return;
+  new PerformanceObserver((list) => {
+    for (const e of list.getEntries()) window.benchLongTasks.push({ start: e.startTime, end: e.startTime + e.duration });
+  }).observe({ type: 'longtask', buffered: true });
+}
+
+// One folder in a fresh page: { board, longest } in milliseconds, by the page's clock.
+async function load(browser, folder, label) {
+  const page = await browser.newPage({ viewport: { width: 1100, height: 900 } });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  try {
+    await page.addInitScript(watchLongTasks);
     await page.goto(pathToFileURL(pagePath).href);
-    await page.locator('#folder:not([disabled])').waitFor();
-    // When the report's text reaches the page and the frame that shows it, by the page's clock.
-    const watchReport = () =>
-      page.evaluate(() => {
-        const times = { start: performance.now() };
-        window.reportTimes = times;
-        const observer = new MutationObserver(() => {
-          observer.disconnect();
-          requestAnimationFrame(() => {
-            times.painted = performance.now();
-          });
-        });
-        observer.observe(document.getElementById('report'), { childList: true });
+    await page.locator('#folder:not([disabled])').waitFor({ state: 'attached', timeout: kBoardTimeoutMs });
+    if (!(await page.evaluate(() => window.benchLongTasksOffered))) {
+      throw new Error("this chromium offers no Long Tasks API ('longtask' entries)");
+    }
+    await page.locator('#folder').setInputFiles(folder, { timeout: kBoardTimeoutMs });
+    try {
+      await page.waitForFunction(() => performance.getEntriesByName('ridedov-board').length > 0, null, {
+        timeout: kBoardTimeoutMs,
       });
-    const reportMs = async () => {
-      await page.waitForFunction(() => window.reportTimes.painted !== undefined, null, {
-        timeout: 120000,
-      });
-      return page.evaluate(() => window.reportTimes.painted - window.reportTimes.start);
-    };
-    await watchReport();
-    await page.locator('#folder').setInputFiles(game);
-    plain.push(await reportMs());
-    await watchReport();
-    await page.locator('#verbose').check();
-    verbose.push(await reportMs());
+      // The map follows the board: drawn, or offered when it has too many markers.
+      await page.locator('#map svg, #draw-map').first().waitFor({ state: 'attached', timeout: kBoardTimeoutMs });
+    } catch (error) {
+      const status = await page.evaluate(() => document.getElementById('folder-status').textContent);
+      throw new Error(`no board within ${kBoardTimeoutMs / 1000} s (the page says "${status}"): ${error.message}`);
+    }
+    // Two frames and a moment, so the last long task's entry is delivered.
+    await page.evaluate(
+      () => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(done, 300)))),
+    );
     if (errors.length > 0) throw new Error(`the page failed: ${errors.join('; ')}`);
+    const times = await page.evaluate(() => {
+      const folder = performance.getEntriesByName('ridedov-folder');
+      const board = performance.getEntriesByName('ridedov-board');
+      if (folder.length !== 1 || board.length === 0) return null;
+      const from = folder[0].startTime;
+      const tasks = window.benchLongTasks.filter((t) => t.end > from).map((t) => t.end - Math.max(t.start, from));
+      return { board: board[0].startTime - from, longest: Math.max(0, ...tasks) };
+    });
+    if (times === null || !(times.board > 0)) {
+      throw new Error("the page set no 'ridedov-folder' mark, or no 'ridedov-board' mark after it");
+    }
+    if (await page.locator('#board').isHidden()) throw new Error('the board is not shown');
+    return times;
+  } catch (error) {
+    throw new Error(`${label}: ${error.message}`);
+  } finally {
     await page.close();
   }
-} finally {
-  await browser.close();
 }
-console.log(`${median(plain).toFixed(0)} ${median(verbose).toFixed(0)} ${statSync(pagePath).size}`);
+
+const figures = { demo: { board: [], longest: [] }, largest: { board: [], longest: [] } };
+const ratios = [];
+const longest = [];
+let browser;
+let failure = null;
+try {
+  browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
+  });
+  for (let run = 0; run < runs; ++run) {
+    const d = await load(browser, demo, `the demo, load ${run + 1}`);
+    const l = await load(browser, largest, `the largest save, load ${run + 1}`);
+    for (const [name, t] of [['demo', d], ['largest', l]]) {
+      figures[name].board.push(t.board);
+      figures[name].longest.push(t.longest);
+    }
+    ratios.push(l.board / d.board);
+    longest.push(Math.max(d.longest, l.longest));
+  }
+} catch (error) {
+  failure = error;
+} finally {
+  if (browser) await browser.close();
+}
+if (failure) {
+  console.error(`bench: the page's figures failed: ${failure.message}`);
+  process.exit(1);
+}
+const fixed = (v, digits) => v.toFixed(digits);
+const line = [
+  statSync(pagePath).size,
+  fixed(median(figures.demo.board), 0),
+  fixed(median(figures.demo.longest), 0),
+  fixed(median(figures.largest.board), 0),
+  fixed(median(figures.largest.longest), 0),
+  fixed(median(ratios), 2),
+  fixed(Math.min(...ratios), 2),
+  fixed(Math.max(...ratios), 2),
+  fixed(median(longest), 0),
+  fixed(Math.min(...longest), 0),
+  fixed(Math.max(...longest), 0),
+];
+console.log(line.join(' '));

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# The benchmark (`make bench`): builds a release ridedov and ridedov-map in its own build folder,
-# writes the measured game folders with the fixture builder, and measures, in one run of the
-# current tree:
+# The benchmark (`make bench`): builds a release ridedov and ridedov-map of the commit checked
+# out (a copy of HEAD from git archive, so that uncommitted work in the tree is not measured
+# under the commit's name) in its own build folder, writes the measured game folders with the
+# fixture builder, and measures, in one run:
 #   - each save's report against its floor (cat of the save file and of the report's own output
 #     to /dev/null), wall times in interleaved rounds, every command once a round;
-#   - ridedov-map's JSON and page against ridedov's reports of the same saves;
+#   - ridedov-map's JSON, page and SVG against ridedov's reports of the same saves;
 #   - the instructions each command takes under valgrind's callgrind, which the machine's load
 #     does not change;
-#   - the page's times in headless Chromium, for the largest save;
+#   - the page in headless Chromium, by its own marks: the board's time on the demo and on the
+#     largest save, and its longest main-thread task while a folder is read;
 #   - the processor time an idle ridedov-map --watch takes with 100,000 files in SAVES.
 # A wall-time figure is the median over all rounds of the figure within each round (a ratio of
 # two runs a few milliseconds apart, which meet the same load). The rounds run in batches one
@@ -18,7 +20,9 @@
 #
 # It writes every table and verdict to one file, bench/results.md, naming the commit measured,
 # and copies that file into the README between its bench markers. Its last line says whether
-# every target was met; it exits 1 when one was missed.
+# every target was met; it exits 1 when one was missed. A measurement that fails (a build, a
+# timeout, an empty figure, a page that never shows its board) ends it with status 2 and a
+# message that says so, and nothing is written.
 #
 # It installs nothing on the system. For the page's figures it installs the browser suite's npm
 # packages (tests/web/package-lock.json) into its own build folder, and says so first. A missing
@@ -27,11 +31,13 @@
 # Environment: BENCH_BUILD (build folder, default build-bench), BENCH_RESULTS (the file to
 # write, default bench/results.md; the README is updated only for the default), BENCH_BATCH
 # (rounds per batch, default 15), BENCH_BATCHES (default 9), BENCH_PAGE_RUNS (default 5),
-# BENCH_IDLE_SECONDS (how long each idle watch is measured, default 10).
+# BENCH_IDLE_SECONDS (how long each idle watch is measured, default 10), BENCH_TREE (1 to measure
+# the working tree as it is, uncommitted changes and all, without touching the README).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${BENCH_BUILD:-$root/build-bench}
+case $build in /*) ;; *) build=$root/$build ;; esac
 default_results=$root/bench/results.md
 results=${BENCH_RESULTS:-$default_results}
 batch=${BENCH_BATCH:-15}
@@ -40,6 +46,13 @@ page_runs=${BENCH_PAGE_RUNS:-5}
 idle_seconds=${BENCH_IDLE_SECONDS:-10}
 
 note() { echo "bench: $*" >&2; }
+# A measurement that failed: no figure stands for it, so nothing is written.
+fail() {
+  echo "bench: MEASUREMENT FAILED: $*" >&2
+  echo "bench: nothing written; $(basename "$results") and the README keep their last run" >&2
+  exit 2
+}
+trap 'fail "line $LINENO of scripts/bench.sh: a command failed (status $?)"' ERR
 
 # What the figures need beyond the compiler, said before anything is built or installed.
 have_valgrind=yes
@@ -67,20 +80,34 @@ elif [ ! -d "$node_dir/node_modules/playwright-core" ] ||
     "no browser is downloaded, nothing outside that folder is touched"
 fi
 
-commit=$(git -C "$root" rev-parse --short=12 HEAD 2>/dev/null || echo unknown)
-if [ "$commit" != unknown ] &&
-  [ -n "$(git -C "$root" status --porcelain -- . ':!bench/results.md' ':!README.md')" ]; then
-  commit="$commit with uncommitted changes"
+# What is measured: a copy of HEAD, made again when HEAD moves; outside git, the tree itself.
+mkdir -p "$build"
+source=$root
+commit=unknown
+dirty=no
+if full=$(git -C "$root" rev-parse HEAD 2>/dev/null); then
+  commit=${full:0:12}
+  [ -z "$(git -C "$root" status --porcelain -- . ':!bench/results.md' ':!README.md')" ] || dirty=yes
+fi
+if [ "$commit" != unknown ] && [ "${BENCH_TREE:-0}" = 1 ]; then
+  [ "$dirty" = no ] || commit="$commit with uncommitted changes"
+elif [ "$commit" != unknown ]; then
+  source=$build/source
+  if [ "$(cat "$source/.bench-commit" 2>/dev/null)" != "$full" ]; then
+    rm -rf "$source"
+    mkdir -p "$source"
+    git -C "$root" archive "$full" | tar -x -C "$source"
+    echo "$full" >"$source/.bench-commit"
+  fi
+  [ "$dirty" = no ] || note "measuring commit $commit; the tree's uncommitted changes are not measured"
 fi
 
-mkdir -p "$build"
 log=$build/bench-build.log
-targets=(ridedov ridedov-map bench-inputs bench-timer)
-if ! { cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+targets=(ridedov ridedov-map bench-inputs bench-fixture bench-timer)
+if ! { cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DRIDEDOV_BENCH=ON && cmake --build "$build" --target "${targets[@]}"; } >"$log" 2>&1; then
   cat "$log" >&2
-  note "the build failed"
-  exit 1
+  fail "the build failed (its log: $log)"
 fi
 ridedov=$build/ridedov
 map=$build/ridedov-map
@@ -88,23 +115,23 @@ timer=$build/bench/bench-timer
 
 page_file=$build/web/ridedov.html
 if [ "$have_page" = yes ]; then
-  if ! WEB_BUILD=$build/web bash "$root/scripts/web.sh" >"$build/bench-web.log" 2>&1; then
+  if ! WEB_BUILD=$build/web bash "$source/scripts/web.sh" >"$build/bench-web.log" 2>&1; then
     cat "$build/bench-web.log" >&2
-    note "the page's build failed"
-    exit 1
+    fail "the page's build failed"
   fi
   if ! cmp -s "$root/tests/web/package-lock.json" "$node_dir/package-lock.json" ||
     [ ! -d "$node_dir/node_modules/playwright-core" ]; then
     mkdir -p "$node_dir"
     cp "$root/tests/web/package.json" "$root/tests/web/package-lock.json" "$node_dir/"
     (cd "$node_dir" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund \
-      --loglevel=error >/dev/null)
+      --loglevel=error >/dev/null) || fail "npm ci of the browser suite's packages failed"
   fi
 fi
 
 games=$build/bench-games
 rm -rf "$games"
 "$build/bench/bench-inputs" "$games"
+"$build/bench/bench-fixture" "$source/demo/demo.fixture" "$games/demo"
 
 # --- Statistics over the rounds of a timer's samples ("round command wall cpu peak" lines).
 # round_stat FILE EXPR: the median over all rounds of EXPR, in which w[c] is command c's wall
@@ -170,9 +197,11 @@ measure() {
   shift
   : >"$samples"
   for ((b = 0; b < batches; b++)); do
-    "$timer" "$batch" "$@" | awk -v base="$done_rounds" '{ $1 += base; print }' >>"$samples"
+    "$timer" "$batch" "$@" | awk -v base="$done_rounds" '{ $1 += base; print }' >>"$samples" ||
+      fail "the timer failed in batch $((b + 1)) of $(basename "$samples" .samples)"
     done_rounds=$((done_rounds + batch))
   done
+  [ -s "$samples" ] || fail "the timer wrote no sample for $(basename "$samples" .samples)"
 }
 
 # callgrind's count of the instructions a command takes, in folder DIR: instructions DIR CMD...
@@ -182,8 +211,9 @@ instructions() {
   [ "$have_valgrind" = yes ] || return 0
   out=$(mktemp "$games/callgrind.XXXXXX")
   (cd "$dir" && valgrind --tool=callgrind --callgrind-out-file="$out" "$@" >/dev/null \
-    2>"$out.log")
-  awk '/^summary:/ { print $2 }' "$out"
+    2>"$out.log") || fail "callgrind failed on $* (its log: $out.log)"
+  awk '/^summary:/ { n = $2 } END { if (n == "") exit 1; print n }' "$out" ||
+    fail "callgrind counted no instructions for $*"
 }
 
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
@@ -214,11 +244,12 @@ report_samples=$games/report.samples
 measure "$report_samples" "${timer_args[@]}"
 
 # --- ridedov-map against ridedov on the same saves: the verbose report, which like the JSON
-# shows every record, and the plain one, the listing both views show. The map also draws and
+# shows every record, and the plain one, the listing the views show. The map also draws and
 # labels every place, so its work per event is counted above the "places" save (the same
 # places, no events).
 map_saves=(largest tenth places)
-map_kinds=(verbose plain json html)
+map_kinds=(verbose plain json html svg)
+kinds=${#map_kinds[@]}
 map_command() {
   case $1 in
     verbose) command=("$ridedov" 1 x) ;;
@@ -243,17 +274,18 @@ for name in "${map_saves[@]}"; do
     fi
   done
 done
-# Command index of save s (0 largest, 1 tenth, 2 places) and kind k (0 verbose ... 3 html): 4s+k.
+# Command index of save s (0 largest, 1 tenth, 2 places) and kind k (0 verbose ... 4 svg): 5s+k.
 map_samples=$games/map.samples
 measure "$map_samples" "${timer_args[@]}"
 
-# --- The page, in headless Chromium.
-page_plain=
-page_verbose=
-page_bytes=
+# --- The page, in headless Chromium, by its own marks (bench/page.mjs says which).
 if [ "$have_page" = yes ]; then
-  read -r page_plain page_verbose page_bytes <<<"$(node "$root/bench/page.mjs" "$node_dir" \
-    "$page_file" "$games/largest" "$page_runs")"
+  page_line=$(node "$source/bench/page.mjs" "$node_dir" "$page_file" "$page_runs" "$games/demo" \
+    "$games/largest") || fail "the page's figures (bench/page.mjs; its message is above)"
+  read -r page_bytes demo_board demo_task largest_board largest_task board_ratio board_ratio_lo \
+    board_ratio_hi task task_lo task_hi rest <<<"$page_line"
+  [[ -n "$task_hi" && -z "$rest" && "$page_line" =~ ^[0-9.\ ]+$ ]] ||
+    fail "bench/page.mjs printed \"$page_line\", not its eleven figures"
 fi
 
 # --- An idle watch: the typical save among 100,000 other files in SAVES, nothing changing. Its
@@ -278,10 +310,12 @@ for interval in "${idle_intervals[@]}"; do
     grep -q ' -> ' "$idle_dir/watch.out" 2>/dev/null && break
     sleep 0.1
   done
+  grep -q ' -> ' "$idle_dir/watch.out" ||
+    fail "the idle watch at --interval $interval wrote no page within 60 s: $(head -c 300 "$idle_dir/watch.out")"
   sleep 1 # the look that follows its own write
-  before=$(cpu_ticks "$watch_pid")
+  before=$(cpu_ticks "$watch_pid") || fail "the idle watch at --interval $interval ended early"
   sleep "$idle_seconds"
-  after=$(cpu_ticks "$watch_pid")
+  after=$(cpu_ticks "$watch_pid") || fail "the idle watch at --interval $interval ended early"
   kill -TERM "$watch_pid"
   wait "$watch_pid" || true
   idle_cpu[$interval]=$(calc "%.4f" "($after - $before) / $ticks / $idle_seconds")
@@ -302,8 +336,10 @@ judge() { # judge DESCRIPTION VERDICT
   esac
 }
 figure_line() { # figure_line SAMPLES FIGURE MIN MAX TEXT: "TEXT: median (lo to hi, n rounds), verdict"
-  local median lo hi n v
-  read -r median lo hi n <<<"$(stat_of "$1" "$2")"
+  local median lo hi n v stats
+  stats=$(stat_of "$1" "$2") || fail "no figure $2 from $1"
+  read -r median lo hi n <<<"$stats"
+  [ -n "$hi" ] || fail "an empty figure $2 from $1"
   v=$(verdict "$lo" "$hi" "$3" "$4")
   judge "$5" "$v"
   echo "- $5: $(calc "%.2f" "$median")x (medians of $batches batches $(calc "%.2f" "$lo") to $(calc "%.2f" "$hi"), $n rounds), $v"
@@ -374,10 +410,10 @@ instr_line() { # instr_line VALUE MIN MAX TEXT
         plain) label="ridedov 1" ;;
         *) label="ridedov-map --format $kind" ;;
       esac
-      c=$((4 * s + k))
+      c=$((kinds * s + k))
       read -r wall _ <<<"$(stat_of "$map_samples" "w$c")"
-      read -r x_verbose _ <<<"$(stat_of "$map_samples" "r$c/$((4 * s))")"
-      read -r x_plain _ <<<"$(stat_of "$map_samples" "r$c/$((4 * s + 1))")"
+      read -r x_verbose _ <<<"$(stat_of "$map_samples" "r$c/$((kinds * s))")"
+      read -r x_plain _ <<<"$(stat_of "$map_samples" "r$c/$((kinds * s + 1))")"
       read -r map_peak _ <<<"$(stat_of "$map_samples" "p$c")"
       total=${map_instr[$name.$kind]:-n/a}
       per_event=n/a
@@ -397,10 +433,17 @@ instr_line() { # instr_line VALUE MIN MAX TEXT
   echo "## The page"
   echo
   if [ "$have_page" = yes ]; then
-    echo "The page built from the same tree ($((page_bytes / 1024)) KB), in headless Chromium, the"
-    echo "largest save, by the page's own clock to the frame that shows the report, median of"
-    echo "$page_runs loads: the plain report $page_plain ms after the folder is picked, the verbose"
-    echo "report $page_verbose ms after its switch is ticked. No target; for comparison only."
+    echo "The page built from the same commit ($((page_bytes / 1024)) KB), in headless Chromium, given the"
+    echo "demo's folder and then the largest save's, each in a fresh page, $page_runs times. By the page's"
+    echo "own marks, from the folder given ('ridedov-folder') to the frame that shows its board"
+    echo "('ridedov-board'); the longest main-thread task (the Long Tasks API) from the folder given"
+    echo "until the map is drawn or offered (0: none over 50 ms, the shortest the API reports)."
+    echo "Medians of the $page_runs loads."
+    echo
+    printf '| %-8s | %8s | %16s |\n' folder "board ms" "longest task ms"
+    printf '|%s|%s|%s|\n' ---------- ---------: -----------------:
+    printf '| %-8s | %8s | %16s |\n' demo "$demo_board" "$demo_task"
+    printf '| %-8s | %8s | %16s |\n' largest "$largest_board" "$largest_task"
   else
     echo "Not measured: missing ${page_missing[*]}."
   fi
@@ -419,30 +462,47 @@ instr_line() { # instr_line VALUE MIN MAX TEXT
   echo "## Targets"
   echo
   figure_line "$report_samples" typical - 1.5 "typical save within 1.5x its floor (wall)"
-  figure_line "$report_samples" largest - 5 "largest save within 5x its floor (wall)"
+  figure_line "$report_samples" largest - 3 "largest save within 3x its floor (wall)"
   echo "  (the floor is the kernel's copying, which instructions do not count: wall time only)"
   figure_line "$report_samples" growth 8 12 \
     "tenth 8 to 12 times faster than the largest, the empty save's start-up taken off both (wall)"
   if [ -n "${instr[largest]}" ]; then
     instr_line "$(calc "%.4f" "(${instr[largest]} - ${instr[empty]}) / (${instr[tenth]} - ${instr[empty]})")" \
-      8 12 "the same in instructions"
+      8 12 "the tenth against the largest in instructions"
+    for kind in verbose plain; do
+      [ "$kind" = verbose ] && limit=60 label="ridedov 1 x" || limit=30 label="ridedov 1"
+      millions=$(calc "%.1f" "${map_instr[largest.$kind]} / 1000000")
+      v=$(verdict "$millions" "$millions" - "$limit")
+      judge "$label on the largest save in at most $limit M instructions" "$v"
+      echo "- $label on the largest save in at most $limit M instructions: $millions M, $v"
+    done
   fi
   limit=$(calc "%.0f" "${peak[empty]} * 1.10 + ${save_bytes[largest]} / 1024")
   v=$(verdict "${peak[largest]}" "${peak[largest]}" - "$limit")
   judge "largest save's peak memory" "$v"
   echo "- largest save's peak memory at most the empty save's + 10% + the save's size" \
     "($limit KB): ${peak[largest]} KB, $v"
-  for kind in json html; do
-    [ "$kind" = json ] && c=2 || c=3
-    figure_line "$map_samples" "r$c/0" - 5 \
-      "ridedov-map --format $kind on the largest save within 5x ridedov's verbose report (wall)"
+  for c in 2 3 4; do
+    kind=${map_kinds[$c]}
+    figure_line "$map_samples" "r$c/0" - 3 \
+      "ridedov-map --format $kind on the largest save within 3x ridedov's verbose report (wall)"
     if [ -n "${map_instr[largest.$kind]}" ]; then
       instr_line "$(calc "%.4f" "${map_instr[largest.$kind]} / ${map_instr[largest.verbose]}")" \
-        - 5 "the same in instructions"
+        - 3 "ridedov-map --format $kind within 3x the verbose report in instructions"
       instr_line "$(calc "%.4f" "(${map_instr[largest.$kind]} - ${map_instr[places.$kind]}) / (${map_instr[tenth.$kind]} - ${map_instr[places.$kind]})")" \
         9 11 "--format $kind linear in the events: the largest (10x the tenth's events) takes 9 to 11x the tenth's instructions above the places save's"
     fi
   done
+  if [ "$have_page" = yes ]; then
+    v=$(verdict "$board_ratio_lo" "$board_ratio_hi" - 2)
+    judge "the page's board on the largest save within 2x the demo's" "$v"
+    echo "- the page's board on the largest save within 2x the demo's time in the same run:" \
+      "${board_ratio}x (loads $board_ratio_lo to $board_ratio_hi), $v"
+    v=$(verdict "$task_lo" "$task_hi" - 50)
+    judge "no task of the page over 50 ms while a folder is read" "$v"
+    echo "- no main-thread task of the page over 50 ms while a folder is read: the longest" \
+      "$task ms (loads $task_lo to $task_hi), $v"
+  fi
   for interval in "${idle_intervals[@]}"; do
     v=$(verdict "${idle_cpu[$interval]}" "${idle_cpu[$interval]}" - 0.01)
     judge "idle watch at --interval $interval" "$v"
@@ -468,7 +528,7 @@ instr_line() { # instr_line VALUE MIN MAX TEXT
 mv "$results.new" "$results"
 
 # The README quotes the file whole, between its markers.
-if [ "$results" = "$default_results" ] && grep -q '^<!-- bench results: begin' "$root/README.md"; then
+if [ "$results" = "$default_results" ] && [ "${BENCH_TREE:-0}" != 1 ] && grep -q '^<!-- bench results: begin' "$root/README.md"; then
   awk -v file="$results" '
     /^<!-- bench results: begin/ {
       print
@@ -489,4 +549,5 @@ fi
 cat "$results"
 echo "bench: written to $results"
 tail -n 1 "$results"
-[ ${#missed[@]} -eq 0 ]
+trap - ERR
+[ ${#missed[@]} -eq 0 ] || exit 1

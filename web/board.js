@@ -74,6 +74,9 @@ export function createBoard(state, link) {
     const order = byMarker(doc).slice(0, kNextQuests);
     for (const i of order) next.append(card(doc.quests[i]));
     if (order.length === 0) next.append(element('li', 'next-none', 'No open quests in this save.'));
+    // The frame that shows it, for the bench and a profile: its callback runs once the task
+    // that drew the board (and the list with it) is done.
+    requestAnimationFrame(() => performance.mark('ridedov-board'));
   }
 
   /** What changed since the save compared with (`sinceRead`: since the read before). */

@@ -109,6 +109,7 @@ function createPage(state) {
 
   async function openFolder(picked) {
     if (!state.core) return;
+    performance.mark('ridedov-folder'); // the board's time is counted from here
     following.stop();
     setStatus('Reading the folder…');
     forget();
