@@ -21,6 +21,7 @@
 #include "driver/save_choice.h"
 #include "map/escape.h"
 #include "map/legend.h"
+#include "map/legend_writer.h"
 #include "map/render.h"
 #include "picked_folder.h"
 #include "platform/host.h"
@@ -339,7 +340,6 @@ int ridedov_game_report_text(RidedovGame* game, const char* number, int verbose)
 }  // extern "C"
 
 int ridedov_game_map_figure(RidedovGame* game, const char* number) {
-  using ridedov::map::LegendLine;
   game->output.clear();
   const ridedov::report::SaveOverview* overview = overview_for(*game, number);
   if (overview == nullptr) return 0;
@@ -347,44 +347,7 @@ int ridedov_game_map_figure(RidedovGame* game, const char* number) {
   ridedov::map::MapSummary summary;
   ridedov::map::append_svg_element(*overview, rows, &game->output, nullptr, false, &summary);
   game->output += '\0';
-  game->output += '[';
-  bool first = true;
-  for (const LegendLine& line : ridedov::map::legend_lines(rows, summary)) {
-    game->output += first ? "{\"sample\":" : ",{\"sample\":";
-    first = false;
-    switch (line.sample) {
-      case LegendLine::kShape:
-        ridedov::map::json_string(ridedov::report::quest_kind_name(line.kind), &game->output);
-        break;
-      case LegendLine::kArrow:
-        game->output += "\"arrow\"";
-        break;
-      case LegendLine::kRing:
-        game->output += "\"ring\"";
-        break;
-      case LegendLine::kLandmark:
-        game->output += "\"landmark\"";
-        break;
-      case LegendLine::kPlace:
-        game->output += "\"place\"";
-        break;
-      case LegendLine::kNone:
-        game->output += "\"\"";
-        break;
-    }
-    game->output += ",\"words\":[";
-    const std::string_view words = line.words;
-    std::size_t at = 0;
-    for (const LegendLine::Span& name : line.names) {
-      ridedov::map::json_string(words.substr(at, name.begin - at), &game->output);
-      game->output += ',';
-      ridedov::map::json_string(words.substr(name.begin, name.end - name.begin), &game->output);
-      game->output += ',';
-      at = name.end;
-    }
-    ridedov::map::json_string(words.substr(at), &game->output);
-    game->output += "]}";
-  }
-  game->output += ']';
+  ridedov::map::append_legend_json(ridedov::map::legend_lines(rows, summary, /*north_line=*/true),
+                                   &game->output);
   return 1;
 }

@@ -108,11 +108,11 @@ int ridedov_game_map_json_compared(RidedovGame* game, const char* number, Ridedo
 int ridedov_game_report_text(RidedovGame* game, const char* number, int verbose);
 
 /// The map of that save as the page shows it, into the output: the <svg> element alone, without
-/// its header line, legend or north arrow (the page words those itself), a NUL, then the
-/// legend's lines as JSON: an array of {"sample": "get", "return" or "raubritter" (a marker),
-/// "arrow", "ring", "landmark", "place" or "" (words alone), "words": an array of texts whose
-/// odd members are the game's names, to isolate for bidirectional text}. 0, the output empty,
-/// when the program reports no save there.
+/// its header line, legend or north arrow (the page sets those out itself), a NUL, then the
+/// legend's lines, "north is up" among them, as map::append_legend_json writes them: each
+/// line's sample name and picture (an <svg> to parse) and its words cut at the game's names,
+/// which the page isolates for bidirectional text. 0, the output empty, when the program
+/// reports no save there.
 int ridedov_game_map_figure(RidedovGame* game, const char* number);
 
 }  // extern "C"

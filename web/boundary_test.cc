@@ -566,16 +566,23 @@ TEST(Boundary, MapFigureIsTheBareMapAndTheLegendsLines) {
   ridedov::fixture::JsonValue legend;
   std::string error;
   ASSERT_TRUE(ridedov::fixture::parse_json(output.substr(nul + 1), &legend, &error)) << error;
-  ASSERT_EQ(9u, legend.items.size()) << "seven samples, the count, the places beyond the view";
+  ASSERT_EQ(10u, legend.items.size())
+      << "seven samples, north for a map without its arrow, the count, the places beyond";
   const char* kSamples[] = {"get",      "return", "raubritter", "arrow", "ring",
-                            "landmark", "place",  "",           ""};
+                            "landmark", "place",  "north",      "",      ""};
   for (std::size_t i = 0; i < legend.items.size(); ++i) {
-    EXPECT_EQ(kSamples[i], legend[i]["sample"].text) << i;
+    SCOPED_TRACE(i);
+    EXPECT_EQ(kSamples[i], legend[i]["sample"].text);
+    // A sample's picture parses on its own: an SVG document of the map's shapes.
+    const std::string& picture = legend[i]["svg"].text;
+    EXPECT_EQ(kSamples[i][0] == '\0', picture.empty());
+    if (!picture.empty()) EXPECT_EQ(0u, picture.find("<svg xmlns=\"http://www.w3.org/2000/svg\""));
   }
   EXPECT_EQ("Get: fetch the item here", legend[0]["words"][0].text);
   EXPECT_EQ("landmark town (large dot)", legend[5]["words"][0].text);
-  EXPECT_EQ("1 quest: 1 drawn", legend[7]["words"][0].text);
-  const ridedov::fixture::JsonValue& beyond = legend[8]["words"];
+  EXPECT_EQ("north is up", legend[7]["words"][0].text);
+  EXPECT_EQ("1 quest: 1 drawn", legend[8]["words"][0].text);
+  const ridedov::fixture::JsonValue& beyond = legend[9]["words"];
   std::vector<std::string> parts;
   for (const ridedov::fixture::JsonValue& part : beyond.items) parts.push_back(part.text);
   // The view frames the quest's places: the other landmarks and the far place lie beyond it.

@@ -8,34 +8,11 @@ import { passes } from './quests.js';
 import { shownSave, viewNumberOf } from './selection.js';
 import { drawMapText, mapFileName, offMapText, panelText } from './words.js';
 
-// A legend line's sample, drawn as ridedov-map's HTML draws it; the map's sheet colours it.
-const kSvg = 'http://www.w3.org/2000/svg';
-const kSamples = {
-  get: [['circle', { class: 'get', cx: 12, cy: 9, r: 8 }]],
-  return: [['rect', { class: 'return', x: 4, y: 1, width: 16, height: 16 }]],
-  raubritter: [['path', { class: 'raubritter', d: 'M12,0L21,9L12,18L3,9Z' }]],
-  arrow: [['g', { class: 'line' }, [
-    ['line', { x1: 1, y1: 9, x2: 16, y2: 9, 'stroke-width': 1.6, 'stroke-dasharray': '4 2' }],
-    ['path', { d: 'M23,9L15,5.4L15,12.6Z' }]]]],
-  ring: [['circle', { class: 'ring', cx: 12, cy: 9, r: 7, fill: 'none', 'stroke-width': 2 }],
-    ['circle', { class: 'place', cx: 12, cy: 9, r: 2 }]],
-  landmark: [['circle', { class: 'landmark', cx: 12, cy: 9, r: 3.5 }]],
-  place: [['circle', { class: 'place', cx: 12, cy: 9, r: 2 }]],
-};
-function svgParts(parts) {
-  return parts.map(([tag, attributes, children]) => {
-    const el = document.createElementNS(kSvg, tag);
-    for (const [name, value] of Object.entries(attributes)) el.setAttribute(name, String(value));
-    if (children) el.append(...svgParts(children));
-    return el;
-  });
-}
-function legendSample(sample) {
-  const svg = document.createElementNS(kSvg, 'svg');
-  svg.setAttribute('viewBox', '0 0 24 18');
-  svg.setAttribute('aria-hidden', 'true');
-  svg.append(...svgParts(kSamples[sample] || []));
-  return svg;
+// A legend line's sample: the small SVG the core drew in the map's shapes, which the map's
+// sheet colours.
+function legendSample(markup) {
+  const picture = new DOMParser().parseFromString(markup, 'image/svg+xml').documentElement;
+  return document.importNode(picture, true);
 }
 
 // A map of more markers than this waits for the player to ask: a save can hold tens of
@@ -136,7 +113,7 @@ export function createMapPanel(state) {
     const list = $('map-legend');
     list.replaceChildren(...lines.map((line) => {
       const li = element('li');
-      if (line.sample) li.append(legendSample(line.sample));
+      if (line.svg) li.append(legendSample(line.svg));
       const words = element('span');
       line.words.forEach((text, i) => words.append(i % 2 === 1 ? element('bdi', '', text) : text));
       li.append(words);

@@ -10,6 +10,7 @@
 #include "map/csp_hash.h"
 #include "map/escape.h"
 #include "map/legend.h"
+#include "map/legend_writer.h"
 #include "map/map_start.js.h"
 #include "map/map_view.css.h"
 #include "map/map_view.js.h"
@@ -24,63 +25,6 @@
 namespace ridedov::map {
 
 namespace {
-
-// A legend line's sample: a small picture in the map's own shapes, whose colours the style's
-// custom properties give (map_view.css), the SVG's own as a fallback.
-void put_sample(const LegendLine& line, std::string* out) {
-  using report::QuestKind;
-  const std::string get = kGetColour;
-  switch (line.sample) {
-    case LegendLine::kShape:
-      *out += line.kind == QuestKind::kGet
-                  ? "<circle class=\"get\" cx=\"12\" cy=\"9\" r=\"8\" fill=\"" + get
-              : line.kind == QuestKind::kReturn ? std::string(
-                                                      "<rect class=\"return\" x=\"4\" y=\"1\" "
-                                                      "width=\"16\" height=\"16\" fill=\"") +
-                                                      kReturnColour
-                                                : std::string(
-                                                      "<path class=\"raubritter\" "
-                                                      "d=\"M12,0L21,9L12,18L3,9Z\" fill=\"") +
-                                                      kRaubritterColour;
-      *out += "\"/>";
-      break;
-    case LegendLine::kArrow:
-      *out += "<g class=\"line\"><line x1=\"1\" y1=\"9\" x2=\"16\" y2=\"9\" stroke=\"" + get +
-              "\" stroke-width=\"1.6\" stroke-dasharray=\"4 2\"/><path d=\"M23,9L15,5.4L15,12.6Z\" "
-              "fill=\"" +
-              get + "\"/></g>";
-      break;
-    case LegendLine::kRing:
-      *out += "<circle class=\"ring\" cx=\"12\" cy=\"9\" r=\"7\" fill=\"none\" stroke=\"" + get +
-              "\" stroke-width=\"2\"/><circle class=\"place\" cx=\"12\" cy=\"9\" r=\"2\" fill=\"" +
-              kPlaceColour + "\"/>";
-      break;
-    case LegendLine::kLandmark:
-      *out += std::string("<circle class=\"landmark\" cx=\"12\" cy=\"9\" r=\"3.5\" fill=\"") +
-              kLandmarkColour + "\"/>";
-      break;
-    case LegendLine::kPlace:
-      *out += std::string("<circle class=\"place\" cx=\"12\" cy=\"9\" r=\"2\" fill=\"") +
-              kPlaceColour + "\"/>";
-      break;
-    case LegendLine::kNone:
-      break;
-  }
-}
-
-// A legend line's words, each name in them isolated, so that its writing direction never
-// turns the words after it.
-void put_legend_words(const LegendLine& line, std::string* out) {
-  std::size_t at = 0;
-  for (const LegendLine::Span& name : line.names) {
-    xml_text(std::string_view(line.words).substr(at, name.begin - at), out);
-    *out += "<bdi>";
-    xml_text(std::string_view(line.words).substr(name.begin, name.end - name.begin), out);
-    *out += "</bdi>";
-    at = name.end;
-  }
-  xml_text(std::string_view(line.words).substr(at), out);
-}
 
 // A number in decimal, made in place: the table has a row per quest, by the thousand.
 void put_number(long value, std::string* out) {
@@ -170,17 +114,7 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
   *out +=
       "</figure>\n<div class=\"panel\" id=\"quest-panel\" aria-live=\"polite\" "
       "hidden=\"hidden\"></div>\n<ul class=\"legend\">\n";
-  for (const LegendLine& line : legend_lines(rows, summary)) {
-    *out += "<li>";
-    if (line.sample != LegendLine::kNone) {
-      *out += "<svg viewBox=\"0 0 24 18\" aria-hidden=\"true\">";
-      put_sample(line, out);
-      *out += "</svg>";
-    }
-    *out += "<span>";
-    put_legend_words(line, out);
-    *out += "</span></li>\n";
-  }
+  append_legend_items(legend_lines(rows, summary, /*north_line=*/true), out);
   *out += "</ul>\n";
 
   std::size_t off_map = 0;

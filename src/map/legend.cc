@@ -6,7 +6,7 @@
 namespace ridedov::map {
 
 std::vector<LegendLine> legend_lines(const std::vector<QuestTableRow>& rows,
-                                     const MapSummary& summary) {
+                                     const MapSummary& summary, bool north_line) {
   using report::QuestKind;
   std::vector<LegendLine> lines = {
       {LegendLine::kShape, QuestKind::kGet, "Get: fetch the item here", {}},
@@ -17,6 +17,7 @@ std::vector<LegendLine> legend_lines(const std::vector<QuestTableRow>& rows,
       {LegendLine::kLandmark, QuestKind::kGet, "landmark town (large dot)", {}},
       {LegendLine::kPlace, QuestKind::kGet, "other place (grey name)", {}},
   };
+  if (north_line) lines.push_back({LegendLine::kNorth, QuestKind::kGet, "north is up", {}});
   const std::size_t drawn = summary.drawn;
   std::string count = std::to_string(rows.size()) + (rows.size() == 1 ? " quest: " : " quests: ");
   count += std::to_string(drawn) + " drawn";

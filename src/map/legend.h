@@ -18,7 +18,7 @@ namespace ridedov::map {
 struct LegendLine {
   /// What the line's sample shows: a marker of `kind`, an arrow, a delivery ring, a
   /// landmark's dot, an other place's dot; or no sample, words alone.
-  enum Sample { kShape, kArrow, kRing, kLandmark, kPlace, kNone } sample = kNone;
+  enum Sample { kShape, kArrow, kRing, kLandmark, kPlace, kNorth, kNone } sample = kNone;
   report::QuestKind kind = report::QuestKind::kGet;  ///< for kShape
   std::string words;
   /// Where the game's names stand in `words`, in order, as byte offsets [begin, end): a view
@@ -30,12 +30,13 @@ struct LegendLine {
   std::vector<Span> names = {};
 };
 
-/// The lines: the seven samples, then "N quests: D drawn" (with the markers of up to twelve
+/// The lines: the seven samples (and "north is up" with `north_line`, for a view whose map
+/// has no north arrow of its own), then "N quests: D drawn" (with the markers of up to twelve
 /// quests not on the map, then "..."), then, when there are any, the names left out and the
 /// places beyond the view (the named ones, then how many more). Every view words the legend
 /// from these lines.
 std::vector<LegendLine> legend_lines(const std::vector<QuestTableRow>& rows,
-                                     const MapSummary& summary);
+                                     const MapSummary& summary, bool north_line = false);
 
 /// Sets the lines out in rows from `top`, each as wide as its sample and words with a space
 /// after, a row as long as `width` allows (less the margins) and never empty. Returns where

@@ -34,6 +34,13 @@ TEST(LegendLines, TheSamplesThenTheCounts) {
   EXPECT_EQ(report::QuestKind::kRaubritter, lines[2].kind);
   EXPECT_EQ("Raubritter: hunt the robber knight here", lines[2].words);
   EXPECT_EQ("1 quest: 1 drawn", lines[7].words);
+
+  // A view whose map has no north arrow of its own says which way is north after the samples.
+  const std::vector<LegendLine> paged = legend_lines(rows, summary, /*north_line=*/true);
+  ASSERT_EQ(9u, paged.size());
+  EXPECT_EQ(LegendLine::kNorth, paged[7].sample);
+  EXPECT_EQ("north is up", paged[7].words);
+  EXPECT_EQ("1 quest: 1 drawn", paged[8].words);
 }
 
 TEST(LegendLines, CountsWordedForOneAndForMany) {

@@ -169,6 +169,8 @@ TEST(Render, HtmlHasTheHeaderTheMapAndARowPerQuest) {
       std::string::npos,
       html.find("<h1><bdi>Quests for RXSAVE4.SAV Wenna Brackwater Inn 12/5/1421  2</bdi></h1>"));
   EXPECT_EQ(1u, count_of(html, "<svg xmlns"));
+  // Its map has no north arrow of its own, so the legend says it, as the SVG's legend does not.
+  EXPECT_NE(std::string::npos, html.find("<span>north is up</span></li>"));
   EXPECT_EQ(2u, count_of(html, "<script>")) << "the map's script and the line that starts it";
   EXPECT_NE(std::string::npos,
             html.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "

@@ -147,6 +147,7 @@ void put_legend_line(const LegendLine& line, Point at, std::string* out) {
     case LegendLine::kPlace:
       put_circle(c, kPlaceDot, kPlaceColour, out);
       break;
+    case LegendLine::kNorth:  // the SVG draws its own north arrow
     case LegendLine::kNone:
       break;
   }

@@ -359,17 +359,27 @@ test('nothing drawn over anything in the page, wide and narrow, light and dark; 
   }
 });
 
+const unescape = (text) =>
+  text.replace(/<[^>]+>/g, '').replace(/&#39;|&apos;/g, "'").replace(/&quot;/g, '"').replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&');
+
 // The legend's lines, as ridedov-map's own SVG words them.
 function svgLegendLines(svg) {
   const legend = svg.slice(svg.indexOf('<g id="legend"'), svg.indexOf('<g id="north"'));
-  return [...legend.matchAll(/<text[^>]*>([\s\S]*?)<\/text>/g)].map((m) =>
-    m[1].replace(/<[^>]+>/g, '').replace(/&amp;/g, '&').replace(/&#39;|&apos;/g, "'").replace(/&quot;/g, '"').replace(/&lt;/g, '<').replace(/&gt;/g, '>'),
-  );
+  return [...legend.matchAll(/<text[^>]*>([\s\S]*?)<\/text>/g)].map((m) => unescape(m[1]));
+}
+
+// The legend's lines, as ridedov-map's page words them below a map without its own north arrow.
+function htmlLegendLines(html) {
+  const legend = html.slice(html.indexOf('<ul class="legend">'), html.indexOf('</ul>', html.indexOf('<ul class="legend">')));
+  return [...legend.matchAll(/<li>([\s\S]*?)<\/li>/g)].map((m) => unescape(m[1]));
 }
 
 test('the map\'s legend below it in the page\'s own type, worded as ridedov-map\'s; its palette light or dark with the system', async () => {
-  const native = svgLegendLines(runMap(demoGame, []).bytes.toString('utf8'));
+  const native = htmlLegendLines(runMap(demoGame, [], 'html').bytes.toString('utf8'));
   assert.ok(native.some((line) => line.includes('landmark town (large dot)')), 'the legend words the landmarks by their dot, as either theme draws them');
+  // The same words as the SVG's legend, which draws its north arrow instead of saying it.
+  const drawn = svgLegendLines(runMap(demoGame, []).bytes.toString('utf8'));
+  assert.deepEqual(native.filter((line) => line !== 'north is up'), drawn, "the map page's legend is the SVG's");
   for (const [viewport, scheme, paper, ink] of [
     [{ width: 360, height: 740 }, 'light', 'rgb(251, 248, 239)', 'rgb(34, 34, 34)'],
     [{ width: 1280, height: 800 }, 'dark', 'rgb(29, 31, 33)', 'rgb(232, 230, 225)'],
@@ -391,7 +401,7 @@ test('the map\'s legend below it in the page\'s own type, worded as ridedov-map\
       };
     });
     assert.deepEqual(shown.lines, native, `${what}: the lines of ridedov-map's legend`);
-    assert.equal(shown.samples, 7, `${what}: a sample for each mark`);
+    assert.equal(shown.samples, 8, `${what}: a sample for each mark and for north`);
     assert.ok(shown.fontPx >= 14, `${what}: the legend's type is ${shown.fontPx} px`);
     assert.equal(shown.inSvg, 0, `${what}: no legend, caption or north arrow inside the map`);
     assert.equal(shown.paper, paper, `${what}: the map's paper`);
