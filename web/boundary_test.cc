@@ -576,7 +576,9 @@ TEST(Boundary, MapFigureIsTheBareMapAndTheLegendsLines) {
     // A sample's picture parses on its own: an SVG document of the map's shapes.
     const std::string& picture = legend[i]["svg"].text;
     EXPECT_EQ(kSamples[i][0] == '\0', picture.empty());
-    if (!picture.empty()) EXPECT_EQ(0u, picture.find("<svg xmlns=\"http://www.w3.org/2000/svg\""));
+    if (!picture.empty()) {
+      EXPECT_EQ(0u, picture.find("<svg xmlns=\"http://www.w3.org/2000/svg\""));
+    }
   }
   EXPECT_EQ("Get: fetch the item here", legend[0]["words"][0].text);
   EXPECT_EQ("landmark town (large dot)", legend[5]["words"][0].text);
