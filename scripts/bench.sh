@@ -102,6 +102,18 @@ elif [ "$commit" != unknown ]; then
   [ "$dirty" = no ] || note "measuring commit $commit; the tree's uncommitted changes are not measured"
 fi
 
+# A build folder configured from another source (the tree, or the copy) is configured afresh.
+fresh_cache() {
+  local home
+  home=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$1/CMakeCache.txt" 2>/dev/null || true)
+  if [ -n "$home" ] && [ "$home" != "$source" ]; then
+    note "$1 was configured from $home: configuring it afresh from $source"
+    rm -rf "$1/CMakeCache.txt" "$1/CMakeFiles"
+  fi
+}
+fresh_cache "$build"
+fresh_cache "$build/web"
+
 log=$build/bench-build.log
 targets=(ridedov ridedov-map bench-inputs bench-fixture bench-timer)
 if ! { cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
