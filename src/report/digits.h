@@ -1,5 +1,5 @@
 // "   0" to "9999": every number below 10,000 as "%4d" prints it, so that a year or a word of
-// the event dump takes one four-byte copy. 40 KB, read only; the dump's words touch it all.
+// the event dump takes one four-byte copy. 40 KB, read only once made.
 #ifndef RIDEDOV_REPORT_DIGITS_H_
 #define RIDEDOV_REPORT_DIGITS_H_
 
@@ -13,18 +13,23 @@ inline constexpr unsigned kFourDigitEnd = 10000;
 
 struct FourDigits {
   char chars[4 * kFourDigitEnd];
-  constexpr FourDigits() : chars() {
-    for (unsigned i = 0; i < kFourDigitEnd; ++i) {
-      char* entry = chars + 4 * i;
-      unsigned m = i;
-      for (int at = 3; at >= 0; --at, m /= 10) {
-        // A blank where printf pads: before the first digit, the last place always a digit.
-        entry[at] = at < 3 && m == 0 ? ' ' : static_cast<char>('0' + m % 10);
+  // Each entry from its hundreds and its last two digits: a blank where printf pads, before the
+  // first digit; the last place always a digit.
+  FourDigits() : chars() {
+    for (unsigned high = 0; high < 100; ++high) {
+      for (unsigned low = 0; low < 100; ++low) {
+        char* entry = chars + 4 * (high * 100 + low);
+        entry[0] = high >= 10 ? static_cast<char>('0' + high / 10) : ' ';
+        entry[1] = high >= 1 ? static_cast<char>('0' + high % 10) : ' ';
+        entry[2] = high >= 1 || low >= 10 ? static_cast<char>('0' + low / 10) : ' ';
+        entry[3] = static_cast<char>('0' + low % 10);
       }
     }
   }
 };
-inline constexpr FourDigits kFourDigits;
+// Made as the program starts, before any report (nothing that runs before main formats a
+// number), and only read after: no check on each use, and no 40 KB in the program's file.
+inline const FourDigits kFourDigits;
 
 /// "%4d" of m (below 10,000): four bytes, blank-padded.
 inline const char* four_digits_blank_padded(unsigned m) { return kFourDigits.chars + 4 * m; }
