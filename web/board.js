@@ -6,7 +6,7 @@ import {
   changesTitle,
   dateText,
   goneText,
-  kKindNames,
+  kindTitle,
   kKinds,
   placeName,
   ringedText,
@@ -65,7 +65,7 @@ export function createBoard(state, link) {
     list.replaceChildren();
     const counts = countsOf(doc.quests);
     countItem(list, counts.all, counts.all === 1 ? 'quest in all' : 'quests in all', 'count-all');
-    for (const kind of kKinds) countItem(list, counts.byKind[kind], kKindNames[kind], 'count-kind', badge(kind));
+    for (const kind of kKinds) countItem(list, counts.byKind[kind], kindTitle(doc, kind), 'count-kind', badge(kind));
     countItem(list, counts.overdue, 'overdue', 'count-overdue');
     countItem(list, counts.dueSoon, 'due within 30 days', 'count-month');
 

@@ -170,7 +170,7 @@ export function createMapPanel(state) {
   function showLit(m) {
     for (const el of document.querySelectorAll('#quest-rows [data-lit], #next-list [data-lit]')) delete el.dataset.lit;
     const quest = m === null ? undefined : questByNumber(m);
-    $('quest-panel').textContent = panelText(quest);
+    $('quest-panel').textContent = panelText(state.doc, quest);
     if (!quest) return;
     const selector = `[data-m="${CSS.escape(m)}"]`;
     for (const el of document.querySelectorAll(`#quest-rows ${selector}, #next-list ${selector}`)) el.dataset.lit = '';

@@ -2,7 +2,7 @@
 // and built a part at a time, so that a save of tens of thousands of quests shows at once.
 import { $, badge, element, markOf, timeChip } from './elements.js';
 import { byMarker, kDueChoices, passes } from './quests.js';
-import { deadlineText, destinationText, isolate, kKindNames, kKinds, listStatusText, moreRowsText, placeName } from './words.js';
+import { deadlineText, destinationText, isolate, kindTitle, kKinds, listStatusText, moreRowsText, placeName } from './words.js';
 
 const kFirstRows = 100;
 const kMoreRows = 200;
@@ -65,7 +65,7 @@ export function createQuestList(state, hooks) {
     hooks.link(tr, quest);
     cell(tr, 'No.', String(quest.marker), 'number');
     const kind = element('span', 'kind-cell');
-    kind.append(badge(quest.kind, quest.marker), element('span', 'kind-name', kKindNames[quest.kind]), ...markOf(state.marks, quest));
+    kind.append(badge(quest.kind, quest.marker), element('span', 'kind-name', kindTitle(state.doc, quest.kind)), ...markOf(state.marks, quest));
     cell(tr, 'Quest', [kind], 'kind');
     cell(tr, 'Item', quest.item || '–', quest.item ? 'item' : 'item empty');
     cell(tr, 'For', quest.giver_name, 'giver');
@@ -124,7 +124,7 @@ export function createQuestList(state, hooks) {
     chips.replaceChildren();
     const quests = doc.quests;
     for (const kind of kKinds) {
-      const button = chip(`filter-${kind}`, kKindNames[kind], badge(kind), quests.filter((q) => q.kind === kind).length);
+      const button = chip(`filter-${kind}`, kindTitle(doc, kind), badge(kind), quests.filter((q) => q.kind === kind).length);
       toggle(button, state.filter.kinds, kind);
       chips.append(button);
     }

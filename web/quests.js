@@ -1,7 +1,7 @@
 // What the page asks of the quests of the map's JSON document: how near each one's deadline is,
 // their order by marker, what the list's filter keeps, what the board counts, and which quests
 // are marked new or changed. Plain functions, with no document behind them.
-import { kKindNames, kKinds, placeName } from './words.js';
+import { kKinds, placeName } from './words.js';
 
 /**
  * How near a quest's deadline is, as the document says ('overdue', 'week', 'month', 'later',
@@ -38,7 +38,8 @@ export function searchText(quest) {
   if (text === undefined) {
     const near = quest.nearest_landmark;
     const names = [quest.item, quest.giver_name, placeName(quest.destination), placeName(quest.delivery)];
-    text = [...names, placeName(near), kKindNames[quest.kind]].join('\n').toLocaleLowerCase();
+    // The kind's name is its title in lower case, as the search compares it.
+    text = [...names, placeName(near), quest.kind].join('\n').toLocaleLowerCase();
     searchCache.set(quest, text);
   }
   return text;

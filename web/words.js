@@ -2,7 +2,6 @@
 // state: plain functions of their arguments, with no document and no browser behind them.
 
 export const kKinds = ['get', 'return', 'raubritter'];
-export const kKindNames = { get: 'Get', return: 'Return', raubritter: 'Raubritter' };
 const kMonths = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
 
 /** How near each level of urgency is, as the time-left chip's title says it. */
@@ -73,11 +72,17 @@ export function goneText(quest) {
   return ` ${taskText(quest)} for ${isolate(quest.giver_name)}, ${whereText(quest)}`;
 }
 
-/** The panel beside the map: the quest lit, as the listing words it, or how to light one. */
-export function panelText(quest) {
+/** A kind's title ("Get") as the document words it. */
+export function kindTitle(doc, kind) {
+  const named = doc.kinds.find((k) => k.kind === kind);
+  return named ? named.title : kind;
+}
+
+/** The panel beside the map: the quest lit (of doc), as the listing words it, or how to light one. */
+export function panelText(doc, quest) {
   if (!quest) return 'Point at, tap or focus a marker, a row or a card to read its quest here.';
   const where = quest.on_map ? '' : ' · not on the map';
-  return `${quest.marker} · ${kKindNames[quest.kind]} · ${quest.time_left}${where}\n${quest.entry}`;
+  return `${quest.marker} · ${kindTitle(doc, quest.kind)} · ${quest.time_left}${where}\n${quest.entry}`;
 }
 
 /** What the `changes` member of a document says, in words: "2 new quests, 1 gone". */

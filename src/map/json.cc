@@ -15,6 +15,7 @@
 #include "report/place_name.h"
 #include "report/quest_changes.h"
 #include "report/quest_key.h"
+#include "report/quest_kind.h"
 #include "report/urgency.h"
 
 namespace ridedov::map {
@@ -352,6 +353,14 @@ void render_json(const report::SaveOverview& overview, std::string* out, const D
   w.text(header_line(header)) << ",\n    \"date\": ";
   put_date(report::save_date(header), w);
   w << ", \"event_count\": " << overview.event_count << "},\n";
+  // The kinds' names and titles, so that no reader words them again.
+  w << "  \"kinds\": [";
+  for (const report::QuestKind kind : report::kQuestKinds) {
+    w << (kind == report::kQuestKinds[0] ? "{\"kind\": \"" : ", {\"kind\": \"");
+    w << report::quest_kind_name(kind) << "\", \"title\": \"" << report::quest_kind_title(kind)
+      << "\"}";
+  }
+  w << "],\n";
 
   w << "  \"quests\": [";
   OverviewTexts texts;

@@ -52,6 +52,15 @@ TEST(Json, SaveDateAndEachQuestsUrgency) {
     }
   }
   EXPECT_EQ("unknown", doc["quests"][6]["time_left"].text);
+
+  // The kinds' names and titles, in the order the views list them.
+  const JsonValue& kinds = doc["kinds"];
+  ASSERT_EQ(3u, kinds.items.size());
+  const char* kKinds[][2] = {{"get", "Get"}, {"return", "Return"}, {"raubritter", "Raubritter"}};
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(kKinds[k][0], kinds[k]["kind"].text);
+    EXPECT_EQ(kKinds[k][1], kinds[k]["title"].text);
+  }
 }
 
 TEST(Json, ShownNamesWholeAndForNamelessSlots) {

@@ -71,9 +71,11 @@ test('a quest in words: its task, where it leads, the panel and the line of a go
   assert.equal(taskText(quest({ kind: 'return', item: '' })), 'Return the item');
   assert.equal(taskText(quest({ kind: 'raubritter' })), 'Raubritter: hunt the robber knight');
   assert.equal(goneText(quest()), ` Get ${I('Brass astrolabe')} for ${I('Mayor')}, ${I("Shepherd's Hollow")}, NE of ${I('Ketterling Market')}`);
-  assert.equal(panelText(quest()), "3 · Get · 9 days\nGet Brass astrolabe from Shepherd's Hollow");
-  assert.equal(panelText(quest({ kind: 'return', on_map: false })).split('\n')[0], '3 · Return · 9 days · not on the map');
-  assert.match(panelText(undefined), /^Point at, tap or focus a marker, a row or a card/);
+  // The kinds' titles are the document's own.
+  const doc = { kinds: [{ kind: 'get', title: 'Fetch' }, { kind: 'return', title: 'Return' }] };
+  assert.equal(panelText(doc, quest()), "3 · Fetch · 9 days\nGet Brass astrolabe from Shepherd's Hollow");
+  assert.equal(panelText(doc, quest({ kind: 'return', on_map: false })).split('\n')[0], '3 · Return · 9 days · not on the map');
+  assert.match(panelText(doc, undefined), /^Point at, tap or focus a marker, a row or a card/);
 });
 
 test('what changed: counted with the plural where it is due, and since which save', () => {
