@@ -11,6 +11,7 @@
 #include "driver/view_output.h"
 #include "platform/desktop.h"
 #include "platform/folder_changes.h"
+#include "platform/signals.h"
 #include "platform/stop.h"
 #include "platform/text_output.h"
 #include "report/quest_changes.h"

@@ -21,6 +21,11 @@ void guard_replacements_against_signals();
 /// and reports, rather than a signal that ends it unseen.
 void report_output_errors();
 
+/// Ends the program as a closed pipe ends one that leaves SIGPIPE as it is: by that signal on
+/// POSIX, which a shell takes for a reader gone and says nothing of; with status 1 on Windows,
+/// which has no such signal. Nothing is printed.
+[[noreturn]] void end_as_closed_pipe_ends();
+
 /// From now on the signals only note a stop (the note cleared first), and a file being
 /// replaced is finished; a signal the program was started to ignore stays ignored.
 void begin_stop_requests();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -75,6 +76,16 @@ void guard_replacements_against_signals() {
 }
 
 void report_output_errors() { std::signal(SIGPIPE, SIG_IGN); }
+
+void end_as_closed_pipe_ends() {
+  std::signal(SIGPIPE, SIG_DFL);
+  sigset_t pipe_signal;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  ::sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
+  std::raise(SIGPIPE);
+  std::_Exit(1);  // only if the signal was caught by someone else's handler after all
+}
 
 void begin_stop_requests() {
   stop_asked = 0;

@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 #include <iterator>
 
@@ -67,6 +68,8 @@ void guard_replacements_against_signals() {
 
 // A write to a closed pipe already fails with an error here; no signal ends the program.
 void report_output_errors() {}
+
+void end_as_closed_pipe_ends() { std::_Exit(1); }
 
 void begin_stop_requests() {
   InterlockedExchange(&stop_asked, 0);

@@ -24,11 +24,6 @@ class StopRequest {
   bool wait(double seconds) const;
 };
 
-/// Ends the program as a closed pipe ends one that leaves SIGPIPE as it is: by that signal on
-/// POSIX, which a shell takes for a reader gone and says nothing of; with status 1 on Windows,
-/// which has no such signal. Nothing is printed.
-[[noreturn]] void end_as_closed_pipe_ends();
-
 /// True when a write to `stream` that failed with the errno value `code` failed because the
 /// reader of its pipe is gone: EPIPE on POSIX; on Windows, whose C library says EINVAL, any
 /// failed write to a pipe.

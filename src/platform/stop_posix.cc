@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdlib>
 
 #include "platform/signals.h"
 #include "platform/stop.h"
@@ -72,15 +71,5 @@ void end_stop_wakes() {}
 bool stop_woken() { return false; }
 
 bool is_closed_pipe(std::FILE*, int code) { return code == EPIPE; }
-
-void end_as_closed_pipe_ends() {
-  std::signal(SIGPIPE, SIG_DFL);
-  sigset_t pipe_signal;
-  sigemptyset(&pipe_signal);
-  sigaddset(&pipe_signal, SIGPIPE);
-  ::sigprocmask(SIG_UNBLOCK, &pipe_signal, nullptr);
-  std::raise(SIGPIPE);
-  std::_Exit(1);  // only if the signal was caught by someone else's handler after all
-}
 
 }  // namespace ridedov::platform

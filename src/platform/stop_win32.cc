@@ -77,6 +77,4 @@ bool is_closed_pipe(std::FILE* stream, int code) {
   return handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) == FILE_TYPE_PIPE;
 }
 
-void end_as_closed_pipe_ends() { std::_Exit(1); }
-
 }  // namespace ridedov::platform
