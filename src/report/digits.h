@@ -13,18 +13,25 @@ inline constexpr unsigned kFourDigitEnd = 10000;
 
 struct FourDigits {
   char chars[4 * kFourDigitEnd];
-  // Each entry from its hundreds and its last two digits: a blank where printf pads, before the
-  // first digit; the last place always a digit.
+  // Each entry from its hundreds and its last two digits, a hundred entries a row that share
+  // their first two places: a blank where printf pads, before the first digit.
   FourDigits() : chars() {
+    char pairs[200];
+    for (unsigned i = 0; i < 100; ++i) {
+      pairs[2 * i] = static_cast<char>('0' + i / 10);
+      pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
     for (unsigned high = 0; high < 100; ++high) {
-      for (unsigned low = 0; low < 100; ++low) {
-        char* entry = chars + 4 * (high * 100 + low);
-        entry[0] = high >= 10 ? static_cast<char>('0' + high / 10) : ' ';
-        entry[1] = high >= 1 ? static_cast<char>('0' + high % 10) : ' ';
-        entry[2] = high >= 1 || low >= 10 ? static_cast<char>('0' + low / 10) : ' ';
-        entry[3] = static_cast<char>('0' + low % 10);
+      const char first = high >= 10 ? pairs[2 * high] : ' ';
+      const char second = high >= 1 ? pairs[2 * high + 1] : ' ';
+      char* entry = chars + 400 * high;
+      for (unsigned low = 0; low < 100; ++low, entry += 4) {
+        entry[0] = first;
+        entry[1] = second;
+        std::memcpy(entry + 2, pairs + 2 * low, 2);
       }
     }
+    for (unsigned low = 0; low < 10; ++low) chars[4 * low + 2] = ' ';  // "   0" to "   9"
   }
 };
 // Made as the program starts, before any report (nothing that runs before main formats a
