@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "geo/landmark.h"
 #include "map/escape.h"
@@ -18,36 +19,52 @@ namespace ridedov::map {
 
 namespace {
 
-// Appends value as printf's %<width>d (blank-padded) or %0<width>d (zero-padded after the sign)
-// would: the dates of the table are written as the listing writes them.
-void append_padded(int value, int width, bool zeros, std::string* out) {
+// Writes value at `at` as printf's %<width>d (blank-padded) or %0<width>d (zero-padded after the
+// sign) would, and returns the end: the dates of the table are written as the listing writes them.
+char* put_padded(int value, int width, bool zeros, char* at) {
   char digits[16];
   const auto magnitude = static_cast<unsigned>(value < 0 ? -static_cast<long>(value) : value);
   const char* end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
   const auto length = static_cast<int>(end - digits) + (value < 0 ? 1 : 0);
-  const std::size_t pad = length < width ? static_cast<std::size_t>(width - length) : 0;
-  if (!zeros) out->append(pad, ' ');
-  if (value < 0) *out += '-';
-  if (zeros) out->append(pad, '0');
-  out->append(digits, static_cast<std::size_t>(end - digits));
+  const int pad = length < width ? width - length : 0;
+  if (!zeros) at = std::fill_n(at, pad, ' ');
+  if (value < 0) *at++ = '-';
+  if (zeros) at = std::fill_n(at, pad, '0');
+  return std::copy(static_cast<const char*>(digits), end, at);
+}
+
+// The same appended to *out.
+void append_padded(int value, int width, bool zeros, std::string* out) {
+  char text[32];
+  out->append(text, static_cast<std::size_t>(put_padded(value, width, zeros, text) - text));
 }
 
 std::string time_left_text(long days) {
   if (days == 0) return "due today";
-  if (days > 0) return std::to_string(days) + (days == 1 ? " day" : " days");
-  return std::to_string(-days) + (days == -1 ? " day overdue" : " days overdue");
+  char text[40];
+  const long count = days < 0 ? -days : days;
+  char* end = std::to_chars(text, text + sizeof text, count).ptr;
+  const std::string_view unit = count == 1 ? " day" : " days";
+  end = std::copy(unit.begin(), unit.end(), end);
+  if (days < 0) end = std::copy_n(" overdue", 8, end);
+  return std::string(text, static_cast<std::size_t>(end - text));
+}
+
+// The place's shown name appended to *out.
+void append_place_name(const report::PlaceRef& place, std::string* out) {
+  report::append_shown_place_name({place.name.data(), place.name.size()}, place.slot, out);
 }
 
 }  // namespace
 
 std::string date_text(const report::StoredDate& date) {
-  std::string text;
-  append_padded(date.year, 4, false, &text);
-  text += '/';
-  append_padded(date.month + 1, 2, true, &text);
-  text += '/';
-  append_padded(date.day, 2, true, &text);
-  return text;
+  char text[48];
+  char* end = put_padded(date.year, 4, false, text);
+  *end++ = '/';
+  end = put_padded(date.month + 1, 2, true, end);
+  *end++ = '/';
+  end = put_padded(date.day, 2, true, end);
+  return std::string(text, static_cast<std::size_t>(end - text));
 }
 
 std::string entry_text(const report::QuestView& quest) {
@@ -139,15 +156,17 @@ QuestTableRow table_row(const report::SaveOverview& overview, std::size_t quest_
   row.kind_name = report::quest_kind_title(quest.kind);
   row.giver = quest.giver_name.c_str();
   row.item = game_text({quest.item.data(), std::strlen(quest.item.data())});
-  row.destination = report::shown_place_name(quest.destination);
+  append_place_name(quest.destination, &row.destination);
   if (quest.has_bearing) {
     row.destination += " (";
     row.destination += geo::direction_name(quest.bearing);
     row.destination += " of ";
-    row.destination += report::shown_landmark_name(quest);
-    row.destination += ")";
+    report::append_shown_place_name(
+        {quest.landmark_full_name.data(), quest.landmark_full_name.size()}, quest.landmark_slot,
+        &row.destination);
+    row.destination += ')';
   }
-  if (quest.has_delivery) row.delivery = report::shown_place_name(quest.delivery);
+  if (quest.has_delivery) append_place_name(quest.delivery, &row.delivery);
   row.start = date_text(quest.start);
   if (quest.no_limit) {
     row.deadline = "no limit";
@@ -158,7 +177,7 @@ QuestTableRow table_row(const report::SaveOverview& overview, std::size_t quest_
     row.time_left = row.has_days_left ? time_left_text(row.days_left) : "unknown";
   }
   row.urgency = report::urgency_of(quest.no_limit, row.has_days_left, row.days_left);
-  row.entry = entry_text(quest);
+  append_entry_text(quest, &row.entry);
   row.on_map = is_drawn(quest.destination, overview);
   if (!row.on_map) {
     row.off_map = "destination ";

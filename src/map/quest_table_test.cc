@@ -134,6 +134,8 @@ TEST(QuestTable, TimeLeftWhenADateIsNoCalendarDate) {
       {28, 1, 1300, 1, 2, 1300, "1 day"},           // nor 1300, a century
       {31, 11, 1421, 1, 0, 1422, "1 day"},          // over the year's end
       {12, 4, 1421, 12, 4, 1421, "due today"},      //
+      {13, 4, 1421, 12, 4, 1421, "1 day overdue"},  //
+      {1, 0, 1498, 1, 0, -32768, "12515400 days overdue"},
       {0, 4, 1421, 12, 4, 1422, "unknown"},         // day 0 in the header
       {12, 12, 1421, 12, 4, 1422, "unknown"},       // month 13 in the header
       {12, 4, 1421, 31, 3, 1422, "unknown"},        // 31 April
