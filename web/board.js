@@ -28,12 +28,12 @@ function countItem(list, number, words, className, icon) {
  * it read of each save. link(el, quest) links a card with its quest, as the map panel does.
  */
 export function createBoard(state, link) {
-  function card(quest) {
+  function card(doc, quest) {
     const li = element('li', `next-card kind-${quest.kind}`);
     link(li, quest);
     const head = element('p', 'next-head');
     head.append(badge(quest.kind, quest.marker), element('span', 'visually-hidden', `${quest.marker}. `));
-    head.append(element('span', 'next-task', taskText(quest)), ...markOf(state.marks, quest));
+    head.append(element('span', 'next-task', taskText(doc, quest)), ...markOf(state.marks, quest));
     const facts = element('p', 'next-facts');
     const add = (label, value) => {
       const span = element('span', 'fact');
@@ -72,7 +72,7 @@ export function createBoard(state, link) {
     const next = $('next-list');
     next.replaceChildren();
     const order = byMarker(doc).slice(0, kNextQuests);
-    for (const i of order) next.append(card(doc.quests[i]));
+    for (const i of order) next.append(card(doc, doc.quests[i]));
     if (order.length === 0) next.append(element('li', 'next-none', 'No open quests in this save.'));
     // The frame that shows it, for the bench and a profile: its callback runs once the task
     // that drew the board (and the list with it) is done.
@@ -94,7 +94,7 @@ export function createBoard(state, link) {
     if (!changes) return;
     for (const quest of changes.gone) {
       const li = element('li', `gone kind-${quest.kind}`);
-      li.append(badge(quest.kind), goneText(quest));
+      li.append(badge(quest.kind), goneText(doc, quest));
       list.append(li);
     }
     $('gone-heading').hidden = changes.gone.length === 0;

@@ -60,16 +60,16 @@ export function deadlineText(quest) {
   return dateText(d.day, d.month, d.year);
 }
 
-/** What the quest asks, in a line. */
-export function taskText(quest) {
-  if (quest.kind === 'get') return `Get ${quest.item ? isolate(quest.item) : 'the item'}`;
-  if (quest.kind === 'return') return `Return ${quest.item ? isolate(quest.item) : 'the item'}`;
-  return 'Raubritter: hunt the robber knight';
+/** What the quest (of doc) asks, in a line, led by its kind's title as the document words it. */
+export function taskText(doc, quest) {
+  const title = kindTitle(doc, quest.kind);
+  if (quest.kind === 'raubritter') return `${title}: hunt the robber knight`;
+  return `${title} ${quest.item ? isolate(quest.item) : 'the item'}`;
 }
 
-/** A quest that is gone since the save compared with, in a line after its badge. */
-export function goneText(quest) {
-  return ` ${taskText(quest)} for ${isolate(quest.giver_name)}, ${whereText(quest)}`;
+/** A quest of doc that is gone since the save compared with, in a line after its badge. */
+export function goneText(doc, quest) {
+  return ` ${taskText(doc, quest)} for ${isolate(quest.giver_name)}, ${whereText(quest)}`;
 }
 
 /** A kind's title ("Get") as the document words it. */

@@ -67,10 +67,11 @@ test('a quest in words: its task, where it leads, the panel and the line of a go
   assert.equal(whereText(quest()), `${I("Shepherd's Hollow")}, NE of ${I('Ketterling Market')}`);
   assert.equal(whereText(quest({ nearest_landmark: null })), I("Shepherd's Hollow"));
   assert.equal(whereText(quest({ destination: place('', 41), nearest_landmark: null })), I('place 41'), 'an unnamed place by its slot');
-  assert.equal(taskText(quest()), `Get ${I('Brass astrolabe')}`);
-  assert.equal(taskText(quest({ kind: 'return', item: '' })), 'Return the item');
-  assert.equal(taskText(quest({ kind: 'raubritter' })), 'Raubritter: hunt the robber knight');
-  assert.equal(goneText(quest()), ` Get ${I('Brass astrolabe')} for ${I('Mayor')}, ${I("Shepherd's Hollow")}, NE of ${I('Ketterling Market')}`);
+  const kinds = { kinds: [{ kind: 'get', title: 'Get' }, { kind: 'return', title: 'Return' }, { kind: 'raubritter', title: 'Raubritter' }] };
+  assert.equal(taskText(kinds, quest()), `Get ${I('Brass astrolabe')}`);
+  assert.equal(taskText(kinds, quest({ kind: 'return', item: '' })), 'Return the item');
+  assert.equal(taskText(kinds, quest({ kind: 'raubritter' })), 'Raubritter: hunt the robber knight');
+  assert.equal(goneText(kinds, quest()), ` Get ${I('Brass astrolabe')} for ${I('Mayor')}, ${I("Shepherd's Hollow")}, NE of ${I('Ketterling Market')}`);
   // The kinds' titles are the document's own.
   const doc = { kinds: [{ kind: 'get', title: 'Fetch' }, { kind: 'return', title: 'Return' }] };
   assert.equal(panelText(doc, quest()), "3 · Fetch · 9 days\nGet Brass astrolabe from Shepherd's Hollow");
