@@ -1,12 +1,6 @@
 // The arguments on Windows: read from the wide command line, split as the C runtime splits it,
 // so that a name in any script arrives whole.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_win32.h"
 // windows.h first: shellapi.h needs its types.
 #include <shellapi.h>
 

@@ -3,13 +3,7 @@
 // file is left to its folder's notification. A closed output is seen only when a write fails.
 #include "platform/folder_changes.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_win32.h"
 
 #include <chrono>
 #include <map>

@@ -2,13 +2,7 @@
 #ifndef RIDEDOV_PLATFORM_HANDLE_WIN32_H_
 #define RIDEDOV_PLATFORM_HANDLE_WIN32_H_
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_win32.h"
 
 #include <utility>
 

@@ -1,12 +1,6 @@
 // The system calls of a replacement on Windows: paths are wide and whole, and the new file is
 // shared with no one but a deletion while it is written.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_win32.h"
 
 #include <algorithm>
 #include <cerrno>

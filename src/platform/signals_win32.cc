@@ -3,13 +3,7 @@
 // lives, takes the events before the replacement's guard sees them.
 #include "platform/signals.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/windows_win32.h"
 
 #include <algorithm>
 #include <cstdlib>

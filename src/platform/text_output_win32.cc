@@ -1,15 +1,10 @@
 // Standard output on Windows: a console is written through its Unicode interface, so that the
 // glyphs are right whatever the console's code page; anything else (a pipe, a file) is a
 // stream of bytes.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
+
+#include "platform/windows_win32.h"
 
 #include <algorithm>
 #include <cerrno>
