@@ -63,5 +63,23 @@ TEST(Dates, DaysLeftOnlyWithATimeLimit) {
   EXPECT_FALSE(days_left(quest, header, &days));
 }
 
+TEST(Dates, ALeapDayIsADateToCountFromAndTo) {
+  SaveHeader header;
+  header.header_values[0] = 29;  // the save of 29/2/1420, as the header line shows it
+  header.header_values[1] = 2;
+  header.header_values[2] = 1420;
+  QuestView quest;
+  quest.deadline = {1, 2, 1420};  // stored: 1 March
+  long days = 0;
+  ASSERT_TRUE(days_left(quest, header, &days)) << "a save on a leap day";
+  EXPECT_EQ(1, days);
+  header.header_values[0] = 1;
+  quest.deadline = {29, 1, 1424};  // stored: 29 February of the next leap year
+  ASSERT_TRUE(days_left(quest, header, &days)) << "a deadline on a leap day";
+  EXPECT_EQ(4 * 365 + 1 + 28, days);  // 1 February 1420 to 1424, then 28 days
+  quest.deadline = {29, 1, 1421};
+  EXPECT_FALSE(days_left(quest, header, &days)) << "no leap day in 1421";
+}
+
 }  // namespace
 }  // namespace ridedov::report
