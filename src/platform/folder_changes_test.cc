@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/stop.h"
+#include "support/child_wait.h"
 
 namespace ridedov::platform {
 namespace {
@@ -184,6 +185,8 @@ TEST(FolderChanges, AStopSignalEndsAWaitForAChange) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // As a program started plainly, even where the suite runs with one ignored (nohup).
+      for (const int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
       const StopRequest stop;
       const auto changes =
           notify ? follow_folder_changes(60, nullptr) : poll_folder_changes(60, nullptr);
@@ -192,13 +195,15 @@ TEST(FolderChanges, AStopSignalEndsAWaitForAChange) {
       ::_exit(changes->wait_for_change(stop) == Wake::kStop ? 3 : 4);
     }
     char byte = 0;
-    ASSERT_EQ(1, ::read(ready[0], &byte, 1));
+    const bool ready_in_time = fixture::read_within(ready[0], &byte, 1);
     ::close(ready[0]);
     ::close(ready[1]);
+    if (!ready_in_time) ::kill(child, SIGKILL);
+    ASSERT_TRUE(ready_in_time) << "the child did not begin its wait";
     ASSERT_EQ(0, ::kill(child, SIGTERM));
     int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    ASSERT_TRUE(fixture::wait_child(child, &status)) << "the signal did not end the wait";
+    ASSERT_TRUE(WIFEXITED(status)) << fixture::status_text(status);
     EXPECT_EQ(3, WEXITSTATUS(status));
   }
 }

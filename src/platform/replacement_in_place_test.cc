@@ -22,6 +22,7 @@
 #include "platform/replacement.h"
 #include "platform/replacement_system.h"
 #include "platform/signals.h"
+#include "support/child_wait.h"
 #include "support/temp_folder.h"
 #include "support/unprivileged.h"
 
@@ -51,7 +52,7 @@ bool is_root() { return ::geteuid() == 0; }
 
 // Passes every step to the system's files of an in-place replacement, but at the n-th step
 // that changes the target (reservation, write, flush, cut) fails it, a write after half its
-// bytes, or raises SIGINT just before it.
+// bytes, or raises SIGTERM just before it (which no shell starts a suite with ignored).
 class Injected final : public ReplacementFiles {
  public:
   enum class Fault { kFail, kSignal };
@@ -105,7 +106,7 @@ class Injected final : public ReplacementFiles {
     injected_ = true;
     injected_after_cut_ = cut_;
     if (fault_ == Fault::kSignal) {
-      ::raise(SIGINT);
+      ::raise(SIGTERM);
       return false;
     }
     *reason = std::strerror(EIO);
@@ -203,10 +204,10 @@ TEST(InPlace, ASignalAtAnyStepWaitsUntilTheNewBytesAreWhole) {
         ::_exit(files->injected() ? 5 : 0);  // 0: the steps ran out before the signal
       }
       int status = 0;
-      ASSERT_EQ(child, ::waitpid(child, &status, 0));
+      ASSERT_TRUE(fixture::wait_child(child, &status)) << "step " << at << ": no end within 30 s";
       if (WIFEXITED(status) && WEXITSTATUS(status) == 0) break;
-      ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
-      EXPECT_EQ(SIGINT, WTERMSIG(status));
+      ASSERT_TRUE(WIFSIGNALED(status)) << fixture::status_text(status);
+      EXPECT_EQ(SIGTERM, WTERMSIG(status));
       EXPECT_EQ(c.new_bytes, read_text(other));
     }
   }

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_wait.h"
 #include "support/temp_folder.h"
 
 namespace ridedov::platform {
@@ -71,6 +72,7 @@ std::string in_child(const std::function<std::string()>& body, bool as_other = f
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipe_fds[0]);
+    ::alarm(30);  // a body stuck in a wait ends the child, so the pipe's end comes
     std::string answer;
     if (as_other &&
         (::setgroups(0, nullptr) != 0 || ::setgid(kOtherGroup) != 0 || ::setuid(kOtherUser) != 0)) {
@@ -90,8 +92,8 @@ std::string in_child(const std::function<std::string()>& body, bool as_other = f
   }
   ::close(pipe_fds[0]);
   int status = 0;
-  ::waitpid(child, &status, 0);
-  if (!WIFEXITED(status)) return "the child did not exit: status " + std::to_string(status);
+  if (!fixture::wait_child(child, &status)) return "the child did not end within 30 s";
+  if (!WIFEXITED(status)) return "the child did not exit: " + fixture::status_text(status);
   return answer;
 }
 
@@ -392,9 +394,17 @@ pid_t start_writer(const std::string& target, int ready_fd) {
   while (true) ::pause();
 }
 
+bool is_ignored(int signal_number) {
+  struct sigaction now {};
+  return ::sigaction(signal_number, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+}
+
+// A signal the suite was started with ignored (SIGHUP under nohup, SIGINT in a shell's
+// background job) leaves the writer mid-write, as it would the program; SIGTERM then ends it.
 TEST(Replacement, ASignalMidWriteRemovesTheNewFileAndEndsTheProgramAsItWould) {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(signal_number));
+    const bool ignored = is_ignored(signal_number);
     Folder dir;
     const std::string target = dir / "out.html";
     int ready[2];
@@ -402,15 +412,22 @@ TEST(Replacement, ASignalMidWriteRemovesTheNewFileAndEndsTheProgramAsItWould) {
     const pid_t child = start_writer(target, ready[1]);
     ::close(ready[1]);
     char word[5] = {};
-    ASSERT_EQ(5, ::read(ready[0], word, sizeof word));
+    const bool ready_in_time = fixture::read_within(ready[0], word, sizeof word);
     ::close(ready[0]);
+    if (!ready_in_time) ::kill(child, SIGKILL);
+    ASSERT_TRUE(ready_in_time) << "the writer did not begin its fourth replacement";
     EXPECT_EQ(2u, entries_of(dir.path()).size()) << "the new file is there, mid-write";
     ASSERT_EQ(0, ::kill(child, signal_number));
     int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
-    EXPECT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    if (ignored) {
+      ASSERT_TRUE(fixture::still_running_after(child, 200, &status))
+          << "an ignored signal ended the writer: " << fixture::status_text(status);
+      ASSERT_EQ(0, ::kill(child, SIGTERM));
+    }
+    ASSERT_TRUE(fixture::wait_child(child, &status)) << "the signal did not end the writer";
+    EXPECT_TRUE(WIFSIGNALED(status)) << fixture::status_text(status);
     if (WIFSIGNALED(status)) {
-      EXPECT_EQ(signal_number, WTERMSIG(status));
+      EXPECT_EQ(ignored ? SIGTERM : signal_number, WTERMSIG(status));
     }
     EXPECT_EQ(std::vector<std::string>{"out.html"}, entries_of(dir.path()));
     EXPECT_EQ("content 3", read_text(target));

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstring>
 
+#include "support/child_wait.h"
+
 namespace ridedov::platform {
 namespace {
 
@@ -20,6 +22,8 @@ TEST(StopRequest, TheStopSignalsEndAWaitAndNotTheProgram) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      // As a program started plainly, even where the suite runs with one ignored (nohup).
+      for (const int sig : {SIGINT, SIGTERM, SIGHUP}) std::signal(sig, SIG_DFL);
       StopRequest stop;
       const char byte = 'r';
       if (::write(ready[1], &byte, 1) != 1) ::_exit(1);
@@ -27,13 +31,15 @@ TEST(StopRequest, TheStopSignalsEndAWaitAndNotTheProgram) {
       ::_exit(!waited_whole && stop.requested() ? 3 : 4);
     }
     char byte = 0;
-    ASSERT_EQ(1, ::read(ready[0], &byte, 1));
+    const bool ready_in_time = fixture::read_within(ready[0], &byte, 1);
     ::close(ready[0]);
     ::close(ready[1]);
+    if (!ready_in_time) ::kill(child, SIGKILL);
+    ASSERT_TRUE(ready_in_time) << "the child did not begin its wait";
     ASSERT_EQ(0, ::kill(child, signal_number));
     int status = 0;
-    ASSERT_EQ(child, ::waitpid(child, &status, 0));
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    ASSERT_TRUE(fixture::wait_child(child, &status)) << "the signal did not end the wait";
+    ASSERT_TRUE(WIFEXITED(status)) << fixture::status_text(status);
     EXPECT_EQ(3, WEXITSTATUS(status));
   }
 }

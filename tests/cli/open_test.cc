@@ -381,6 +381,9 @@ TEST_F(OpenPage, AWatchGoesOnFollowingAndStoppingWhileTheBrowserRuns) {
   watch.send(SIGTERM);
   const RunResult end = watch.finish(5000);
   EXPECT_EQ(0, end.status) << end.err;
+  EXPECT_EQ(end.out.find("Opened "), end.out.rfind("Opened "))
+      << "opened at the first write only: " << end.out;
+  EXPECT_EQ(run_of({game / "quests.html"}), fixture::read_text(slow + ".runs"));
   EXPECT_FALSE(fs::exists(slow + ".done"));
   fixture::write_bytes(slow + ".go", {});
 }

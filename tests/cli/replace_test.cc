@@ -5,11 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "harness.h"
+#include "support/scoped_variable.h"
 #include "support/unprivileged.h"
 #include "world.h"
 
@@ -23,6 +27,57 @@ using fixture::read_text;
 using fixture::write_text;
 
 using ReplaceTest = MapOutputTest;
+
+// The flushes and renames of a run as strace saw them, each as "fsync <path>" or "rename <from>
+// <to>" (names as the call gave them), with the paths of descriptors as strace -y shows them.
+std::vector<std::string> traced_steps(const std::string& log_path) {
+  static const std::regex kFsync(R"re(^(?:\d+ +)?f(?:data)?sync\(\d+<([^>]*)>\) += 0$)re");
+  static const std::regex kRename(
+      R"re(^(?:\d+ +)?rename(?:at2?)?\((?:\d+<[^>]*>, )?"([^"]*)", (?:\d+<[^>]*>, )?"([^"]*)".*= 0$)re");
+  std::vector<std::string> steps;
+  std::istringstream lines(read_text(log_path));
+  std::string line;
+  std::smatch m;
+  while (std::getline(lines, line)) {
+    if (std::regex_match(line, m, kFsync)) steps.push_back("fsync " + m[1].str());
+    if (std::regex_match(line, m, kRename))
+      steps.push_back("rename " + m[1].str() + " " + m[2].str());
+  }
+  return steps;
+}
+
+// What a power cut may not undo: the new content is on disk before it takes the target's name,
+// and the name is on disk with the folder after; a file written in place is flushed before it
+// is cut to its new size and again after.
+TEST_F(ReplaceTest, TheNewContentAndThenItsNameAreFlushedToDisk) {
+  if (under_runner()) GTEST_SKIP() << "strace follows no program under Wine";
+  if (std::system("strace -V >/dev/null 2>&1") != 0) RIDEDOV_SKIP("strace is not installed");
+  const std::string log = out_ / "trace";
+  const fixture::ScopedVariable runner(
+      "RIDEDOV_RUNNER",
+      "strace -f -y -qq -e trace=fsync,fdatasync,rename,renameat,renameat2 -o " + log);
+  const std::string folder = out_ / "maps";
+  fs::create_directory(folder);
+  const std::string target = folder + "/page.json";
+
+  RunResult result = write_to(target);
+  ASSERT_EQ(kExitOk, result.status) << result.err;
+  std::vector<std::string> steps = traced_steps(log);
+  ASSERT_EQ(3u, steps.size()) << read_text(log);
+  const std::string renamed = steps[1].substr(0, steps[1].find(' ', 7));  // "rename <temp>"
+  const std::string temp = renamed.substr(7);
+  EXPECT_EQ("fsync " + folder + "/" + temp, steps[0]) << "the new file, before the rename";
+  EXPECT_EQ("rename " + temp + " page.json", steps[1]);
+  EXPECT_EQ("fsync " + folder, steps[2]) << "the folder, after the rename";
+
+  // A second name makes it an in-place write.
+  ASSERT_EQ(0, link(target.c_str(), (out_ / "other-name.json").c_str()));
+  result = write_to(target);
+  ASSERT_EQ(kExitOk, result.status) << result.err;
+  steps = traced_steps(log);
+  EXPECT_EQ((std::vector<std::string>{"fsync " + target, "fsync " + target}), steps)
+      << read_text(log);
+}
 
 TEST_F(ReplaceTest, AReadOnlyFileIsRefusedAsOpeningItWouldBe) {
   const std::string target = out_ / "kept.json";
@@ -43,6 +98,32 @@ TEST_F(ReplaceTest, AReadOnlyFileIsRefusedAsOpeningItWouldBe) {
     EXPECT_EQ("old", read_text(target));
   }
   EXPECT_EQ(std::vector<std::string>{"kept.json"}, entries_of(out_.path()));
+}
+
+// A writer who cannot give the new file the target's owner writes the target in place; on the
+// way no file of the writer's ever has the target's set-user-ID bit.
+TEST_F(ReplaceTest, NoFileOfTheWriterTakesOnASetUserIdBit) {
+  if (under_runner()) GTEST_SKIP() << "a Windows file has no set-user-ID bit";
+  if (geteuid() != 0) RIDEDOV_SKIP("needs root, to give the file to root and its folder to a user");
+  if (std::system("strace -V >/dev/null 2>&1") != 0) RIDEDOV_SKIP("strace is not installed");
+  fixture::hand_over(game_.path());
+  fixture::hand_over(out_.path());
+  const std::string target = out_ / "tool.json";
+  write_text(target, "old");
+  const fixture::Identity who = fixture::unprivileged_identity();
+  ASSERT_EQ(0, chown(target.c_str(), 0, who.gid));
+  ASSERT_EQ(0, chmod(target.c_str(), 06775));
+  const std::string log = out_ / "trace";
+  const fixture::ScopedVariable runner("RIDEDOV_RUNNER",
+                                       "strace -f -y -qq -e trace=chmod,fchmod,fchmodat -o " + log);
+  const RunResult result = write_unprivileged_to(target);
+  ASSERT_EQ(kExitOk, result.status) << result.err;
+  EXPECT_EQ(page_, read_text(target));
+  struct stat info {};
+  ASSERT_EQ(0, stat(target.c_str(), &info));
+  EXPECT_EQ(0u, info.st_uid) << "written in place";
+  const std::string trace = read_text(log);
+  EXPECT_FALSE(std::regex_search(trace, std::regex(R"(chmod.*, 0?[4-7]\d{3}\))"))) << trace;
 }
 
 TEST_F(ReplaceTest, EveryNameOfAFileWithHardLinksSeesTheNewContent) {
