@@ -189,34 +189,75 @@ std::string game_text(std::string_view bytes) {
 
 namespace {
 
-// Appends the glyphs of bytes up to the first NUL; printable ASCII goes through `ascii`, which
-// escapes what the format needs, every other byte as its glyph, which no format escapes (the
-// glyphs of the control bytes and of 0x7F to 0xFF are symbols and letters).
-template <typename Ascii>
-void append_game_text(std::string_view bytes, std::string* out, Ascii ascii) {
-  const std::size_t nul = bytes.find('\0');
-  if (nul != std::string_view::npos) bytes = bytes.substr(0, nul);
+// Each byte's glyph as one format escapes it, and which bytes are their own escaped glyph.
+struct GlyphForms {
+  struct Form {
+    char text[7];
+    unsigned char size;
+  };
+  Form form[256] = {};
+  bool plain[256] = {};
+
+  explicit GlyphForms(void (*escape)(std::string_view, std::string*)) {
+    for (int b = 0; b < 256; ++b) {
+      std::string glyph;
+      text::append_utf8(text::cp437_glyph(static_cast<unsigned char>(b)), &glyph);
+      std::string escaped;
+      escape(glyph, &escaped);
+      Form& f = form[b];
+      f.size = static_cast<unsigned char>(escaped.copy(f.text, sizeof f.text));
+      plain[b] = escaped.size() == 1 && escaped[0] == static_cast<char>(b);
+    }
+  }
+};
+
+// Made at their first use and only read after.
+const GlyphForms& xml_forms() {
+  static const GlyphForms forms(
+      [](std::string_view utf8, std::string* out) { xml_text(utf8, out); });
+  return forms;
+}
+
+const GlyphForms& json_forms() {
+  static const GlyphForms forms(json_escape);
+  return forms;
+}
+
+void append_glyph_forms(std::string_view bytes, const GlyphForms& forms, std::string* out) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   std::size_t at = 0;
   while (at < bytes.size()) {
     std::size_t end = at;
-    while (end < bytes.size() && bytes[end] >= 0x20 && bytes[end] < 0x7F) ++end;
-    if (end > at) ascii(bytes.substr(at, end - at), out);
-    if (end == bytes.size()) break;
-    text::append_utf8(text::cp437_glyph(static_cast<unsigned char>(bytes[end])), out);
-    at = end + 1;
+    while (end < bytes.size() && forms.plain[byte(end)]) ++end;
+    out->append(bytes.data() + at, end - at);
+    for (; end < bytes.size() && !forms.plain[byte(end)]; ++end) {
+      const GlyphForms::Form& f = forms.form[byte(end)];
+      out->append(f.text, f.size);
+    }
+    at = end;
   }
+}
+
+std::string_view up_to_nul(std::string_view bytes) {
+  const std::size_t nul = bytes.find('\0');
+  return nul == std::string_view::npos ? bytes : bytes.substr(0, nul);
 }
 
 }  // namespace
 
-void xml_game_text(std::string_view bytes, std::string* out) {
-  append_game_text(bytes, out, [](std::string_view ascii, std::string* o) { xml_text(ascii, o); });
+void xml_glyphs(std::string_view bytes, std::string* out) {
+  append_glyph_forms(bytes, xml_forms(), out);
 }
+
+void json_glyphs(std::string_view bytes, std::string* out) {
+  append_glyph_forms(bytes, json_forms(), out);
+}
+
+void xml_game_text(std::string_view bytes, std::string* out) { xml_glyphs(up_to_nul(bytes), out); }
 
 void json_game_string(std::string_view bytes, std::string* out) {
   *out += '"';
-  append_game_text(bytes, out,
-                   [](std::string_view ascii, std::string* o) { json_escape(ascii, o); });
+  json_glyphs(up_to_nul(bytes), out);
   *out += '"';
 }
 

@@ -28,6 +28,12 @@ std::string game_text(std::string_view bytes);
 void xml_game_text(std::string_view bytes, std::string* out);
 void json_game_string(std::string_view bytes, std::string* out);
 
+/// Every one of the game's bytes, NUL included, as its glyph escaped for XML: the same as
+/// xml_text(text::cp437_to_utf8(bytes)), in one pass that copies runs of plain ASCII at once.
+void xml_glyphs(std::string_view bytes, std::string* out);
+/// The same for the inside of a JSON string, without its quotes: json_string's escapes.
+void json_glyphs(std::string_view bytes, std::string* out);
+
 }  // namespace ridedov::map
 
 #endif  // RIDEDOV_MAP_ESCAPE_H_

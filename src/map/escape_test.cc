@@ -134,6 +134,26 @@ TEST(Escape, GameTextFindsEveryOtherByteInALongRun) {
   }
 }
 
+// The glyph escapers copy runs of plain bytes at once: every byte, at every place of a run and
+// next to another byte that needs its escape, comes out as the two steps would write it.
+TEST(Escape, GlyphsEscapedInOnePassAsConvertedThenEscaped) {
+  const std::string run = "Quellmarrow & Guildhall";
+  for (int b = 0; b < 256; ++b) {
+    for (std::size_t at = 0; at < run.size(); ++at) {
+      std::string bytes = run;
+      bytes[at] = static_cast<char>(b);
+      const std::string utf8 = text::cp437_to_utf8(bytes);
+      std::string xml = "kept";
+      xml_glyphs(bytes, &xml);
+      ASSERT_EQ("kept" + xml_text(utf8), xml) << "byte " << b << " at " << at;
+      std::string json = "kept";
+      json_glyphs(bytes, &json);
+      ASSERT_EQ("kept" + json_string(utf8).substr(1, json_string(utf8).size() - 2), json)
+          << "byte " << b << " at " << at;
+    }
+  }
+}
+
 TEST(Escape, GameTextEndsAtTheFirstNul) {
   EXPECT_EQ("Ab", game_text(std::string("Ab\0<script>", 11)));
   EXPECT_EQ("Eskev\xC3\xB6ss", game_text("Eskev\x94ss"));

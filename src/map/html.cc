@@ -33,20 +33,6 @@ void put_number(long value, std::string* out) {
   out->append(digits, static_cast<std::size_t>(end - digits));
 }
 
-// A table cell: `lead`, plain markup-free ASCII, then the text.
-void cell(const char* css_class, const std::string& utf8, std::string* out, const char* lead = "") {
-  if (css_class[0] == '\0') {
-    *out += "<td>";
-  } else {
-    *out += "<td class=\"";
-    *out += css_class;
-    *out += "\">";
-  }
-  *out += lead;
-  xml_text(utf8, out);
-  *out += "</td>";
-}
-
 }  // namespace
 
 void render_html(const report::SaveOverview& overview, std::string* out) {
@@ -137,24 +123,29 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
       if (!first) *out += "; ";
       first = false;
       put_number(row.marker, out);
+      // The reasons are plain ASCII without markup characters, their own escaped text.
       *out += " (";
-      xml_text(row.off_map, out);
+      append_off_map(overview, row, out);
       *out += ')';
     }
     *out += ".</p>\n";
   }
   bool lines_missing = false;
-  for (const QuestTableRow& row : rows) lines_missing |= row.on_map && !row.no_line.empty();
+  const auto line_missing = [&](const QuestTableRow& row) {
+    return row.on_map && !row.has_line &&
+           overview.quests[static_cast<std::size_t>(row.quest)].has_delivery;
+  };
+  for (const QuestTableRow& row : rows) lines_missing |= line_missing(row);
   if (lines_missing) {
     *out += "<p class=\"note\">Drawn without the line to the delivery place: ";
     bool first = true;
     for (const QuestTableRow& row : rows) {
-      if (!row.on_map || row.no_line.empty()) continue;
+      if (!line_missing(row)) continue;
       if (!first) *out += "; ";
       first = false;
       put_number(row.marker, out);
       *out += " (";
-      xml_text(row.no_line, out);
+      append_no_line(overview, row, out);
       *out += ')';
     }
     *out += ".</p>\n";
@@ -187,14 +178,10 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
     *out += "</p>\n";
     if (gone > 0) {
       *out += "<p class=\"note\">Gone since then:</p>\n<ul class=\"gone\">\n";
-      const std::vector<QuestTableRow> earlier_rows = quest_table(c.earlier);
       for (std::size_t g : c.changes.gone) {
-        for (const QuestTableRow& row : earlier_rows) {
-          if (static_cast<std::size_t>(row.quest) != g) continue;
-          *out += "<li>";
-          xml_text(row.entry, out);
-          *out += "</li>\n";
-        }
+        *out += "<li>";
+        append_entry_xml(c.earlier.quests[g], out);
+        *out += "</li>\n";
       }
       *out += "</ul>\n";
     }
@@ -226,23 +213,24 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
       *out += "\">";
       put_number(row.marker, out);
       *out += "</span></td>";
+      const report::QuestView& quest = overview.quests[static_cast<std::size_t>(row.quest)];
       const char quest_mark = mark[static_cast<std::size_t>(row.quest)];
-      if (quest_mark != 0) {
-        *out += quest_mark == 'n' ? "<td class=\"entry\"><span class=\"badge\">new</span> "
+      *out += quest_mark == 0     ? "<td class=\"entry\">"
+              : quest_mark == 'n' ? "<td class=\"entry\"><span class=\"badge\">new</span> "
                                   : "<td class=\"entry\"><span class=\"badge\">changed</span> ";
-        xml_text(row.entry, out);
-        *out += "</td>";
-      } else {
-        cell("entry", row.entry, out);
-      }
-      cell("num deadline", row.deadline, out);
-      cell("left", row.time_left, out);
+      append_entry_xml(quest, out);
+      // The deadline, the time left and the reason are plain ASCII without markup characters.
+      *out += "</td><td class=\"num deadline\">";
+      append_deadline_cell(quest, out);
+      *out += "</td><td class=\"left\">";
+      append_time_left(quest, row, out);
       if (row.on_map) {
-        cell("", "yes", out);
+        *out += "</td><td>yes</td></tr>\n";
       } else {
-        cell("off", row.off_map, out, "no: ");
+        *out += "</td><td class=\"off\">no: ";
+        append_off_map(overview, row, out);
+        *out += "</td></tr>\n";
       }
-      *out += "</tr>\n";
       drain_when_long(drain, out);
     }
     *out += "</tbody>\n</table>\n";

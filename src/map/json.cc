@@ -262,8 +262,10 @@ void put_quest(const report::SaveOverview& overview, std::size_t i, int marker,
   w << ", \"no_limit\": ";
   w.flag(q.no_limit) << ", \"deadline\": ";
   put_date(report::shown_date(q.deadline), w);
-  w << ",\n     \"time_left\": ";
-  w.text(row.time_left) << ", \"days_left\": ";
+  w << ",\n     \"time_left\": \"";
+  // The time left and why a quest is off the map are plain ASCII: no escapes.
+  append_time_left(q, row, &w.document());
+  w << "\", \"days_left\": ";
   if (row.has_days_left) {
     w << row.days_left;
   } else {
@@ -275,10 +277,13 @@ void put_quest(const report::SaveOverview& overview, std::size_t i, int marker,
   if (row.on_map) {
     w << "null";
   } else {
-    w.text(row.off_map);
+    w << "\"";
+    append_off_map(overview, row, &w.document());
+    w << "\"";
   }
   w << ",\n     \"entry\": ";
-  w.text(row.entry) << "}";
+  append_entry_json(q, &w.document());
+  w << "}";
 }
 
 // Each quest's marker number, by its position in the overview.

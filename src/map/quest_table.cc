@@ -39,15 +39,40 @@ void append_padded(int value, int width, bool zeros, std::string* out) {
   out->append(text, static_cast<std::size_t>(put_padded(value, width, zeros, text) - text));
 }
 
-std::string time_left_text(long days) {
-  if (days == 0) return "due today";
+void append_time_left_text(long days, std::string* out) {
+  if (days == 0) {
+    *out += "due today";
+    return;
+  }
   char text[40];
   const long count = days < 0 ? -days : days;
   char* end = std::to_chars(text, text + sizeof text, count).ptr;
   const std::string_view unit = count == 1 ? " day" : " days";
   end = std::copy(unit.begin(), unit.end(), end);
   if (days < 0) end = std::copy_n(" overdue", 8, end);
-  return std::string(text, static_cast<std::size_t>(end - text));
+  out->append(text, static_cast<std::size_t>(end - text));
+}
+
+// Hands the listing's entry for one quest to `line` a line at a time, its stored bytes, and
+// calls `line_break` between the lines. The entry ends with an empty line; a Get entry has one
+// more line break, before its "Deliver to" line, whose length is known. Names may hold the
+// byte 0x0A themselves, so the breaks are found by position and every other byte is a glyph.
+template <typename Line, typename LineBreak>
+void for_entry_lines(const report::QuestView& quest, Line line, LineBreak line_break) {
+  char stored[report::kStoredEntryRoom];
+  const std::string_view bytes(
+      stored, static_cast<std::size_t>(report::put_stored_quest_entry(quest, stored) - stored));
+  const std::size_t end = bytes.size() >= 2 ? bytes.size() - 2 : 0;
+  if (quest.has_delivery) {
+    const std::size_t tail = std::strlen("Deliver to ") + std::strlen(quest.giver_name.c_str()) +
+                             std::strlen(" at ") + std::strlen(quest.delivery.name.data());
+    const std::size_t split = end >= tail + 1 ? end - tail - 1 : 0;
+    line(bytes.substr(0, split));
+    line_break();
+    line(bytes.substr(split + 1, end - split - 1));
+    return;
+  }
+  line(bytes.substr(0, end));
 }
 
 // The place's shown name appended to *out.
@@ -58,13 +83,19 @@ void append_place_name(const report::PlaceRef& place, std::string* out) {
 }  // namespace
 
 std::string date_text(const report::StoredDate& date) {
+  std::string text;
+  append_date_text(date, &text);
+  return text;
+}
+
+void append_date_text(const report::StoredDate& date, std::string* out) {
   char text[48];
   char* end = put_padded(date.year, 4, false, text);
   *end++ = '/';
   end = put_padded(date.month + 1, 2, true, end);
   *end++ = '/';
   end = put_padded(date.day, 2, true, end);
-  return std::string(text, static_cast<std::size_t>(end - text));
+  out->append(text, static_cast<std::size_t>(end - text));
 }
 
 std::string entry_text(const report::QuestView& quest) {
@@ -74,24 +105,21 @@ std::string entry_text(const report::QuestView& quest) {
 }
 
 void append_entry_text(const report::QuestView& quest, std::string* out) {
-  char stored[report::kStoredEntryRoom];
-  const std::string_view bytes(
-      stored, static_cast<std::size_t>(report::put_stored_quest_entry(quest, stored) - stored));
-  // The entry ends with an empty line; a Get entry has one more line break, before its
-  // "Deliver to" line, whose length is known. Names may hold the byte 0x0A themselves, so the
-  // breaks are found by position and every other byte is a glyph.
-  std::size_t end = bytes.size() >= 2 ? bytes.size() - 2 : 0;
-  out->reserve(out->size() + bytes.size() + 16);
-  if (quest.has_delivery) {
-    const std::size_t tail = std::strlen("Deliver to ") + std::strlen(quest.giver_name.c_str()) +
-                             std::strlen(" at ") + std::strlen(quest.delivery.name.data());
-    const std::size_t split = end >= tail + 1 ? end - tail - 1 : 0;
-    text::append_cp437_as_utf8(bytes.substr(0, split), out);
-    *out += '\n';
-    text::append_cp437_as_utf8(bytes.substr(split + 1, end - split - 1), out);
-    return;
-  }
-  text::append_cp437_as_utf8(bytes.substr(0, end), out);
+  for_entry_lines(
+      quest, [out](std::string_view bytes) { text::append_cp437_as_utf8(bytes, out); },
+      [out] { *out += '\n'; });
+}
+
+void append_entry_xml(const report::QuestView& quest, std::string* out) {
+  for_entry_lines(
+      quest, [out](std::string_view bytes) { xml_glyphs(bytes, out); }, [out] { *out += '\n'; });
+}
+
+void append_entry_json(const report::QuestView& quest, std::string* out) {
+  *out += '"';
+  for_entry_lines(
+      quest, [out](std::string_view bytes) { json_glyphs(bytes, out); }, [out] { *out += "\\n"; });
+  *out += '"';
 }
 
 std::string header_line(const report::SaveHeader& header) {
@@ -153,46 +181,76 @@ QuestTableRow table_row(const report::SaveOverview& overview, std::size_t quest_
   row.quest = static_cast<int>(quest_at);
   row.index = quest.index;
   row.kind = quest.kind;
-  row.kind_name = report::quest_kind_title(quest.kind);
-  row.giver = quest.giver_name.c_str();
-  row.item = game_text({quest.item.data(), std::strlen(quest.item.data())});
-  append_place_name(quest.destination, &row.destination);
+  if (!quest.no_limit)
+    row.has_days_left = report::days_left(quest, overview.header, &row.days_left);
+  row.urgency = report::urgency_of(quest.no_limit, row.has_days_left, row.days_left);
+  row.on_map = is_drawn(quest.destination, overview);
+  row.has_line = quest.has_delivery && row.on_map && is_drawn(quest.delivery, overview);
+  return row;
+}
+
+void append_deadline_cell(const report::QuestView& quest, std::string* out) {
+  if (quest.no_limit) {
+    *out += "no limit";
+  } else {
+    append_date_text(quest.deadline, out);
+  }
+}
+
+void append_time_left(const report::QuestView& quest, const QuestTableRow& row, std::string* out) {
+  if (quest.no_limit) {
+    *out += "no limit";
+  } else if (!row.has_days_left) {
+    *out += "unknown";
+  } else {
+    append_time_left_text(row.days_left, out);
+  }
+}
+
+void append_off_map(const report::SaveOverview& overview, const QuestTableRow& row,
+                    std::string* out) {
+  if (row.on_map) return;
+  *out += "destination ";
+  append_not_drawn_reason(overview.quests[static_cast<std::size_t>(row.quest)].destination,
+                          overview, out);
+}
+
+void append_no_line(const report::SaveOverview& overview, const QuestTableRow& row,
+                    std::string* out) {
+  const report::QuestView& quest = overview.quests[static_cast<std::size_t>(row.quest)];
+  if (!quest.has_delivery || row.has_line) return;
+  if (!row.on_map) {
+    append_off_map(overview, row, out);
+    return;
+  }
+  *out += "delivery place ";
+  append_not_drawn_reason(quest.delivery, overview, out);
+}
+
+QuestTableCells table_cells(const report::SaveOverview& overview, const QuestTableRow& row) {
+  const report::QuestView& quest = overview.quests[static_cast<std::size_t>(row.quest)];
+  QuestTableCells cells;
+  cells.kind_name = report::quest_kind_title(quest.kind);
+  cells.giver = quest.giver_name.c_str();
+  cells.item = game_text({quest.item.data(), std::strlen(quest.item.data())});
+  append_place_name(quest.destination, &cells.destination);
   if (quest.has_bearing) {
-    row.destination += " (";
-    row.destination += geo::direction_name(quest.bearing);
-    row.destination += " of ";
+    cells.destination += " (";
+    cells.destination += geo::direction_name(quest.bearing);
+    cells.destination += " of ";
     report::append_shown_place_name(
         {quest.landmark_full_name.data(), quest.landmark_full_name.size()}, quest.landmark_slot,
-        &row.destination);
-    row.destination += ')';
+        &cells.destination);
+    cells.destination += ')';
   }
-  if (quest.has_delivery) append_place_name(quest.delivery, &row.delivery);
-  row.start = date_text(quest.start);
-  if (quest.no_limit) {
-    row.deadline = "no limit";
-    row.time_left = "no limit";
-  } else {
-    row.deadline = date_text(quest.deadline);
-    row.has_days_left = report::days_left(quest, overview.header, &row.days_left);
-    row.time_left = row.has_days_left ? time_left_text(row.days_left) : "unknown";
-  }
-  row.urgency = report::urgency_of(quest.no_limit, row.has_days_left, row.days_left);
-  append_entry_text(quest, &row.entry);
-  row.on_map = is_drawn(quest.destination, overview);
-  if (!row.on_map) {
-    row.off_map = "destination ";
-    append_not_drawn_reason(quest.destination, overview, &row.off_map);
-  }
-  if (quest.has_delivery) {
-    row.has_line = row.on_map && is_drawn(quest.delivery, overview);
-    if (!row.has_line && !row.on_map) {
-      row.no_line = row.off_map;
-    } else if (!row.has_line) {
-      row.no_line = "delivery place ";
-      append_not_drawn_reason(quest.delivery, overview, &row.no_line);
-    }
-  }
-  return row;
+  if (quest.has_delivery) append_place_name(quest.delivery, &cells.delivery);
+  cells.start = date_text(quest.start);
+  append_deadline_cell(quest, &cells.deadline);
+  append_time_left(quest, row, &cells.time_left);
+  append_entry_text(quest, &cells.entry);
+  append_off_map(overview, row, &cells.off_map);
+  append_no_line(overview, row, &cells.no_line);
+  return cells;
 }
 
 std::vector<QuestTableRow> quest_table(const report::SaveOverview& overview) {

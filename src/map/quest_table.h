@@ -1,6 +1,7 @@
 // The quests as the page's table shows them: one row per listed quest, sorted by deadline with
 // the quests without a time limit last, every cell a UTF-8 text ready for any format. The row's
-// number is the number of the quest's marker on the map.
+// number is the number of the quest's marker on the map. A row holds its numbers alone; its
+// texts are made when a view writes them, so that a table of thousands is never held as text.
 #ifndef RIDEDOV_MAP_QUEST_TABLE_H_
 #define RIDEDOV_MAP_QUEST_TABLE_H_
 
@@ -12,11 +13,22 @@
 
 namespace ridedov::map {
 
+/// A row's numbers and marks: what the map's layout and every view read of it. Its texts are
+/// made by table_cells, or written straight into a view by the append_ functions below.
 struct QuestTableRow {
   int marker = 0;  ///< 1 for the first row: the number on the quest's map marker
   int quest = 0;   ///< index into SaveOverview::quests
   int index = 0;   ///< the record's number in the event queue
   report::QuestKind kind = report::QuestKind::kRaubritter;
+  bool has_days_left = false;
+  long days_left = 0;  ///< deadline minus the save's date, in days, when has_days_left
+  report::Urgency urgency = report::Urgency::kNone;  ///< report::urgency_of the quest
+  bool on_map = false;
+  bool has_line = false;  ///< a Get quest whose line to the delivery place is drawn
+};
+
+/// A row's cells, every one a UTF-8 text.
+struct QuestTableCells {
   std::string kind_name;    ///< report::quest_kind_title: "Get", "Return" or "Raubritter"
   std::string giver;        ///< "Mayor", or "#12" beyond the table
   std::string item;         ///< empty for a Raubritter quest
@@ -27,14 +39,9 @@ struct QuestTableRow {
   std::string deadline;     ///< "1421/10/30", or "no limit"
   std::string time_left;    ///< "171 days", "1 day", "due today", "3 days overdue", "no limit",
                             ///< or "unknown" when either date is no calendar date
-  bool has_days_left = false;
-  long days_left = 0;  ///< deadline minus the save's date, in days, when has_days_left
-  report::Urgency urgency = report::Urgency::kNone;  ///< report::urgency_of the quest
-  std::string entry;  ///< the listing's entry, its lines joined by "\n"
-  bool on_map = false;
-  std::string off_map;    ///< why the quest has no marker; empty when it has one
-  bool has_line = false;  ///< a Get quest whose line to the delivery place is drawn
-  std::string no_line;    ///< for a Get quest without its line: why
+  std::string entry;        ///< the listing's entry, its lines joined by "\n"
+  std::string off_map;      ///< why the quest has no marker; empty when it has one
+  std::string no_line;      ///< for a Get quest without its line: why
 };
 
 /// The rows, sorted by deadline (year, month, day as stored), quests without a limit last, equal
@@ -47,10 +54,29 @@ std::vector<std::size_t> table_order(const report::SaveOverview& overview);
 /// The row of quest `quest` (an index into SaveOverview::quests) with this marker number.
 QuestTableRow table_row(const report::SaveOverview& overview, std::size_t quest, int marker);
 
+/// The texts of a row of this overview's table.
+QuestTableCells table_cells(const report::SaveOverview& overview, const QuestTableRow& row);
+
+/// The row's deadline cell appended to *out: "1421/10/30" or "no limit".
+void append_deadline_cell(const report::QuestView& quest, std::string* out);
+/// The row's time left appended to *out, as QuestTableCells::time_left.
+void append_time_left(const report::QuestView& quest, const QuestTableRow& row, std::string* out);
+/// Why the row has no marker appended to *out ("destination slot 450 lies ..."); nothing when
+/// it has one.
+void append_off_map(const report::SaveOverview& overview, const QuestTableRow& row,
+                    std::string* out);
+/// Why a Get quest's line is not drawn appended to *out; nothing when it is, or for the other
+/// kinds.
+void append_no_line(const report::SaveOverview& overview, const QuestTableRow& row,
+                    std::string* out);
+
 /// The listing's entry for one quest in UTF-8, its lines joined by "\n", no newline at the end.
 std::string entry_text(const report::QuestView& quest);
 /// The same entry appended to *out.
 void append_entry_text(const report::QuestView& quest, std::string* out);
+/// The same entry appended to *out as xml_text and json_string would escape it, in one pass.
+void append_entry_xml(const report::QuestView& quest, std::string* out);
+void append_entry_json(const report::QuestView& quest, std::string* out);
 
 /// The header line as the report prints it, in UTF-8, without its newlines.
 std::string header_line(const report::SaveHeader& header);
@@ -66,6 +92,8 @@ void append_not_drawn_reason(const report::PlaceRef& place, const report::SaveOv
 
 /// A stored date as the listing writes it: "%4d/%02d/%02d" of year, month + 1 and day.
 std::string date_text(const report::StoredDate& date);
+/// The same appended to *out.
+void append_date_text(const report::StoredDate& date, std::string* out);
 
 }  // namespace ridedov::map
 

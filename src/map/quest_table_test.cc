@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "map/escape.h"
 #include "support/overview.h"
 
 namespace ridedov::map {
@@ -52,8 +53,9 @@ TEST(QuestTable, SortedByDeadlineNoLimitLastTimeLeftFromTheSaveDate) {
     SCOPED_TRACE(r);
     EXPECT_EQ(static_cast<int>(r) + 1, rows[r].marker);
     EXPECT_EQ(kWant[r].index, rows[r].index);
-    EXPECT_EQ(kWant[r].deadline, rows[r].deadline);
-    EXPECT_EQ(kWant[r].time_left, rows[r].time_left);
+    const QuestTableCells cells = table_cells(overview, rows[r]);
+    EXPECT_EQ(kWant[r].deadline, cells.deadline);
+    EXPECT_EQ(kWant[r].time_left, cells.time_left);
     EXPECT_EQ(kWant[r].index, overview.quests[static_cast<std::size_t>(rows[r].quest)].index);
   }
   EXPECT_EQ(-3, rows[0].days_left);
@@ -64,7 +66,7 @@ TEST(QuestTable, SortedByDeadlineNoLimitLastTimeLeftFromTheSaveDate) {
     EXPECT_EQ(kUrgency[r], rows[r].urgency) << "row " << r;
   }
 
-  const QuestTableRow& get = rows[4];
+  const QuestTableCells get = table_cells(overview, rows[4]);
   EXPECT_EQ("Get", get.kind_name);
   EXPECT_EQ("Hanseatic League", get.giver);
   EXPECT_EQ("Copper Ewer", get.item);
@@ -75,11 +77,11 @@ TEST(QuestTable, SortedByDeadlineNoLimitLastTimeLeftFromTheSaveDate) {
       "Get Copper Ewer from Old Quarry (S of Gullhaven) (no limit from 1420/01/01)\n"
       "Deliver to Hanseatic League at Tarnby",
       get.entry);
-  EXPECT_TRUE(get.on_map);
-  EXPECT_TRUE(get.has_line);
+  EXPECT_TRUE(rows[4].on_map);
+  EXPECT_TRUE(rows[4].has_line);
 
-  const QuestTableRow& outside = rows[5];
-  EXPECT_FALSE(outside.on_map);
+  const QuestTableCells outside = table_cells(overview, rows[5]);
+  EXPECT_FALSE(rows[5].on_map);
   EXPECT_EQ("destination slot 450 lies outside the location table", outside.off_map);
   EXPECT_EQ("Raubritter", outside.kind_name);
   EXPECT_EQ("", outside.item);
@@ -97,15 +99,22 @@ TEST(QuestTable, PlacesTheMapCannotDraw) {
   save.event(2).start_date(1, 0, 1420).deadline(0, 0, 1499);
   ItemListBuilder items;
   items.item(1, "Copper Ewer");
-  const std::vector<QuestTableRow> rows = quest_table(fixture::overview_from(save, items));
+  const report::SaveOverview overview = fixture::overview_from(save, items);
+  const std::vector<QuestTableRow> rows = quest_table(overview);
   ASSERT_EQ(3u, rows.size());
   EXPECT_TRUE(rows[0].on_map);
   EXPECT_FALSE(rows[0].has_line);
-  EXPECT_EQ("delivery place slot 200 was not loaded from the save", rows[0].no_line);
+  EXPECT_EQ("delivery place slot 200 was not loaded from the save",
+            table_cells(overview, rows[0]).no_line);
+  EXPECT_EQ("", table_cells(overview, rows[0]).off_map);
   EXPECT_FALSE(rows[1].on_map);
-  EXPECT_EQ("destination slot 200 was not loaded from the save", rows[1].off_map);
-  EXPECT_EQ("place 200 ", rows[1].destination.substr(0, 10)) << "a nameless place shows its slot";
-  EXPECT_EQ("delivery place slot -3 lies outside the location table", rows[2].no_line);
+  EXPECT_FALSE(rows[1].has_line);
+  const QuestTableCells fetched = table_cells(overview, rows[1]);
+  EXPECT_EQ("destination slot 200 was not loaded from the save", fetched.off_map);
+  EXPECT_EQ(fetched.off_map, fetched.no_line) << "no marker, so no line either";
+  EXPECT_EQ("place 200 ", fetched.destination.substr(0, 10)) << "a nameless place shows its slot";
+  EXPECT_EQ("delivery place slot -3 lies outside the location table",
+            table_cells(overview, rows[2]).no_line);
 }
 
 TEST(QuestTable, LandmarkNamedInFullWhileTheEntryKeepsItsTenLetters) {
@@ -115,11 +124,13 @@ TEST(QuestTable, LandmarkNamedInFullWhileTheEntryKeepsItsTenLetters) {
   save.event(0).start_date(1, 0, 1420).deadline(0, 0, 1499);
   ItemListBuilder items;
   items.item(1, "Copper Ewer");
-  const std::vector<QuestTableRow> rows = quest_table(fixture::overview_from(save, items));
+  const report::SaveOverview overview = fixture::overview_from(save, items);
+  const std::vector<QuestTableRow> rows = quest_table(overview);
   ASSERT_EQ(1u, rows.size());
-  EXPECT_EQ("Old Quarry (S of Skelderwick Bay)", rows[0].destination);
-  EXPECT_EQ(0u, rows[0].entry.find("Get Copper Ewer from Old Quarry (S of Skelderwic) ("))
-      << rows[0].entry;
+  const QuestTableCells cells = table_cells(overview, rows[0]);
+  EXPECT_EQ("Old Quarry (S of Skelderwick Bay)", cells.destination);
+  EXPECT_EQ(0u, cells.entry.find("Get Copper Ewer from Old Quarry (S of Skelderwic) ("))
+      << cells.entry;
 }
 
 TEST(QuestTable, TimeLeftWhenADateIsNoCalendarDate) {
@@ -152,10 +163,10 @@ TEST(QuestTable, TimeLeftWhenADateIsNoCalendarDate) {
         .destination(1)
         .start_date(1, 0, 1200)
         .deadline(c.day, c.month, c.year);
-    const std::vector<QuestTableRow> rows =
-        quest_table(fixture::overview_from(save, ItemListBuilder()));
+    const report::SaveOverview overview = fixture::overview_from(save, ItemListBuilder());
+    const std::vector<QuestTableRow> rows = quest_table(overview);
     ASSERT_EQ(1u, rows.size());
-    EXPECT_EQ(c.time_left, rows[0].time_left);
+    EXPECT_EQ(c.time_left, table_cells(overview, rows[0]).time_left);
     EXPECT_EQ(std::string(c.time_left) != "unknown", rows[0].has_days_left);
   }
 }
@@ -179,16 +190,29 @@ TEST(QuestTable, EntryTextKeepsStoredLineBreakBytesAsGlyphs) {
   save.location(2, 0, 300, "T\x94rn\nby");
   save.event(0).giver(7).item(1).destination(1).delivery_place(2).origin(0);
   save.event(0).start_date(1, 0, 1420).deadline(0, 0, 1499);
+  // And one whose item holds every character the views escape.
+  save.event(1).giver(7).item(2).destination(2).start_date(1, 0, 1420).deadline(0, 0, 1499);
   ItemListBuilder items;
-  items.item(1, "Ewer\n\n");
+  items.item(1, "Ewer\n\n").item(2, "Salt \"<&>'\" \\Cask\r");
   const report::SaveOverview overview = fixture::overview_from(save, items);
   const std::vector<QuestTableRow> rows = quest_table(overview);
-  ASSERT_EQ(1u, rows.size());
+  ASSERT_EQ(2u, rows.size());
   EXPECT_EQ(
       "Get Ewer\xE2\x97\x99\xE2\x97\x99 from Gull\xE2\x97\x99haven (no limit from 1420/01/01)\n"
       "Deliver to Hanseatic League at T\xC3\xB6rn\xE2\x97\x99"
       "by",
-      rows[0].entry);
+      table_cells(overview, rows[0]).entry);
+  // The views write the entry escaped in one pass: the same as the text, escaped.
+  for (const QuestTableRow& row : rows) {
+    SCOPED_TRACE(row.marker);
+    const report::QuestView& quest = overview.quests[static_cast<std::size_t>(row.quest)];
+    std::string xml;
+    append_entry_xml(quest, &xml);
+    EXPECT_EQ(xml_text(table_cells(overview, row).entry), xml);
+    std::string json;
+    append_entry_json(quest, &json);
+    EXPECT_EQ(json_string(table_cells(overview, row).entry), json);
+  }
   EXPECT_EQ("Quests for RXSAVE4.SAV Wenna Brackwater Inn 12/5/1421  2",
             header_line(overview.header));
 }

@@ -87,7 +87,7 @@ TEST(Render, SvgHasAMarkerPerQuestOnTheMapTitledWithItsEntry) {
   ASSERT_EQ(3u, titles.size()) << "the quest outside the table has no marker";
   std::set<std::string> entries;
   for (const QuestTableRow& row : rows) {
-    if (row.on_map) entries.insert(xml_text(row.entry));
+    if (row.on_map) entries.insert(xml_text(table_cells(overview, row).entry));
   }
   EXPECT_EQ(entries, std::set<std::string>(titles.begin(), titles.end()));
   EXPECT_EQ(1u, count_of(svg, "<g class=\"quest get\" data-m="));

@@ -306,7 +306,8 @@ void put_labels(const MapLayout& map, std::string* out) {
 
 // The leaders of grids moved aside, then the markers in the table's order, which is the order
 // a keyboard visits them in.
-void put_markers(const MapLayout& map, std::string* out, const Drain* drain) {
+void put_markers(const report::SaveOverview& overview, const MapLayout& map, std::string* out,
+                 const Drain* drain) {
   {
     Piece piece(out);
     piece << "<g id=\"markers\" font-size=\"10\" font-weight=\"bold\" fill=\"" << kMarkerInkColour
@@ -337,7 +338,7 @@ void put_markers(const MapLayout& map, std::string* out, const Drain* drain) {
       piece.tenths(mark.half_width) << "\" data-hh=\"";
       piece.tenths(mark.half_height) << "\"><title>";
     }
-    xml_text(row.entry, out);
+    append_entry_xml(overview.quests[static_cast<std::size_t>(row.quest)], out);
     *out += "</title>";
     put_shape(row.kind, mark.centre, mark.half_width, mark.half_height, out);
     {
@@ -399,7 +400,7 @@ void append_svg_element(const report::SaveOverview& overview,
   put_arrows(map, out, drain);
   put_places(map, out);
   put_labels(map, out);
-  put_markers(map, out, drain);
+  put_markers(overview, map, out, drain);
   if (with_legend) put_legend(map, out);
   *out += "</svg>\n";
 }
