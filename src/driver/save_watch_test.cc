@@ -55,18 +55,38 @@ TEST(SaveWatch, ReadsASaveOnceItHoldsStill) {
 }
 
 // A save put in place of another with the same size and time (a restore that keeps the times)
-// is another file, or the same file with a later status change: it is read again.
-TEST(SaveWatch, ASaveReplacedWithTheSameSizeAndTimeIsReadAgain) {
+// is another file, or the same file with a later status change: it is read again. So is any
+// change of any field of a look, each on its own.
+TEST(SaveWatch, AChangeOfAnyFieldOfALookIsReadAgain) {
   const GameLook a = look_with(100, 1);
-  GameLook other_file = a;
-  other_file.save.file_index = 777;
-  GameLook other_volume = a;
-  other_volume.save.volume = 2;
-  GameLook rewritten = a;
-  rewritten.save.changed = 10;
-  GameLook items_replaced = a;
-  items_replaced.items.file_index = 778;
-  for (const GameLook& b : {other_file, other_volume, rewritten, items_replaced}) {
+  struct Case {
+    const char* field;
+    void (*change)(GameLook&);
+  };
+  const Case cases[] = {
+      {"save present", [](GameLook& l) { l.save.present = false; }},
+      {"save name", [](GameLook& l) { l.save.name = "rxsave3.sav"; }},
+      {"save size", [](GameLook& l) { l.save.size = 101; }},
+      {"save last write", [](GameLook& l) { l.save.modified = 2; }},
+      {"save volume", [](GameLook& l) { l.save.volume = 2; }},
+      {"save file", [](GameLook& l) { l.save.file_index = 777; }},
+      {"save status change", [](GameLook& l) { l.save.changed = 10; }},
+      {"items present", [](GameLook& l) { l.items.present = false; }},
+      {"items name", [](GameLook& l) { l.items.name = "TESSMERE.LST"; }},
+      {"items size", [](GameLook& l) { l.items.size = 41; }},
+      {"items last write", [](GameLook& l) { l.items.modified = 8; }},
+      {"items volume", [](GameLook& l) { l.items.volume = 2; }},
+      {"items file", [](GameLook& l) { l.items.file_index = 778; }},
+      {"items status change", [](GameLook& l) { l.items.changed = 4; }},
+      {"save number", [](GameLook& l) { l.choice.number = "4"; }},
+      {"save file name", [](GameLook& l) { l.choice.file_name = "RXSAVE4.SAV"; }},
+      {"folder of the saves", [](GameLook& l) { l.saves_folder = "saves"; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    GameLook b = a;
+    c.change(b);
+    EXPECT_NE(a, b);
     EXPECT_EQ(".r.r.", follow({a, a, b, b, b}));
   }
 }
@@ -169,6 +189,16 @@ TEST(SaveWatch, ASaveRestoredWithItsTimesLooksChangedOnTheSystemsHost) {
   ASSERT_NE(nullptr, host) << error;
   const GameLook first = look_at_game(*host, true, "");
   ASSERT_TRUE(first.save.present);
+  // The look holds the listing's entry field for field.
+  std::vector<platform::FolderEntry> listed;
+  ASSERT_TRUE(host->list_folder({"SAVES"}, &listed));
+  ASSERT_EQ(1u, listed.size());
+  const platform::FolderEntry& entry = listed[0];
+  EXPECT_EQ((FileLook{true, "RXSAVE1.SAV", 11, entry.modified, entry.volume, entry.file_index,
+                      entry.changed}),
+            first.save);
+  EXPECT_EQ(1700000000LL * 1000000000LL, first.save.modified);
+  EXPECT_NE(0, first.save.changed);
 
   write(game / "SAVES" / "restore.tmp", "other bytes");
   ASSERT_EQ(0, ::utimensat(AT_FDCWD, (game / "SAVES" / "restore.tmp").c_str(), times, 0));
