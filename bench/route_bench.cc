@@ -1,0 +1,85 @@
+// bench-route: the route's speed and quality: for stop counts from a few to every place of the
+// location table, the time to order random stops (some deliveries waiting on pick-ups) in a box the
+// size of the map, the median of several runs; and from 13 to 18 stops how far the local
+// search comes above the exact answer. One line for each count, then the verdicts.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "geo/route_order.h"
+
+namespace {
+
+using ridedov::geo::OrderMethod;
+using ridedov::geo::StopSet;
+
+StopSet random_stops(std::mt19937& random, int n) {
+  std::uniform_int_distribution<int> coordinate(0, 1000);
+  StopSet stops;
+  stops.start = {coordinate(random), coordinate(random)};
+  for (int k = 0; k < n; ++k) {
+    stops.points.push_back({coordinate(random), coordinate(random)});
+    stops.keys.push_back(static_cast<std::int64_t>(random() % 400));
+    std::vector<int> after;
+    if (k > 0 && random() % 3 == 0)
+      after.push_back(static_cast<int>(random() % static_cast<unsigned>(k)));
+    stops.after.push_back(after);
+  }
+  return stops;
+}
+
+double milliseconds(const StopSet& stops, OrderMethod method) {
+  const auto begin = std::chrono::steady_clock::now();
+  const std::vector<int> order = ridedov::geo::order_stops(stops, method);
+  const auto end = std::chrono::steady_clock::now();
+  if (!ridedov::geo::keeps_order(stops, order)) std::fprintf(stderr, "an order broken\n");
+  return std::chrono::duration<double, std::milli>(end - begin).count();
+}
+
+double median_ms(int n, int runs, OrderMethod method) {
+  std::mt19937 random(static_cast<unsigned>(n) * 7919u);
+  std::vector<double> times;
+  for (int r = 0; r < runs; ++r) times.push_back(milliseconds(random_stops(random, n), method));
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main() {
+  bool met = true;
+  std::printf("| stops | method | median ms |\n|------:|--------|----------:|\n");
+  for (const int n : {8, 12, 13, 16, 18, 50, 100, 200, 300, 420}) {
+    const int runs = n <= 18 ? 21 : n <= 200 ? 11 : 5;
+    const double ms = median_ms(n, runs, OrderMethod::kBest);
+    std::printf("| %5d | %s | %9.2f |\n", n, n <= ridedov::geo::kExactStops ? "exact " : "search",
+                ms);
+    if (n == 200 && ms >= 50) met = false;
+    if (n == 420 && ms >= 1000) met = false;
+  }
+  std::mt19937 random(1318);
+  double sum = 0;
+  double worst = 0;
+  int cases = 0;
+  for (int n = 13; n <= 18; ++n) {
+    for (int r = 0; r < (n <= 15 ? 30 : 6); ++r) {
+      const StopSet stops = random_stops(random, n);
+      const double best =
+          ridedov::geo::path_length(stops, ridedov::geo::order_stops(stops, OrderMethod::kExact));
+      const double found = ridedov::geo::path_length(stops, ridedov::geo::order_stops(stops));
+      const double excess = found / best - 1;
+      sum += excess;
+      worst = std::max(worst, excess);
+      ++cases;
+    }
+  }
+  std::printf("\n13 to 18 stops, %d cases: %.3f%% above the best on average, %.3f%% at most\n",
+              cases, 100 * sum / cases, 100 * worst);
+  if (sum / cases > 0.01 || worst > 0.03) met = false;
+  std::printf("%s\n",
+              met ? "every target met (200 stops under 50 ms, 420 under 1 s, within 1% and 3%)"
+                  : "a target missed");
+  return met ? 0 : 1;
+}
