@@ -36,13 +36,15 @@ function foldAscii(name) {
  * - show(read): takes {game, saves, selected, doc, saved, first, label} once read and checked
  *   (`saved` the name of the save written since the last read, `first` on the first read);
  * - status(text): the line saying what the following did last.
+ * `clock` schedules the next look: after(ms, run) gives an id that cancel(id) takes back.
  */
 export class Follower {
   #timer = 0;
   #looking = false;
 
-  constructor(hooks) {
+  constructor(hooks, clock = { after: (ms, run) => setTimeout(run, ms), cancel: (id) => clearTimeout(id) }) {
     this.hooks = hooks;
+    this.clock = clock;
     this.folder = null;
     this.lastLook = null; // the saves' sizes and times at the last look
     this.lastRead = null; // ... and when the page last read the folder
@@ -66,15 +68,15 @@ export class Follower {
   }
 
   stop() {
-    clearTimeout(this.#timer);
+    this.clock.cancel(this.#timer);
     this.#timer = 0;
     this.folder = null;
   }
 
   #next() {
     if (!this.folder) return;
-    clearTimeout(this.#timer);
-    this.#timer = setTimeout(() => this.#tick(), kLookMs);
+    this.clock.cancel(this.#timer);
+    this.#timer = this.clock.after(kLookMs, () => this.#tick());
   }
 
   async #tick() {
@@ -157,7 +159,7 @@ export class Follower {
       const selected = this.hooks.choose(saves);
       const number = this.hooks.numberOf(saves, selected);
       const before = this.lastRead === null ? null : this.hooks.shown();
-      const doc = await game.mapJson(
+      const doc = await game.questDocument(
         number,
         before && before.game ? { compareWith: before.number, earlier: before.game } : {},
       );
