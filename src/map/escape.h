@@ -34,6 +34,15 @@ void xml_glyphs(std::string_view bytes, std::string* out);
 /// The same for the inside of a JSON string, without its quotes: json_string's escapes.
 void json_glyphs(std::string_view bytes, std::string* out);
 
+/// The room a writer at a pointer takes: kGlyphEscapeRoom bytes for each byte of its text (the
+/// longest escaped glyph, "&quot;" or "\u001b"), and kGlyphEscapeSlack more, as each is copied
+/// as 8 bytes.
+inline constexpr std::size_t kGlyphEscapeRoom = 6;
+inline constexpr std::size_t kGlyphEscapeSlack = 2;
+/// xml_glyphs and json_glyphs written at p, which has that room; the end of what they wrote.
+char* put_xml_glyphs(std::string_view bytes, char* p);
+char* put_json_glyphs(std::string_view bytes, char* p);
+
 }  // namespace ridedov::map
 
 #endif  // RIDEDOV_MAP_ESCAPE_H_

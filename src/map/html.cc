@@ -5,8 +5,10 @@
 #include <charconv>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "map/appender.h"
 #include "map/csp_hash.h"
 #include "map/escape.h"
 #include "map/legend.h"
@@ -31,6 +33,54 @@ void put_number(long value, std::string* out) {
   char digits[24];
   const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
   out->append(digits, static_cast<std::size_t>(end - digits));
+}
+
+// The table's rows, in its order: each quest's badge, entry (marked when it is new or changed),
+// deadline, time left and whether it is on the map.
+void put_table_rows(const report::SaveOverview& overview, const std::vector<QuestTableRow>& rows,
+                    const std::vector<char>& mark, const KeptTitles& titles, std::string* out,
+                    const Drain* drain) {
+  Appender a(out);
+  for (const QuestTableRow& row : rows) {
+    const std::string_view kind = report::quest_kind_name(row.kind);
+    a << (row.urgency == report::Urgency::kOverdue ? std::string_view("<tr class=\"overdue\">")
+                                                   : std::string_view("<tr>"));
+    // The marker's badge carries what the map's script links and filters by.
+    a << "<td class=\"num\"><span class=\"mark " << kind << "\" data-m=\"";
+    a.number(row.marker) << "\" data-kind=\"" << kind << '"';
+    if (row.has_days_left) {
+      a << " data-days=\"";
+      a.number(row.days_left) << '"';
+    }
+    a << " data-urgency=\"" << report::urgency_name(row.urgency) << "\">";
+    a.number(row.marker) << "</span></td>";
+    const std::size_t q = static_cast<std::size_t>(row.quest);
+    const report::QuestView& quest = overview.quests[q];
+    a << "<td class=\"entry\">";
+    if (mark[q] != 0) {
+      a << (mark[q] == 'n' ? std::string_view("<span class=\"badge\">new</span> ")
+                           : std::string_view("<span class=\"badge\">changed</span> "));
+    }
+    if (row.on_map) {
+      a << titles.of(q);
+    } else {
+      const EntryLines entry(quest);
+      a.commit(entry.put_xml(a.room(entry.escape_room())));
+    }
+    // The deadline, the time left and the reason are plain ASCII without markup characters.
+    a << "</td><td class=\"num deadline\">";
+    a.commit(put_deadline_cell(quest, a.room(kCellRoom)));
+    a << "</td><td class=\"left\">";
+    a.commit(put_time_left(quest, row, a.room(kCellRoom)));
+    if (row.on_map) {
+      a << "</td><td>yes</td></tr>\n";
+    } else {
+      a << "</td><td class=\"off\">no: ";
+      append_off_map(overview, row, &a.settled());
+      a << "</td></tr>\n";
+    }
+    drain_when_long(drain, a);
+  }
 }
 
 }  // namespace
@@ -96,7 +146,9 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
       "text-anchor=\"middle\" fill=\"#222222\">N</text></svg></div>\n";
   *out += "<figure>\n";
   MapSummary summary;
-  append_svg_element(overview, rows, out, drain, false, &summary);
+  // The markers' titles are the table's entries, escaped as the table writes them.
+  KeptTitles titles;
+  append_svg_element(overview, rows, out, drain, false, &summary, &titles);
   *out +=
       "</figure>\n<div class=\"panel\" id=\"quest-panel\" aria-live=\"polite\" "
       "hidden=\"hidden\"></div>\n<ul class=\"legend\">\n";
@@ -192,47 +244,7 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
     *out +=
         "<table>\n<thead><tr><th>#</th><th>Quest</th><th>Deadline</th><th>Time left</th>"
         "<th>On the map</th></tr></thead>\n<tbody id=\"quest-rows\">\n";
-    for (const QuestTableRow& row : rows) {
-      const char* kind = report::quest_kind_name(row.kind);
-      *out += row.urgency == report::Urgency::kOverdue ? "<tr class=\"overdue\">" : "<tr>";
-      // The marker's badge carries what the map's script links and filters by.
-      *out += "<td class=\"num\"><span class=\"mark ";
-      *out += kind;
-      *out += "\" data-m=\"";
-      put_number(row.marker, out);
-      *out += "\" data-kind=\"";
-      *out += kind;
-      *out += '"';
-      if (row.has_days_left) {
-        *out += " data-days=\"";
-        put_number(row.days_left, out);
-        *out += '"';
-      }
-      *out += " data-urgency=\"";
-      *out += report::urgency_name(row.urgency);
-      *out += "\">";
-      put_number(row.marker, out);
-      *out += "</span></td>";
-      const report::QuestView& quest = overview.quests[static_cast<std::size_t>(row.quest)];
-      const char quest_mark = mark[static_cast<std::size_t>(row.quest)];
-      *out += quest_mark == 0     ? "<td class=\"entry\">"
-              : quest_mark == 'n' ? "<td class=\"entry\"><span class=\"badge\">new</span> "
-                                  : "<td class=\"entry\"><span class=\"badge\">changed</span> ";
-      append_entry_xml(quest, out);
-      // The deadline, the time left and the reason are plain ASCII without markup characters.
-      *out += "</td><td class=\"num deadline\">";
-      append_deadline_cell(quest, out);
-      *out += "</td><td class=\"left\">";
-      append_time_left(quest, row, out);
-      if (row.on_map) {
-        *out += "</td><td>yes</td></tr>\n";
-      } else {
-        *out += "</td><td class=\"off\">no: ";
-        append_off_map(overview, row, out);
-        *out += "</td></tr>\n";
-      }
-      drain_when_long(drain, out);
-    }
+    put_table_rows(overview, rows, mark, titles, out, drain);
     *out += "</tbody>\n</table>\n";
   }
   *out += "</main>\n<script>";

@@ -33,46 +33,28 @@ char* put_padded(int value, int width, bool zeros, char* at) {
   return std::copy(static_cast<const char*>(digits), end, at);
 }
 
+// A stored date as the listing writes it, at p (room for 48 bytes).
+char* put_date_text(const report::StoredDate& date, char* p) {
+  p = put_padded(date.year, 4, false, p);
+  *p++ = '/';
+  p = put_padded(date.month + 1, 2, true, p);
+  *p++ = '/';
+  return put_padded(date.day, 2, true, p);
+}
+
 // The same appended to *out.
 void append_padded(int value, int width, bool zeros, std::string* out) {
   char text[32];
   out->append(text, static_cast<std::size_t>(put_padded(value, width, zeros, text) - text));
 }
 
-void append_time_left_text(long days, std::string* out) {
-  if (days == 0) {
-    *out += "due today";
-    return;
-  }
-  char text[40];
+char* put_time_left_text(long days, char* p) {
+  if (days == 0) return std::copy_n("due today", 9, p);
   const long count = days < 0 ? -days : days;
-  char* end = std::to_chars(text, text + sizeof text, count).ptr;
-  const std::string_view unit = count == 1 ? " day" : " days";
-  end = std::copy(unit.begin(), unit.end(), end);
-  if (days < 0) end = std::copy_n(" overdue", 8, end);
-  out->append(text, static_cast<std::size_t>(end - text));
-}
-
-// Hands the listing's entry for one quest to `line` a line at a time, its stored bytes, and
-// calls `line_break` between the lines. The entry ends with an empty line; a Get entry has one
-// more line break, before its "Deliver to" line, whose length is known. Names may hold the
-// byte 0x0A themselves, so the breaks are found by position and every other byte is a glyph.
-template <typename Line, typename LineBreak>
-void for_entry_lines(const report::QuestView& quest, Line line, LineBreak line_break) {
-  char stored[report::kStoredEntryRoom];
-  const std::string_view bytes(
-      stored, static_cast<std::size_t>(report::put_stored_quest_entry(quest, stored) - stored));
-  const std::size_t end = bytes.size() >= 2 ? bytes.size() - 2 : 0;
-  if (quest.has_delivery) {
-    const std::size_t tail = std::strlen("Deliver to ") + std::strlen(quest.giver_name.c_str()) +
-                             std::strlen(" at ") + std::strlen(quest.delivery.name.data());
-    const std::size_t split = end >= tail + 1 ? end - tail - 1 : 0;
-    line(bytes.substr(0, split));
-    line_break();
-    line(bytes.substr(split + 1, end - split - 1));
-    return;
-  }
-  line(bytes.substr(0, end));
+  p = std::to_chars(p, p + 24, count).ptr;
+  p = count == 1 ? std::copy_n(" day", 4, p) : std::copy_n(" days", 5, p);
+  if (days < 0) p = std::copy_n(" overdue", 8, p);
+  return p;
 }
 
 // The place's shown name appended to *out.
@@ -89,13 +71,8 @@ std::string date_text(const report::StoredDate& date) {
 }
 
 void append_date_text(const report::StoredDate& date, std::string* out) {
-  char text[48];
-  char* end = put_padded(date.year, 4, false, text);
-  *end++ = '/';
-  end = put_padded(date.month + 1, 2, true, end);
-  *end++ = '/';
-  end = put_padded(date.day, 2, true, end);
-  out->append(text, static_cast<std::size_t>(end - text));
+  char text[kCellRoom];
+  out->append(text, static_cast<std::size_t>(put_date_text(date, text) - text));
 }
 
 std::string entry_text(const report::QuestView& quest) {
@@ -104,22 +81,62 @@ std::string entry_text(const report::QuestView& quest) {
   return lines;
 }
 
+EntryLines::EntryLines(const report::QuestView& quest) {
+  const std::string_view bytes(
+      stored_, static_cast<std::size_t>(report::put_stored_quest_entry(quest, stored_) - stored_));
+  // The entry ends with an empty line; a Get entry has one more line break, before its
+  // "Deliver to" line, whose length is known. Names may hold the byte 0x0A themselves, so the
+  // breaks are found by position and every other byte is a glyph.
+  const std::size_t end = bytes.size() >= 2 ? bytes.size() - 2 : 0;
+  if (!quest.has_delivery) {
+    first = bytes.substr(0, end);
+    return;
+  }
+  const std::size_t tail = std::strlen("Deliver to ") + std::strlen(quest.giver_name.c_str()) +
+                           std::strlen(" at ") + std::strlen(quest.delivery.name.data());
+  const std::size_t split = end >= tail + 1 ? end - tail - 1 : 0;
+  first = bytes.substr(0, split);
+  second = bytes.substr(split + 1, end - split - 1);
+  two_lines = true;
+}
+
+char* EntryLines::put_xml(char* p) const {
+  p = put_xml_glyphs(first, p);
+  if (!two_lines) return p;
+  *p++ = '\n';
+  return put_xml_glyphs(second, p);
+}
+
+char* EntryLines::put_json(char* p) const {
+  *p++ = '"';
+  p = put_json_glyphs(first, p);
+  if (two_lines) {
+    *p++ = '\\';
+    *p++ = 'n';
+    p = put_json_glyphs(second, p);
+  }
+  *p++ = '"';
+  return p;
+}
+
 void append_entry_text(const report::QuestView& quest, std::string* out) {
-  for_entry_lines(
-      quest, [out](std::string_view bytes) { text::append_cp437_as_utf8(bytes, out); },
-      [out] { *out += '\n'; });
+  const EntryLines entry(quest);
+  text::append_cp437_as_utf8(entry.first, out);
+  if (!entry.two_lines) return;
+  *out += '\n';
+  text::append_cp437_as_utf8(entry.second, out);
 }
 
 void append_entry_xml(const report::QuestView& quest, std::string* out) {
-  for_entry_lines(
-      quest, [out](std::string_view bytes) { xml_glyphs(bytes, out); }, [out] { *out += '\n'; });
+  const EntryLines entry(quest);
+  char escaped[kEntryEscapeRoom];
+  out->append(escaped, static_cast<std::size_t>(entry.put_xml(escaped) - escaped));
 }
 
 void append_entry_json(const report::QuestView& quest, std::string* out) {
-  *out += '"';
-  for_entry_lines(
-      quest, [out](std::string_view bytes) { json_glyphs(bytes, out); }, [out] { *out += "\\n"; });
-  *out += '"';
+  const EntryLines entry(quest);
+  char escaped[kEntryEscapeRoom];
+  out->append(escaped, static_cast<std::size_t>(entry.put_json(escaped) - escaped));
 }
 
 std::string header_line(const report::SaveHeader& header) {
@@ -190,21 +207,24 @@ QuestTableRow table_row(const report::SaveOverview& overview, std::size_t quest_
 }
 
 void append_deadline_cell(const report::QuestView& quest, std::string* out) {
-  if (quest.no_limit) {
-    *out += "no limit";
-  } else {
-    append_date_text(quest.deadline, out);
-  }
+  char text[kCellRoom];
+  out->append(text, static_cast<std::size_t>(put_deadline_cell(quest, text) - text));
 }
 
 void append_time_left(const report::QuestView& quest, const QuestTableRow& row, std::string* out) {
-  if (quest.no_limit) {
-    *out += "no limit";
-  } else if (!row.has_days_left) {
-    *out += "unknown";
-  } else {
-    append_time_left_text(row.days_left, out);
-  }
+  char text[kCellRoom];
+  out->append(text, static_cast<std::size_t>(put_time_left(quest, row, text) - text));
+}
+
+char* put_deadline_cell(const report::QuestView& quest, char* p) {
+  if (quest.no_limit) return std::copy_n("no limit", 8, p);
+  return put_date_text(quest.deadline, p);
+}
+
+char* put_time_left(const report::QuestView& quest, const QuestTableRow& row, char* p) {
+  if (quest.no_limit) return std::copy_n("no limit", 8, p);
+  if (!row.has_days_left) return std::copy_n("unknown", 7, p);
+  return put_time_left_text(row.days_left, p);
 }
 
 void append_off_map(const report::SaveOverview& overview, const QuestTableRow& row,

@@ -6,8 +6,11 @@
 #define RIDEDOV_MAP_QUEST_TABLE_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "map/escape.h"
+#include "report/quest_list.h"
 #include "report/quest_view.h"
 #include "report/urgency.h"
 
@@ -61,6 +64,11 @@ QuestTableCells table_cells(const report::SaveOverview& overview, const QuestTab
 void append_deadline_cell(const report::QuestView& quest, std::string* out);
 /// The row's time left appended to *out, as QuestTableCells::time_left.
 void append_time_left(const report::QuestView& quest, const QuestTableRow& row, std::string* out);
+/// The room the two writers below take.
+inline constexpr std::size_t kCellRoom = 48;
+/// The same two cells written at p, which has room for kCellRoom bytes; the end of each.
+char* put_deadline_cell(const report::QuestView& quest, char* p);
+char* put_time_left(const report::QuestView& quest, const QuestTableRow& row, char* p);
 /// Why the row has no marker appended to *out ("destination slot 450 lies ..."); nothing when
 /// it has one.
 void append_off_map(const report::SaveOverview& overview, const QuestTableRow& row,
@@ -77,6 +85,33 @@ void append_entry_text(const report::QuestView& quest, std::string* out);
 /// The same entry appended to *out as xml_text and json_string would escape it, in one pass.
 void append_entry_xml(const report::QuestView& quest, std::string* out);
 void append_entry_json(const report::QuestView& quest, std::string* out);
+/// The room an escaped entry takes at most.
+inline constexpr std::size_t kEntryEscapeRoom =
+    report::kStoredEntryRoom * kGlyphEscapeRoom + kGlyphEscapeSlack + 4;
+
+/// A quest's entry as the listing stores it, in its one or two lines: for the views, which
+/// escape it into room they give it.
+class EntryLines {
+ public:
+  explicit EntryLines(const report::QuestView& quest);
+  EntryLines(const EntryLines&) = delete;
+  EntryLines& operator=(const EntryLines&) = delete;
+
+  /// The room put_xml and put_json take at most.
+  std::size_t escape_room() const {
+    return (first.size() + second.size()) * kGlyphEscapeRoom + kGlyphEscapeSlack + 4;
+  }
+  /// The entry at p as append_entry_xml and append_entry_json write it; the end of it.
+  char* put_xml(char* p) const;
+  char* put_json(char* p) const;
+
+  std::string_view first;   ///< the first line's stored bytes
+  std::string_view second;  ///< a Get entry's "Deliver to" line; empty for the other kinds
+  bool two_lines = false;
+
+ private:
+  char stored_[report::kStoredEntryRoom];
+};
 
 /// The header line as the report prints it, in UTF-8, without its newlines.
 std::string header_line(const report::SaveHeader& header);

@@ -4,14 +4,19 @@
 #ifndef RIDEDOV_MAP_RENDER_H_
 #define RIDEDOV_MAP_RENDER_H_
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "map/quest_table.h"
 #include "report/quest_view.h"
 
 namespace ridedov::map {
+
+class Appender;
 
 /// Takes the text made so far while a long view is made, to write it out: it may clear the
 /// text, and whatever it leaves stays in front of the rest. A view of a large save then never
@@ -44,16 +49,35 @@ struct MapSummary {
   std::size_t beyond_count = 0;
 };
 
+/// The markers' titles as the map writes them, each quest's entry escaped for XML, kept for a
+/// page that writes them again.
+struct KeptTitles {
+  std::string text;
+  /// Where each quest's title lies in text, by index into SaveOverview::quests; {0, 0} for a
+  /// quest without a marker.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;
+
+  /// The title of quest `quest`; empty for a quest without a marker.
+  std::string_view of(std::size_t quest) const {
+    return std::string_view(text).substr(spans[quest].first, spans[quest].second);
+  }
+};
+
 /// The <svg> element alone, for a page that embeds it; `rows` is quest_table(overview).
 /// Without the legend it is the map alone: no header line, legend or north arrow, for a page
-/// that shows them itself.
+/// that shows them itself. With `titles` the markers' titles are kept there too.
 void append_svg_element(const report::SaveOverview& overview,
                         const std::vector<QuestTableRow>& rows, std::string* out,
                         const Drain* drain = nullptr, bool with_legend = true,
-                        MapSummary* summary = nullptr);
+                        MapSummary* summary = nullptr, KeptTitles* titles = nullptr);
 
-/// Calls *drain with out once the text is a megabyte or longer; nothing when drain is null.
+/// How long a view's text grows before it is handed to its drain.
+inline constexpr std::size_t kDrainLength = std::size_t{1} << 20;
+
+/// Calls *drain with out once the text is kDrainLength or longer; nothing when drain is null.
 void drain_when_long(const Drain* drain, std::string* out);
+/// The same for a text written through an appender, settled first.
+void drain_when_long(const Drain* drain, Appender& out);
 
 }  // namespace ridedov::map
 

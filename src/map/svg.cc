@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "map/appender.h"
 #include "map/escape.h"
 #include "map/map_layout.h"
 #include "map/render.h"
@@ -27,8 +28,7 @@ namespace {
 // A marker's shape centred on c: a circle (a pill when wide) for Get, a square (a rectangle)
 // for Return, a diamond (a pointed hexagon) for Raubritter.
 void put_shape(report::QuestKind kind, Point c, Tenths half_width, Tenths half_height,
-               std::string* out) {
-  Piece piece(out);
+               Appender& piece) {
   switch (kind) {
     case report::QuestKind::kGet:
       if (half_width == half_height) {
@@ -110,7 +110,10 @@ void put_legend_line(const LegendLine& line, Point at, std::string* out) {
   const Point c{at.x + 110, at.y};
   switch (line.sample) {
     case LegendLine::kShape:
-      put_shape(line.kind, c, kMarkerHeight / 2, kMarkerHeight / 2, out);
+    {
+      Appender piece(out);
+      put_shape(line.kind, c, kMarkerHeight / 2, kMarkerHeight / 2, piece);
+    }
       break;
     case LegendLine::kArrow: {
       const Point to{at.x + 240, at.y};
@@ -225,16 +228,13 @@ void put_opening(const MapLayout& map, bool empty, std::string* out) {
 // Dashed lines whose heads the marker below draws, sized by the line's width, so that a
 // viewer that widens the lines widens their heads too.
 void put_arrows(const MapLayout& map, std::string* out, const Drain* drain) {
-  {
-    Piece piece(out);
-    piece << "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
-             "markerWidth=\"5\" markerHeight=\"5\" orient=\"auto\"><path d=\"M0,0L10,5L0,10Z\" "
-             "fill=\""
-          << kGetColour << "\"/></marker></defs>\n<g id=\"lines\" stroke=\"" << kGetColour
-          << "\" stroke-width=\"1.6\" stroke-dasharray=\"6 3\" marker-end=\"url(#arrow)\">\n";
-  }
+  Appender piece(out);
+  piece << "<defs><marker id=\"arrow\" viewBox=\"0 0 10 10\" refX=\"10\" refY=\"5\" "
+           "markerWidth=\"5\" markerHeight=\"5\" orient=\"auto\"><path d=\"M0,0L10,5L0,10Z\" "
+           "fill=\""
+        << kGetColour << "\"/></marker></defs>\n<g id=\"lines\" stroke=\"" << kGetColour
+        << "\" stroke-width=\"1.6\" stroke-dasharray=\"6 3\" marker-end=\"url(#arrow)\">\n";
   for (const ArrowMark& a : map.arrows) {
-    Piece piece(out);
     piece << "<line class=\"arrow\" data-m=\"";
     piece.number(a.marker) << "\" data-to=\"";
     piece.number(a.slot) << "\" x1=\"";
@@ -242,10 +242,9 @@ void put_arrows(const MapLayout& map, std::string* out, const Drain* drain) {
     piece.tenths(a.from.y) << "\" x2=\"";
     piece.tenths(a.to.x) << "\" y2=\"";
     piece.tenths(a.to.y) << "\"/>\n";
-    piece.flush();
-    drain_when_long(drain, out);
+    drain_when_long(drain, piece);
   }
-  *out += "</g>\n";
+  piece << "</g>\n";
 }
 
 // Landmarks larger and black, the others small and grey; a delivery place ringed.
@@ -307,14 +306,15 @@ void put_labels(const MapLayout& map, std::string* out) {
 // The leaders of grids moved aside, then the markers in the table's order, which is the order
 // a keyboard visits them in.
 void put_markers(const report::SaveOverview& overview, const MapLayout& map, std::string* out,
-                 const Drain* drain) {
-  {
-    Piece piece(out);
-    piece << "<g id=\"markers\" font-size=\"10\" font-weight=\"bold\" fill=\"" << kMarkerInkColour
-          << "\" text-anchor=\"middle\">\n";
+                 const Drain* drain, KeptTitles* titles) {
+  if (titles != nullptr) {
+    titles->spans.assign(overview.quests.size(), {0, 0});
+    titles->text.reserve(map.markers.size() * 160);  // about what an entry takes
   }
+  Appender piece(out);
+  piece << "<g id=\"markers\" font-size=\"10\" font-weight=\"bold\" fill=\"" << kMarkerInkColour
+        << "\" text-anchor=\"middle\">\n";
   for (const Leader& leader : map.leaders) {
-    Piece piece(out);
     piece << "<line class=\"leader\" data-s=\"";
     piece.pair(leader.from) << "\" x1=\"";
     piece.tenths(leader.from.x) << "\" y1=\"";
@@ -324,33 +324,36 @@ void put_markers(const report::SaveOverview& overview, const MapLayout& map, std
   }
   for (const QuestMark& mark : map.markers) {
     const QuestTableRow& row = *mark.row;
-    {
-      Piece piece(out);
-      piece << "<g class=\"quest " << report::quest_kind_name(row.kind) << "\" data-m=\"";
-      piece.number(row.marker) << "\" data-s=\"";
-      piece.pair(mark.spot) << '"';
-      if (row.has_days_left) {
-        piece << " data-days=\"";
-        piece.number(row.days_left) << '"';
-      }
-      piece << " data-urgency=\"" << report::urgency_name(mark.urgency) << "\" data-c=\"";
-      piece.pair(mark.centre) << "\" data-hw=\"";
-      piece.tenths(mark.half_width) << "\" data-hh=\"";
-      piece.tenths(mark.half_height) << "\"><title>";
+    piece << "<g class=\"quest " << report::quest_kind_name(row.kind) << "\" data-m=\"";
+    piece.number(row.marker) << "\" data-s=\"";
+    piece.pair(mark.spot) << '"';
+    if (row.has_days_left) {
+      piece << " data-days=\"";
+      piece.number(row.days_left) << '"';
     }
-    append_entry_xml(overview.quests[static_cast<std::size_t>(row.quest)], out);
-    *out += "</title>";
-    put_shape(row.kind, mark.centre, mark.half_width, mark.half_height, out);
-    {
-      Piece piece(out);
-      piece << "<text x=\"";
-      piece.tenths(mark.centre.x) << "\" y=\"";
-      piece.tenths(mark.centre.y + kMarkerNumberDrop) << "\">";
-      piece.number(row.marker) << "</text></g>\n";
+    piece << " data-urgency=\"" << report::urgency_name(mark.urgency) << "\" data-c=\"";
+    piece.pair(mark.centre) << "\" data-hw=\"";
+    piece.tenths(mark.half_width) << "\" data-hh=\"";
+    piece.tenths(mark.half_height) << "\"><title>";
+    const EntryLines entry(overview.quests[static_cast<std::size_t>(row.quest)]);
+    char* const title = piece.room(entry.escape_room());
+    char* const title_end = entry.put_xml(title);
+    piece.commit(title_end);
+    if (titles != nullptr) {
+      titles->spans[static_cast<std::size_t>(row.quest)] = {
+          static_cast<std::uint32_t>(titles->text.size()),
+          static_cast<std::uint32_t>(title_end - title)};
+      titles->text.append(title, static_cast<std::size_t>(title_end - title));
     }
-    drain_when_long(drain, out);
+    piece << "</title>";
+    put_shape(row.kind, mark.centre, mark.half_width, mark.half_height, piece);
+    piece << "<text x=\"";
+    piece.tenths(mark.centre.x) << "\" y=\"";
+    piece.tenths(mark.centre.y + kMarkerNumberDrop) << "\">";
+    piece.number(row.marker) << "</text></g>\n";
+    drain_when_long(drain, piece);
   }
-  *out += "</g>\n</g></g>\n";
+  piece << "</g>\n</g></g>\n";
 }
 
 // The frame's edge, the legend and the north arrow, outside the zoomed view.
@@ -387,20 +390,24 @@ void put_legend(const MapLayout& map, std::string* out) {
 }  // namespace
 
 void drain_when_long(const Drain* drain, std::string* out) {
-  constexpr std::size_t kLong = 1 << 20;
-  if (drain != nullptr && out->size() >= kLong) (*drain)(out);
+  if (drain != nullptr && out->size() >= kDrainLength) (*drain)(out);
+}
+
+void drain_when_long(const Drain* drain, Appender& out) {
+  if (drain != nullptr && out.size() >= kDrainLength) (*drain)(&out.settled());
 }
 
 void append_svg_element(const report::SaveOverview& overview,
                         const std::vector<QuestTableRow>& rows, std::string* out,
-                        const Drain* drain, bool with_legend, MapSummary* summary) {
+                        const Drain* drain, bool with_legend, MapSummary* summary,
+                        KeptTitles* titles) {
   const MapLayout map = lay_out_map(overview, rows, with_legend);
   if (summary != nullptr) *summary = map.summary;
   put_opening(map, overview.places.empty(), out);
   put_arrows(map, out, drain);
   put_places(map, out);
   put_labels(map, out);
-  put_markers(overview, map, out, drain);
+  put_markers(overview, map, out, drain, titles);
   if (with_legend) put_legend(map, out);
   *out += "</svg>\n";
 }
