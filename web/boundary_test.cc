@@ -566,10 +566,10 @@ TEST(Boundary, MapFigureIsTheBareMapAndTheLegendsLines) {
   ridedov::fixture::JsonValue legend;
   std::string error;
   ASSERT_TRUE(ridedov::fixture::parse_json(output.substr(nul + 1), &legend, &error)) << error;
-  ASSERT_EQ(10u, legend.items.size())
-      << "seven samples, north for a map without its arrow, the count, the places beyond";
-  const char* kSamples[] = {"get",      "return", "raubritter", "arrow", "ring",
-                            "landmark", "place",  "north",      "",      ""};
+  ASSERT_EQ(11u, legend.items.size()) << "seven samples, north for a map without its arrow, the "
+                                          "leader lines, the count, the places beyond";
+  const char* kSamples[] = {"get",      "return", "raubritter", "arrow", "ring", "landmark",
+                            "place",    "north",  "",           "",      ""};
   for (std::size_t i = 0; i < legend.items.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(kSamples[i], legend[i]["sample"].text);
@@ -583,8 +583,8 @@ TEST(Boundary, MapFigureIsTheBareMapAndTheLegendsLines) {
   EXPECT_EQ("Get: fetch the item here", legend[0]["words"][0].text);
   EXPECT_EQ("landmark town (large dot)", legend[5]["words"][0].text);
   EXPECT_EQ("north is up", legend[7]["words"][0].text);
-  EXPECT_EQ("1 quest: 1 drawn", legend[8]["words"][0].text);
-  const ridedov::fixture::JsonValue& beyond = legend[9]["words"];
+  EXPECT_EQ("1 quest: 1 drawn", legend[9]["words"][0].text);
+  const ridedov::fixture::JsonValue& beyond = legend[10]["words"];
   std::vector<std::string> parts;
   for (const ridedov::fixture::JsonValue& part : beyond.items) parts.push_back(part.text);
   // The view frames the quest's places: the other landmarks and the far place lie beyond it.

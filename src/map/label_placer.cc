@@ -80,7 +80,8 @@ LabelPlacement LabelPlacer::place(Point dot, const Box& around, Tenths width, Te
   for (int pass = lines_.size() <= 500 ? 0 : 1; pass < 2 && chosen < 0; ++pass) {
     for (std::size_t i = 0; i < kLabelCandidateCount; ++i) {
       const Box& b = boxes[i];
-      if (in_view && !b.inside(view_)) continue;
+      // Whole inside the view or wholly outside it: never cut at its edge.
+      if (in_view ? !b.inside(view_) : b.overlaps(view_)) continue;
       if (taken_.hits(b.grown(5))) continue;
       if (pass == 0 && std::any_of(lines_.begin(), lines_.end(),
                                    [&](const Segment& l) { return crosses(l.from, l.to, b); })) {

@@ -55,7 +55,8 @@ struct LabelPlacement {
 class LabelPlacer {
  public:
   /// Labels go into `taken` (which holds what they must not cover) as they are placed; they
-  /// keep inside `view` when their dot lies in it, and off `lines` while there are at most
+  /// keep inside `view` when their dot lies in it, and outside it when not, so that no edge of
+  /// the view cuts one; and off `lines` while there are at most
   /// 500 of them, when a candidate clear of them all can be had.
   LabelPlacer(BoxIndex* taken, const Box& view, const std::vector<Segment>* lines);
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "map/style.h"
+
 namespace ridedov::map {
 namespace {
 
@@ -101,6 +103,36 @@ TEST(LabelPlacer, DroppedWhenEveryCandidateIsTakenOrOutsideTheView) {
   const LabelPlacement outside =
       LabelPlacer(&taken, {0, 0, 10, 10}, &lines).place(kDot, kAround, kWidth, kAscent, kDescent);
   EXPECT_EQ(0, outside.candidate);
+}
+
+TEST(LabelPlacer, ALabelIsNeverCutByTheViewsEdge) {
+  const std::vector<Segment> lines;
+  struct Case {
+    const char* what;
+    Box view;
+  };
+  // The dot just beyond each edge of the view, where its first choices would reach into it.
+  const Case kCases[] = {
+      {"view to the east", {kAround.x1 + 100, 0, 5000, 5000}},
+      {"view to the west", {0, 0, kAround.x0 - 100, 5000}},
+      {"view to the south", {0, kAround.y1 + 15, 5000, 5000}},
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.what);
+    BoxIndex taken;
+    const LabelPlacement p =
+        LabelPlacer(&taken, k.view, &lines).place(kDot, kAround, kWidth, kAscent, kDescent);
+    ASSERT_TRUE(p.shown());
+    EXPECT_FALSE(p.box.overlaps(k.view)) << "wholly outside, as its dot is";
+  }
+  // A dot inside, near the edge: the label stays whole inside.
+  BoxIndex taken;
+  const Box tight{0, 0, kAround.x1 + kLabelGap + kWidth - 1, 5000};
+  const LabelPlacement p =
+      LabelPlacer(&taken, tight, &lines).place(kDot, kAround, kWidth, kAscent, kDescent);
+  ASSERT_TRUE(p.shown());
+  EXPECT_NE(0, p.candidate) << "the right one would stick out by a tenth";
+  EXPECT_TRUE(p.box.inside(tight));
 }
 
 TEST(LabelPlacer, EarlierLabelsChooseFirst) {

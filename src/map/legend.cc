@@ -18,6 +18,10 @@ std::vector<LegendLine> legend_lines(const std::vector<QuestTableRow>& rows,
       {LegendLine::kPlace, QuestKind::kGet, "other place (grey name)", {}},
   };
   if (north_line) lines.push_back({LegendLine::kNorth, QuestKind::kGet, "north is up", {}});
+  lines.push_back({LegendLine::kNone,
+                   QuestKind::kGet,
+                   "a thin grey line ties a name or markers set apart to their place",
+                   {}});
   const std::size_t drawn = summary.drawn;
   std::string count = std::to_string(rows.size()) + (rows.size() == 1 ? " quest: " : " quests: ");
   count += std::to_string(drawn) + " drawn";

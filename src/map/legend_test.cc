@@ -25,22 +25,24 @@ TEST(LegendLines, TheSamplesThenTheCounts) {
   MapSummary summary;
   summary.drawn = 1;
   const std::vector<LegendLine> lines = legend_lines(rows, summary);
-  ASSERT_EQ(8u, lines.size()) << "nothing left out, nothing beyond: no lines for them";
+  ASSERT_EQ(9u, lines.size()) << "nothing left out, nothing beyond: no lines for them";
   const LegendLine::Sample kSamples[] = {
-      LegendLine::kShape, LegendLine::kShape,    LegendLine::kShape, LegendLine::kArrow,
-      LegendLine::kRing,  LegendLine::kLandmark, LegendLine::kPlace, LegendLine::kNone};
-  for (std::size_t i = 0; i < 8; ++i) EXPECT_EQ(kSamples[i], lines[i].sample) << i;
+      LegendLine::kShape, LegendLine::kShape, LegendLine::kShape,
+      LegendLine::kArrow, LegendLine::kRing,  LegendLine::kLandmark,
+      LegendLine::kPlace, LegendLine::kNone,  LegendLine::kNone};
+  for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(kSamples[i], lines[i].sample) << i;
+  EXPECT_NE(std::string::npos, lines[7].words.find("line ties a name")) << lines[7].words;
   EXPECT_EQ(report::QuestKind::kReturn, lines[1].kind);
   EXPECT_EQ(report::QuestKind::kRaubritter, lines[2].kind);
   EXPECT_EQ("Raubritter: hunt the robber knight here", lines[2].words);
-  EXPECT_EQ("1 quest: 1 drawn", lines[7].words);
+  EXPECT_EQ("1 quest: 1 drawn", lines[8].words);
 
   // A view whose map has no north arrow of its own says which way is north after the samples.
   const std::vector<LegendLine> paged = legend_lines(rows, summary, /*north_line=*/true);
-  ASSERT_EQ(9u, paged.size());
+  ASSERT_EQ(10u, paged.size());
   EXPECT_EQ(LegendLine::kNorth, paged[7].sample);
   EXPECT_EQ("north is up", paged[7].words);
-  EXPECT_EQ("1 quest: 1 drawn", paged[8].words);
+  EXPECT_EQ("1 quest: 1 drawn", paged[9].words);
 }
 
 TEST(LegendLines, CountsWordedForOneAndForMany) {
@@ -78,8 +80,8 @@ TEST(LegendLines, CountsWordedForOneAndForMany) {
     summary.beyond_count = k.beyond_count;
     const std::vector<LegendLine> lines =
         legend_lines(rows_with_off_map(k.quests, k.off_map), summary);
-    ASSERT_EQ(7 + k.want.size(), lines.size());
-    for (std::size_t i = 0; i < k.want.size(); ++i) EXPECT_EQ(k.want[i], lines[7 + i].words);
+    ASSERT_EQ(8 + k.want.size(), lines.size());
+    for (std::size_t i = 0; i < k.want.size(); ++i) EXPECT_EQ(k.want[i], lines[8 + i].words);
   }
 }
 

@@ -43,7 +43,7 @@ std::vector<QuestMark> mark_quests(const Plan& plan, const std::vector<MarkerGri
       by_row[plan.index_of(row)] = {
           &row,
           grid.marker_at(i),
-          marker_half_width(row.marker),
+          marker_half_width(row.marker, row.kind),
           kMarkerHeight / 2,
           grid.at,
           report::urgency_of(plan.quest_of(row).no_limit, row.has_days_left, row.days_left)};
@@ -67,11 +67,22 @@ std::vector<ArrowMark> mark_arrows(const Plan& plan, const std::vector<QuestMark
     const Point c = centre[plan.index_of(row)];
     const int slot = plan.quest_of(row).delivery.slot;
     const Point t = plan.dot_of[static_cast<std::size_t>(slot)];
-    arrows.push_back({row.marker, slot,
-                      edge_towards(c, t, marker_half_width(row.marker), kMarkerHeight / 2),
-                      short_of(c, t, kRing + 15)});
+    arrows.push_back(
+        {row.marker, slot,
+         edge_towards(c, t, marker_half_width(row.marker, row.kind), kMarkerHeight / 2),
+         short_of(c, t, kRing + 15)});
   }
   return arrows;
+}
+
+// A shown label set apart from its dot, beyond a grid or a ring, gets its tie.
+void tie_label(Tenths dot_radius, LabelMark* label) {
+  const Box& b = label->placement.box;
+  const Point near{std::clamp(label->dot.x, b.x0, b.x1), std::clamp(label->dot.y, b.y0, b.y1)};
+  if (distance(label->dot, near) <= 3 * kTieFrom) return;
+  label->tied = true;
+  label->tie_from = short_of(near, label->dot, dot_radius);
+  label->tie_to = near;
 }
 
 // The places' names, those the quests name first, then the other landmarks: each placed clear
@@ -112,7 +123,8 @@ std::vector<LabelMark> mark_labels(const Plan& plan, const std::vector<MarkerGri
       if (grid != grid_at.end()) around = spanning(around, grid->second);
       const LabelPlacement placement = placer.place(d, around, text_width(text, kLabelFont),
                                                     ascent_of(kLabelFont), descent_of(kLabelFont));
-      labels.push_back({&p, std::move(text), d, around, placement});
+      labels.push_back({&p, std::move(text), d, around, placement, false, {}, {}});
+      if (placement.shown()) tie_label(r, &labels.back());
     }
   }
   return labels;

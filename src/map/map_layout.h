@@ -31,13 +31,16 @@ struct ArrowMark {
   Point from, to;
 };
 
-/// A place's name and where it went.
+/// A place's name and where it went; a name shown more than kTieFrom from its dot is tied to
+/// it by a thin line from the dot's edge to the nearest point of the name's box.
 struct LabelMark {
   const report::MapPlace* place;  ///< into the overview
   std::string text;               ///< the name in UTF-8
   Point dot;
   Box around;  ///< what it keeps clear of: its dot or ring and the markers on the place
   LabelPlacement placement;
+  bool tied = false;
+  Point tie_from, tie_to;
 };
 
 /// A quest's marker: its centre and half sizes, the point of the destination it marks, and how

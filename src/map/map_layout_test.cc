@@ -51,7 +51,7 @@ TEST(MapLayout, ALoneMarkerSitsOnItsPlaceInTheSmallestFrame) {
   ASSERT_EQ(1u, map.markers.size());
   EXPECT_EQ(dot, map.markers[0].centre);
   EXPECT_EQ(dot, map.markers[0].spot);
-  EXPECT_EQ(kMarkerHeight / 2, map.markers[0].half_width);
+  EXPECT_EQ(marker_half_width(1, report::QuestKind::kRaubritter), map.markers[0].half_width);
   EXPECT_EQ(kMarkerHeight / 2, map.markers[0].half_height);
   EXPECT_TRUE(map.leaders.empty());
   EXPECT_TRUE(map.arrows.empty());
@@ -109,7 +109,7 @@ TEST(MapLayout, MarkersOnOnePointShareAGridAndCrowdedGridsMoveAside) {
   const QuestMark& b = map.markers[1];
   EXPECT_EQ(a.spot, b.spot);
   EXPECT_EQ(a.centre.y, b.centre.y) << "two markers side by side";
-  EXPECT_EQ(kMarkerHeight + kMarkerGap, b.centre.x - a.centre.x);
+  EXPECT_EQ(2 * a.half_width + kMarkerGap, b.centre.x - a.centre.x);
   // Each grid would cover the other town's dot on its point: both gave way, with a leader
   // from each place to its grid; the lone one far off stays on its point.
   const QuestMark& moved = map.markers[2];
@@ -144,6 +144,125 @@ TEST(MapLayout, LabelsInTheFirstViewStayInsideIt) {
     EXPECT_TRUE(label.placement.box.inside(map.frame));
     EXPECT_FALSE(label.placement.box.overlaps(label.around));
   }
+}
+
+// Twenty towns close together with forty quests, some delivered to their neighbours, and
+// landmarks without quests around the frame's edges.
+SaveBuilder crowded_save() {
+  static const char* const kNames[] = {"Brackenholt",
+                                       "Ulmsfurt",
+                                       "Kesselried",
+                                       "Tamwald",
+                                       "Ostergrund",
+                                       "Fennwick",
+                                       "Dornach",
+                                       "Harlstein",
+                                       "Mirrental",
+                                       "Quellby",
+                                       "Sandh\x94he",
+                                       "Wiesenbr\x81"
+                                       "ck",
+                                       "Gorsemoor",
+                                       "Lindau Fen",
+                                       "Rabenstock",
+                                       "Eulenbach",
+                                       "Kr\x84henfeld",
+                                       "Birkmoos",
+                                       "Tannhag",
+                                       "Weidensto\xE1"};
+  SaveBuilder save;
+  for (int i = 0; i < 20; ++i) save.location(i, 200 + (i % 5) * 7, 200 + (i / 5) * 6, kNames[i]);
+  for (int i = 0; i < 14; ++i) {
+    const int d = 18 + i * 3;  // from inside the frame's pad to beyond it
+    save.location(40 + i, i % 2 == 0 ? 200 - d : 228 + d, 190 + i * 4,
+                  "Grenzmark " + std::to_string(i));
+  }
+  for (int i = 0; i < 40; ++i) {
+    quest(&save, i, (i * 7) % 20,
+          i % 3 == 0   ? 1
+          : i % 3 == 1 ? 0
+                       : 1,
+          i % 3 == 0 ? (i + 5) % 20 : -1);
+  }
+  return save;
+}
+
+TEST(MapLayout, NamesCoverNoMarkerRingOrDotAndNoEdgeOfTheViewCutsOne) {
+  const Laid laid = lay_out(crowded_save());
+  const MapLayout& map = laid.map;
+  ASSERT_EQ(40u, map.markers.size());
+  std::size_t shown = 0;
+  for (const LabelMark& label : map.labels) {
+    SCOPED_TRACE(label.text);
+    if (!label.placement.shown()) continue;
+    ++shown;
+    const Box& b = label.placement.box;
+    if (map.frame.holds(label.dot)) {
+      EXPECT_TRUE(b.inside(map.frame));
+    } else {
+      EXPECT_FALSE(b.overlaps(map.frame)) << "beyond the view, wholly";
+    }
+    for (const QuestMark& m : map.markers) {
+      EXPECT_FALSE(b.overlaps(box_around(m.centre, m.half_width, m.half_height))) << m.row->marker;
+    }
+    for (const PlaceMark& p : map.places) {
+      const Tenths r = p.ring ? kRing : kPlaceDot;
+      EXPECT_FALSE(b.overlaps(box_around(p.dot, r, r))) << p.place->slot;
+    }
+  }
+  EXPECT_GT(shown, 10u);
+  std::size_t rings = 0;
+  for (const PlaceMark& p : map.places) rings += p.ring ? 1u : 0u;
+  EXPECT_GT(rings, 3u);
+  std::size_t outside = 0;
+  for (const LabelMark& label : map.labels) outside += map.frame.holds(label.dot) ? 0u : 1u;
+  EXPECT_GT(outside, 2u) << "some landmarks lie beyond the frame";
+}
+
+TEST(MapLayout, ANameKeepsOffTheDeliveryRingBesideIt) {
+  // A delivery ring a little east of a town, where the town's name would go first.
+  for (int dx = 1; dx <= 4; ++dx) {
+    for (int dy = -1; dy <= 1; ++dy) {
+      SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
+      SaveBuilder save;
+      save.location(0, 100, 100, "Aldermoor").location(1, 100 + dx, 100 + dy, "Gullhaven");
+      save.location(2, 90, 120, "Tarnby");
+      quest(&save, 0, 0);
+      quest(&save, 1, 2, 1, 1);  // fetched at Tarnby, delivered to Gullhaven
+      const MapLayout map = lay_out(save).map;
+      const PlaceMark& ring = map.places[1];
+      ASSERT_TRUE(ring.ring);
+      for (const LabelMark& label : map.labels) {
+        if (label.place->slot == 1 || !label.placement.shown()) continue;
+        EXPECT_FALSE(label.placement.box.overlaps(box_around(ring.dot, kRing, kRing)))
+            << label.text;
+      }
+    }
+  }
+}
+
+TEST(MapLayout, ANameSetApartIsTiedToItsDot) {
+  SaveBuilder save;
+  save.location(0, 0, 0, "Aldermoor").location(1, 60, 40, "Gullhaven");
+  for (int i = 0; i < 9; ++i) quest(&save, i, 0);  // a grid of three by three on Aldermoor
+  const MapLayout map = lay_out(save).map;
+  ASSERT_EQ(2u, map.labels.size());
+  const LabelMark& far = map.labels[0];
+  ASSERT_EQ("Aldermoor", far.text);
+  ASSERT_TRUE(far.placement.shown());
+  ASSERT_TRUE(far.tied) << "beside the grid, well away from the dot";
+  const Box& b = far.placement.box;
+  EXPECT_TRUE(b.holds(far.tie_to));
+  EXPECT_TRUE(far.tie_to.x == b.x0 || far.tie_to.x == b.x1 || far.tie_to.y == b.y0 ||
+              far.tie_to.y == b.y1)
+      << "on the name's edge";
+  EXPECT_GT(distance(far.dot, far.tie_to), kTieFrom);
+  const Tenths from_dot = distance(far.dot, far.tie_from);
+  EXPECT_GE(from_dot, kLandmarkDot - 1) << "from the dot's edge";
+  EXPECT_LE(from_dot, kLandmarkDot + 1);
+  const LabelMark& near = map.labels[1];
+  ASSERT_TRUE(near.placement.shown());
+  EXPECT_FALSE(near.tied) << "a name beside its dot needs no line";
 }
 
 TEST(MapLayout, PlacesBeyondTheViewAreNamedWithTheirSide) {

@@ -1,7 +1,9 @@
 // The map made live: zoom and pan (wheel, trackpad, drag, pinch, double-click or double-tap,
 // keys, buttons), text and markers kept a readable size at every zoom with the labels that
 // would then collide hidden, and each quest linked with its row of the list: pointing at,
-// tapping or focusing either lights the marker, its arrow, its delivery ring and its row.
+// tapping or focusing either lights the marker, its arrow, its delivery ring and its row; a click
+// or a tap keeps it lit. The first view fills the SVG's box, markers spread so that none covers
+// another at any zoom, each with a target a finger can hit, and names stay whole in view.
 // It attaches to an SVG that ridedov-map drew (the #map-view group inside it), whose markers
 // carry data-m (the number), data-s, data-urgency and their centre and half sizes (data-c,
 // data-hw, data-hh), and to a list whose rows carry data-m, data-kind and data-urgency.
@@ -13,6 +15,9 @@
 //   lit()           the number of the quest lit, or null
 //   light(m)        lights quest m while it is pointed at; light(null) the chosen quest again
 //   show(m)         chooses quest m: the map moves to it and keeps it lit
+//   pin(m)          chooses quest m where the map stands: it stays lit, with its panel, until
+//                   another is chosen, Esc, clear() or a click on empty map
+//   pinned()        the number of the quest chosen, or null
 //   clear()         no quest chosen nor lit
 //   shows(m)        whether quest m has a marker the filters leave shown
 //   setFilter(keep) shows only the quests whose number keep(m) accepts (null: every quest),
@@ -24,9 +29,11 @@ function ridedovMapView(svg, list, parts) {
   const view = svg.querySelector('#map-view') || svg;
   const numbers = (text) => (text || '').trim().split(/\s+/).map(Number);
   const [fx, fy, fw, fh] = numbers(view.getAttribute('data-view'));
-  const first = { x: fx, y: fy, w: fw, h: fh };
+  // The frame laid out, and the first view: the frame widened to the proportions of the SVG's box.
+  const frame = { x: fx, y: fy, w: fw, h: fh };
+  let first = { ...frame };
   const fullWords = numbers(view.getAttribute('data-full'));
-  const full = fullWords.length === 4 ? { x: fullWords[0], y: fullWords[1], w: fullWords[2], h: fullWords[3] } : first;
+  const full = fullWords.length === 4 ? { x: fullWords[0], y: fullWords[1], w: fullWords[2], h: fullWords[3] } : frame;
   const given = parts || {};
   const panel = given.panel || null;
   let box = { ...first };
@@ -46,6 +53,7 @@ function ridedovMapView(svg, list, parts) {
   const rings = [...view.querySelectorAll('.delivery')].map((el) => ({ el, slot: el.getAttribute('data-slot'),
     x: Number(el.getAttribute('cx')), y: Number(el.getAttribute('cy')) }));
   const ringOf = new Map(rings.map((r) => [r.slot, r]));
+  const ringAt = new Map(rings.map((r) => [`${r.x} ${r.y}`, r]));
   // An arrow runs from its quest's marker to the ring of its delivery place.
   const arrows = [...view.querySelectorAll('.arrow')].map((el) => {
     const m = el.getAttribute('data-m');
@@ -64,7 +72,10 @@ function ridedovMapView(svg, list, parts) {
   const labels = [...view.querySelectorAll('.label')].map((el) => {
     const [x, y] = numbers(el.getAttribute('data-at'));
     const b = el.getBBox();
-    return { el, x, y, b: { x0: b.x - x, y0: b.y - y, x1: b.x + b.width - x, y1: b.y + b.height - y } };
+    // The thin line that ties a name set apart to its dot, drawn just before it.
+    const before = el.previousElementSibling;
+    const tie = before && before.classList.contains('tie') ? before : null;
+    return { el, x, y, tie, b: { x0: b.x - x, y0: b.y - y, x1: b.x + b.width - x, y1: b.y + b.height - y } };
   });
   // A row is the element that holds data-m, or the table row around it.
   const held = list ? [...list.querySelectorAll('[data-m]')] : [];
@@ -83,6 +94,41 @@ function ridedovMapView(svg, list, parts) {
   let removed = false;
 
   // ---- the view -------------------------------------------------------------------------
+  // A map drawn without its legend is the frame alone: its picture can take any proportions,
+  // so that a box wider or taller than the frame shows more map, not blank strips.
+  const clip = svg.querySelector('clipPath rect');
+  const outerAtStart = numbers(svg.getAttribute('viewBox'));
+  const bare = outerAtStart.length === 4 && [fx, fy, fw, fh].every((v, i) => Math.abs(v - outerAtStart[i]) < 0.05);
+  function frameAs(b) {
+    svg.setAttribute('viewBox', `${b.x} ${b.y} ${b.w} ${b.h}`);
+    svg.setAttribute('width', String(b.w));
+    svg.setAttribute('height', String(b.h));
+    if (clip) {
+      clip.setAttribute('x', String(b.x));
+      clip.setAttribute('y', String(b.y));
+      clip.setAttribute('width', String(b.w));
+      clip.setAttribute('height', String(b.h));
+    }
+  }
+  // The first view for the box the page gives the SVG now; the box shown keeps its middle and zoom.
+  function fillBox() {
+    if (!bare) return;
+    frameAs(frame);
+    const rect = svg.getBoundingClientRect();
+    let next = { ...frame };
+    if (rect.width > 0 && rect.height > 0) {
+      const a = rect.width / rect.height;
+      const a0 = frame.w / frame.h;
+      if (a > a0 * 1.002) next = { ...frame, x: frame.x - (frame.h * a - frame.w) / 2, w: frame.h * a };
+      else if (a < a0 / 1.002) next = { ...frame, y: frame.y - (frame.w / a - frame.h) / 2, h: frame.w / a };
+    }
+    frameAs(next);
+    const zoomed = box.w / first.w;
+    const cx = box.x + box.w / 2;
+    const cy = box.y + box.h / 2;
+    first = next;
+    box = { x: cx - (first.w * zoomed) / 2, y: cy - (first.h * zoomed) / 2, w: first.w * zoomed, h: first.h * zoomed };
+  }
   const kMost = 16; // the nearest zoom, against the first view
   const widest = () => Math.max(full.w, (full.h * first.w) / first.h, first.w) * 1.1;
   function clampBox(b) {
@@ -110,10 +156,11 @@ function ridedovMapView(svg, list, parts) {
   }
   // Screen pixels per map unit now.
   function pixels() {
-    const rect = svg.getBoundingClientRect();
+    // The picture's width inside the SVG's border.
+    const across = svg.clientWidth || svg.getBoundingClientRect().width;
     const outer = numbers(svg.getAttribute('viewBox'));
     const width = outer.length === 4 ? outer[2] : first.w;
-    return (rect.width / width) * (first.w / box.w) || 1;
+    return (across / width) * (first.w / box.w) || 1;
   }
   function toMap(clientX, clientY) {
     const m = view.getScreenCTM();
@@ -134,22 +181,177 @@ function ridedovMapView(svg, list, parts) {
   }
 
   // ---- readable sizes -------------------------------------------------------------------
-  // Marks and text keep about their size on screen: f is their scale in map units.
-  const scaled = (x, y, f) => `matrix(${f} 0 0 ${f} ${x - f * x} ${y - f * y})`;
+  // Marks and text keep about their size on screen: f is their scale in map units. A marker is
+  // never drawn so small that its cell, and so its target, is under 24 px.
+  const kGap = 3; // between markers that share a spot, in the map's units
+  const kTarget = 24; // a finger's target, in px
+  const kMarkerLeast = kTarget / 21; // px per unit at which a marker's cell (18 + kGap) is a target
+  const svgNs = 'http://www.w3.org/2000/svg';
+  // The markers of each spot, as the layout set them out: a grid that moves and scales as one.
+  const grids = new Map();
+  for (const mk of markers) {
+    const key = `${mk.sx} ${mk.sy}`;
+    let g = grids.get(key);
+    if (!g) {
+      g = { sx: mk.sx, sy: mk.sy, members: [], x0: Infinity, y0: Infinity, x1: -Infinity, y1: -Infinity, low: Infinity, leader: null };
+      grids.set(key, g);
+    }
+    g.members.push(mk);
+    g.x0 = Math.min(g.x0, mk.cx - mk.hw - kGap / 2);
+    g.x1 = Math.max(g.x1, mk.cx + mk.hw + kGap / 2);
+    g.y0 = Math.min(g.y0, mk.cy - mk.hh - kGap / 2);
+    g.y1 = Math.max(g.y1, mk.cy + mk.hh + kGap / 2);
+    g.low = Math.min(g.low, Number(mk.m));
+    mk.grid = g;
+    mk.dx = mk.cx;
+    mk.dy = mk.cy;
+    // The target: an invisible box under the shape, sized for the screen in resize(); a polygon,
+    // which no style for the markers' shapes reaches.
+    mk.hit = document.createElementNS(svgNs, 'polygon');
+    mk.hit.setAttribute('class', 'hit');
+    mk.hit.setAttribute('fill', 'none');
+    mk.hit.setAttribute('stroke', 'none');
+    mk.hit.setAttribute('pointer-events', 'all');
+    mk.el.insertBefore(mk.hit, mk.el.querySelector('circle, rect, path'));
+  }
+  // The most urgent first, as the layout settles them: a grid's lowest number.
+  const gridList = [...grids.values()].sort((a, b) => a.low - b.low);
+  for (const g of gridList) {
+    g.gx = (g.x0 + g.x1) / 2;
+    g.gy = (g.y0 + g.y1) / 2;
+    g.hw = (g.x1 - g.x0) / 2;
+    g.hh = (g.y1 - g.y0) / 2;
+    g.cx = g.gx;
+    g.cy = g.gy;
+  }
+  const markerLayer = view.querySelector('#markers') || view;
+  for (const ld of leaders) {
+    const g = grids.get(`${ld.sx} ${ld.sy}`);
+    if (g && !g.leader) g.leader = ld.el;
+    else ld.el.remove();
+  }
+  // Boxes filed by cells, to ask what a box would cover.
+  function boxGrid(cell) {
+    const cells = new Map();
+    const each = (b, visit) => {
+      for (let j = Math.floor(b.y0 / cell); j <= Math.floor(b.y1 / cell); j++) {
+        for (let i = Math.floor(b.x0 / cell); i <= Math.floor(b.x1 / cell); i++) visit(`${i},${j}`);
+      }
+    };
+    return {
+      add: (b) => each(b, (k) => (cells.get(k) || cells.set(k, []).get(k)).push(b)),
+      hits(b, skip) {
+        let hit = false;
+        each(b, (k) => {
+          for (const o of cells.get(k) || []) {
+            if (!hit && o.x0 < b.x1 && b.x0 < o.x1 && o.y0 < b.y1 && b.y0 < o.y1 && !(skip && skip(o))) hit = true;
+          }
+        });
+        return hit;
+      },
+    };
+  }
+  // Cell `cell` of ring `ring` around the middle, as steps [across, down]: the top row, the
+  // bottom row, then the columns between, left and right by turns.
+  function ringCell(ring, cell) {
+    const side = 2 * ring + 1;
+    if (ring === 0) return [0, 0];
+    if (cell < side) return [cell - ring, -ring];
+    if (cell < 2 * side) return [cell - side - ring, ring];
+    const n = cell - 2 * side;
+    return [n % 2 === 0 ? -ring : ring, Math.floor(n / 2) - ring + 1];
+  }
+  // Each grid shown at scale F (markers) and f (dots): where the layout put it, scaled about its
+  // spot, when that covers no grid set before; else on the nearest free spot of rings around
+  // its spot, first clear of the other places' dots, then over them, then farther out.
+  function placeGrids(F, f) {
+    const settled = boxGrid(60 * F);
+    const dotBoxes = boxGrid(60 * f);
+    for (const d of dots) dotBoxes.add({ x0: d.x - (d.r + 1) * f, y0: d.y - (d.r + 1) * f, x1: d.x + (d.r + 1) * f, y1: d.y + (d.r + 1) * f, d });
+    const apart = 1.5 * F;
+    for (const g of gridList) {
+      g.off = g.members.every((mk) => mk.el.classList.contains('filtered'));
+      if (g.off) continue;
+      const hw = g.hw * F;
+      const hh = g.hh * F;
+      const at = (x, y) => ({ x0: x - hw, y0: y - hh, x1: x + hw, y1: y + hh });
+      const own = (o) => o.d && Math.abs(o.d.x - g.sx) < 0.05 && Math.abs(o.d.y - g.sy) < 0.05;
+      const free = (x, y, pass) => {
+        const b = at(x, y);
+        if (settled.hits({ x0: b.x0 - apart, y0: b.y0 - apart, x1: b.x1 + apart, y1: b.y1 + apart })) return false;
+        return pass > 0 || !dotBoxes.hits(b, own);
+      };
+      let spot = [g.sx + (g.gx - g.sx) * F, g.sy + (g.gy - g.sy) * F];
+      if (!free(spot[0], spot[1], 1)) {
+        spot = null;
+        const fine = Math.max(10.5 * F, Math.min(hw, hh) / 2);
+        const tries = [[0, fine, 12], [1, fine, 40], [1, 2 * Math.max(hw, hh), 4000]];
+        for (const [pass, step, rings] of tries) {
+          for (let ring = 1; ring <= rings && !spot; ring++) {
+            for (let cell = 0; cell < 8 * ring && !spot; cell++) {
+              const [k, j] = ringCell(ring, cell);
+              if (free(g.sx + k * step, g.sy + j * step, pass)) spot = [g.sx + k * step, g.sy + j * step];
+            }
+          }
+          if (spot) break;
+        }
+        if (!spot) spot = [g.sx + (g.gx - g.sx) * F, g.sy + (g.gy - g.sy) * F];
+      }
+      [g.cx, g.cy] = spot;
+      settled.add(at(g.cx, g.cy));
+      const moved = `matrix(${F} 0 0 ${F} ${g.cx - F * g.gx} ${g.cy - F * g.gy})`;
+      for (const mk of g.members) {
+        mk.el.setAttribute('transform', moved);
+        mk.dx = g.cx + (mk.cx - g.gx) * F;
+        mk.dy = g.cy + (mk.cy - g.gy) * F;
+      }
+    }
+    // A thin line from each spot whose grid stands off it to the grid's nearest point.
+    for (const g of gridList) {
+      const b = { x0: g.cx - g.hw * F, y0: g.cy - g.hh * F, x1: g.cx + g.hw * F, y1: g.cy + g.hh * F };
+      const away = !g.off && (g.sx < b.x0 || g.sx > b.x1 || g.sy < b.y0 || g.sy > b.y1);
+      if (!away) {
+        if (g.leader) g.leader.setAttribute('visibility', 'hidden');
+        continue;
+      }
+      if (!g.leader) {
+        g.leader = document.createElementNS(svgNs, 'line');
+        g.leader.setAttribute('class', 'leader');
+        g.leader.setAttribute('data-s', `${g.sx} ${g.sy}`);
+        g.leader.setAttribute('stroke', '#444444');
+        markerLayer.insertBefore(g.leader, markerLayer.firstChild);
+      }
+      g.leader.removeAttribute('transform');
+      g.leader.setAttribute('visibility', 'visible');
+      g.leader.setAttribute('x1', String(g.sx));
+      g.leader.setAttribute('y1', String(g.sy));
+      g.leader.setAttribute('x2', String(Math.min(Math.max(g.sx, b.x0), b.x1)));
+      g.leader.setAttribute('y2', String(Math.min(Math.max(g.sy, b.y0), b.y1)));
+      g.leader.setAttribute('stroke-width', String(f));
+    }
+  }
   let lastF = 1;
   let stale = true; // sizes to be set again even at the same scale (a filter, a new width)
   function resize() {
     const s = pixels();
     const f = Math.min(Math.max(s, 0.85), 1.6) / s;
-    const markerF = Math.min(Math.max(s, 0.7), 1.6) / s;
+    const markerPx = Math.min(Math.max(s, kMarkerLeast), Math.max(1.6, kMarkerLeast));
+    const markerF = markerPx / s;
     if (Math.abs(f - lastF) < 1e-3 && !stale) {
       declutter(f, markerF); // the same sizes, but names at the view's edge may change
       return;
     }
     lastF = f;
     stale = false;
-    for (const mk of markers) mk.el.setAttribute('transform', scaled(mk.sx, mk.sy, markerF));
-    for (const ld of leaders) ld.el.setAttribute('transform', scaled(ld.sx, ld.sy, markerF));
+    placeGrids(markerF, f);
+    // The target, in the marker's own units: at least kTarget px each way, within its cell.
+    const least = kTarget / 2 / markerPx;
+    for (const mk of markers) {
+      const hw = Math.max(mk.hw, least);
+      const hh = Math.max(mk.hh, least);
+      const [x0, y0, x1, y1] = [mk.cx - hw, mk.cy - hh, mk.cx + hw, mk.cy + hh];
+      mk.hit.setAttribute('points', `${x0},${y0} ${x1},${y0} ${x1},${y1} ${x0},${y1}`);
+    }
     for (const d of dots) d.el.setAttribute('r', String(d.r * f));
     for (const r of rings) {
       r.el.setAttribute('r', String(7 * f));
@@ -161,13 +363,12 @@ function ridedovMapView(svg, list, parts) {
       lines.setAttribute('stroke-dasharray', `${6 * f} ${3 * f}`);
     }
     for (const a of arrows) drawArrow(a, markerF, f);
-    for (const l of labels) l.el.setAttribute('transform', scaled(l.x, l.y, f));
     declutter(f, markerF);
   }
   function drawArrow(a, markerF, f) {
     const mk = byNumber.get(a.m);
-    const cx = mk ? mk.sx + (a.cx - mk.sx) * markerF : a.cx;
-    const cy = mk ? mk.sy + (a.cy - mk.sy) * markerF : a.cy;
+    const cx = mk ? mk.dx : a.cx;
+    const cy = mk ? mk.dy : a.cy;
     const dx = a.tx - cx;
     const dy = a.ty - cy;
     const d = Math.hypot(dx, dy);
@@ -188,48 +389,110 @@ function ridedovMapView(svg, list, parts) {
     const hy = cy + uy * (tip - head / 2);
     a.head = { x0: hx - head * 0.75, y0: hy - head * 0.75, x1: hx + head * 0.75, y1: hy + head * 0.75 };
   }
-  // Labels in their order, each shown only where it covers nothing shown before it.
-  function declutter(f, markerF) {
-    const cell = 60 * f;
-    const grid = new Map();
-    const keyOf = (i, j) => `${i},${j}`;
-    const each = (b, visit) => {
-      for (let j = Math.floor(b.y0 / cell); j <= Math.floor(b.y1 / cell); j++) {
-        for (let i = Math.floor(b.x0 / cell); i <= Math.floor(b.x1 / cell); i++) visit(keyOf(i, j));
+  // The names set again for the sizes and the box shown, in their order: each beside its dot
+  // (and the grid on it) at the first of the layout's candidates that lies whole inside the box
+  // shown and covers nothing set before, else left out (its dot's title still names it); one
+  // that then stands more than kTieFrom px from its dot is tied to it by a thin line.
+  const kTieFrom = 12;
+  // Whether the segment from (ax, ay) to (bx, by) meets the box: an end inside, or a crossing of
+  // an edge (the clipped parameter range is not empty).
+  function crosses(ax, ay, bx, by, b) {
+    let t0 = 0;
+    let t1 = 1;
+    const dx = bx - ax;
+    const dy = by - ay;
+    for (const [p, q] of [[-dx, ax - b.x0], [dx, b.x1 - ax], [-dy, ay - b.y0], [dy, b.y1 - ay]]) {
+      if (p === 0) {
+        if (q < 0) return false;
+      } else {
+        const t = q / p;
+        if (p < 0) t0 = Math.max(t0, t);
+        else t1 = Math.min(t1, t);
+        if (t0 > t1) return false;
       }
-    };
-    const add = (b) => each(b, (k) => (grid.get(k) || grid.set(k, []).get(k)).push(b));
-    const hits = (b) => {
-      let hit = false;
-      each(b, (k) => {
-        for (const o of grid.get(k) || []) {
-          if (!hit && o.x0 < b.x1 && b.x0 < o.x1 && o.y0 < b.y1 && b.y0 < o.y1) hit = true;
-        }
-      });
-      return hit;
-    };
+    }
+    return true;
+  }
+  const kSides = [['right', 'level', 3], ['left', 'level', 3], ['middle', 'above', 3], ['middle', 'below', 3],
+    ['right', 'above', 0], ['right', 'below', 0], ['left', 'above', 0], ['left', 'below', 0]];
+  function declutter(f, markerF) {
+    const taken = boxGrid(60 * f);
     for (const mk of markers) {
       if (mk.el.classList.contains('filtered')) continue;
-      const cx = mk.sx + (mk.cx - mk.sx) * markerF;
-      const cy = mk.sy + (mk.cy - mk.sy) * markerF;
       // Its number's descent and a margin below and above it.
       const hh = mk.hh + 1.5;
-      add({ x0: cx - mk.hw * markerF, y0: cy - hh * markerF, x1: cx + mk.hw * markerF, y1: cy + hh * markerF });
+      taken.add({ x0: mk.dx - mk.hw * markerF, y0: mk.dy - hh * markerF, x1: mk.dx + mk.hw * markerF, y1: mk.dy + hh * markerF });
     }
-    for (const d of dots) add({ x0: d.x - 3.5 * f, y0: d.y - 3.5 * f, x1: d.x + 3.5 * f, y1: d.y + 3.5 * f });
-    for (const r of rings) add({ x0: r.x - 8 * f, y0: r.y - 8 * f, x1: r.x + 8 * f, y1: r.y + 8 * f });
+    for (const d of dots) taken.add({ x0: d.x - 3.5 * f, y0: d.y - 3.5 * f, x1: d.x + 3.5 * f, y1: d.y + 3.5 * f });
+    for (const r of rings) {
+      if (!r.el.classList.contains('filtered')) taken.add({ x0: r.x - 8 * f, y0: r.y - 8 * f, x1: r.x + 8 * f, y1: r.y + 8 * f });
+    }
     for (const a of arrows) {
-      if (!a.el.classList.contains('filtered') && a.head) add(a.head);
+      if (!a.el.classList.contains('filtered') && a.head) taken.add(a.head);
     }
     const pad = 0.5 * f;
+    const s = pixels();
+    // The arrows shown, which a name keeps off while there are few enough to tell apart.
+    const lines = arrows.filter((a) => a.ok && !a.el.classList.contains('filtered')).map((a) => a.line);
+    const ends = lines.length <= 500 ? lines.map((el) => [el.x1.baseVal.value, el.y1.baseVal.value, el.x2.baseVal.value, el.y2.baseVal.value]) : [];
+    const onLine = (b) => ends.some(([ax, ay, bx, by]) => crosses(ax, ay, bx, by, b));
     for (const l of labels) {
-      const b = { x0: l.x + l.b.x0 * f - pad, y0: l.y + l.b.y0 * f - pad, x1: l.x + l.b.x1 * f + pad, y1: l.y + l.b.y1 * f + pad };
-      // A name whose place is in view stays whole inside it, not cut at the edge.
-      const inView = l.x >= box.x && l.x <= box.x + box.w && l.y >= box.y && l.y <= box.y + box.h;
-      const whole = b.x0 >= box.x && b.x1 <= box.x + box.w && b.y0 >= box.y && b.y1 <= box.y + box.h;
-      const free = (!inView || whole) && !hits(b);
-      l.el.setAttribute('visibility', free ? 'visible' : 'hidden');
-      if (free) add(b);
+      const w = (l.b.x1 - l.b.x0) * f;
+      const h = (l.b.y1 - l.b.y0) * f;
+      const ring = ringAt.get(`${l.x} ${l.y}`);
+      const r = (ring && !ring.el.classList.contains('filtered') ? 8 : 3.5) * f;
+      let around = { x0: l.x - r, y0: l.y - r, x1: l.x + r, y1: l.y + r };
+      const g = grids.get(`${l.x} ${l.y}`);
+      if (g && !g.off) {
+        const gb = { x0: g.cx - g.hw * markerF, y0: g.cy - g.hh * markerF, x1: g.cx + g.hw * markerF, y1: g.cy + g.hh * markerF };
+        // The grid on the dot, when it stands there, is part of what the name sits beside.
+        if (l.x >= gb.x0 - r && l.x <= gb.x1 + r && l.y >= gb.y0 - r && l.y <= gb.y1 + r) {
+          around = { x0: Math.min(around.x0, gb.x0), y0: Math.min(around.y0, gb.y0), x1: Math.max(around.x1, gb.x1), y1: Math.max(around.y1, gb.y1) };
+        }
+      }
+      let chosen = null;
+      for (let pass = 0; pass < 2 && !chosen; pass++) {
+        for (const [across, upDown, gapUnits] of kSides) {
+          const gap = gapUnits * f;
+          const x0 = across === 'right' ? around.x1 + gap : across === 'left' ? around.x0 - gap - w : l.x - w / 2;
+          const y0 = upDown === 'level' ? l.y - h / 2 : upDown === 'above' ? around.y0 - gap - h : around.y1 + gap;
+          const b = { x0: x0 - pad, y0: y0 - pad, x1: x0 + w + pad, y1: y0 + h + pad };
+          const whole = b.x0 >= box.x && b.x1 <= box.x + box.w && b.y0 >= box.y && b.y1 <= box.y + box.h;
+          if (whole && !taken.hits(b) && (pass > 0 || !onLine(b))) {
+            chosen = { x0, y0, b };
+            break;
+          }
+        }
+      }
+      l.el.setAttribute('visibility', chosen ? 'visible' : 'hidden');
+      if (!chosen) {
+        if (l.tie) l.tie.setAttribute('visibility', 'hidden');
+        continue;
+      }
+      taken.add(chosen.b);
+      // The text's own box, scaled by f, moved onto the place chosen.
+      l.el.setAttribute('transform', `matrix(${f} 0 0 ${f} ${chosen.x0 - f * (l.x + l.b.x0)} ${chosen.y0 - f * (l.y + l.b.y0)})`);
+      const nx = Math.min(Math.max(l.x, chosen.x0), chosen.x0 + w);
+      const ny = Math.min(Math.max(l.y, chosen.y0), chosen.y0 + h);
+      const apart = Math.hypot(nx - l.x, ny - l.y);
+      if (apart * s <= kTieFrom) {
+        if (l.tie) l.tie.setAttribute('visibility', 'hidden');
+        continue;
+      }
+      if (!l.tie) {
+        l.tie = document.createElementNS(svgNs, 'line');
+        l.tie.setAttribute('class', 'tie');
+        l.tie.setAttribute('stroke', '#444444');
+        l.el.parentNode.insertBefore(l.tie, l.el);
+      }
+      const from = Math.min(3.5 * f, apart);
+      l.tie.removeAttribute('transform');
+      l.tie.setAttribute('visibility', 'visible');
+      l.tie.setAttribute('x1', String(l.x + ((nx - l.x) * from) / apart));
+      l.tie.setAttribute('y1', String(l.y + ((ny - l.y) * from) / apart));
+      l.tie.setAttribute('x2', String(nx));
+      l.tie.setAttribute('y2', String(ny));
+      l.tie.setAttribute('stroke-width', String(0.8 * f));
     }
   }
 
@@ -239,16 +502,23 @@ function ridedovMapView(svg, list, parts) {
   const pointers = new Map();
   let drag = null;
   let lastTap = null;
-  svg.addEventListener('pointerdown', (event) => {
-    if (event.button !== 0 && event.pointerType === 'mouse') return;
-    pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
+  // The map takes a pointer only once it drags or pinches: a capture taken at once would send
+  // the release to the SVG, and a click on a marker would read as one on empty map.
+  const capture = (id) => {
     try {
-      svg.setPointerCapture(event.pointerId);
+      if (!svg.hasPointerCapture(id)) svg.setPointerCapture(id);
     } catch {
       // a pointer the browser no longer tracks: followed without capture
     }
-    drag = { moved: false, start: { x: event.clientX, y: event.clientY }, box: { ...box }, two: null };
+  };
+  svg.addEventListener('pointerdown', (event) => {
+    if (event.button !== 0 && event.pointerType === 'mouse') return;
+    pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
+    // The marker pressed on, which the release chooses when the pointer has not moved.
+    const marker = event.target.closest ? event.target.closest('.quest') : null;
+    drag = { moved: false, start: { x: event.clientX, y: event.clientY }, box: { ...box }, two: null, marker };
     if (pointers.size === 2) {
+      for (const id of pointers.keys()) capture(id);
       const [a, b] = [...pointers.values()];
       drag.two = { d: Math.hypot(a.x - b.x, a.y - b.y) || 1, box: { ...box }, mid: toMap((a.x + b.x) / 2, (a.y + b.y) / 2) };
     }
@@ -268,6 +538,7 @@ function ridedovMapView(svg, list, parts) {
     const dx = event.clientX - drag.start.x;
     const dy = event.clientY - drag.start.y;
     if (!drag.moved && Math.hypot(dx, dy) < 4) return;
+    if (!drag.moved) capture(event.pointerId);
     drag.moved = true;
     svg.classList.add('dragging');
     const rect = svg.getBoundingClientRect();
@@ -278,9 +549,10 @@ function ridedovMapView(svg, list, parts) {
     if (!pointers.has(event.pointerId)) return;
     pointers.delete(event.pointerId);
     svg.classList.remove('dragging');
+    if (svg.hasPointerCapture && svg.hasPointerCapture(event.pointerId)) svg.releasePointerCapture(event.pointerId);
     const tapped = drag && !drag.moved && event.type === 'pointerup';
     if (pointers.size === 0) {
-      if (tapped) tap(event);
+      if (tapped) tap(event, drag.marker);
       drag = null;
     } else if (drag) {
       const [rest] = [...pointers.values()];
@@ -289,8 +561,7 @@ function ridedovMapView(svg, list, parts) {
   };
   svg.addEventListener('pointerup', release);
   svg.addEventListener('pointercancel', release);
-  function tap(event) {
-    const marker = event.target.closest && event.target.closest('.quest');
+  function tap(event, marker) {
     if (marker) {
       select(marker.getAttribute('data-m'), true);
     } else if (event.pointerType !== 'mouse') {
@@ -407,7 +678,7 @@ function ridedovMapView(svg, list, parts) {
     if (mk) {
       const w = Math.min(box.w, first.w / 2);
       const h = (w * first.h) / first.w;
-      setBox({ x: mk.cx - w / 2, y: mk.cy - h / 2, w, h });
+      setBox({ x: mk.dx - w / 2, y: mk.dy - h / 2, w, h });
     }
     select(m, true);
   }
@@ -495,10 +766,15 @@ function ridedovMapView(svg, list, parts) {
     }
   }
   const watch = typeof ResizeObserver === 'function' ? new ResizeObserver(() => {
+    if (removed) return;
+    fillBox();
+    setBox(box);
     stale = true;
     resize();
   }) : null;
   if (watch) watch.observe(svg);
+  fillBox();
+  setBox(box);
   stale = true;
   resize();
   light(null);
@@ -511,6 +787,8 @@ function ridedovMapView(svg, list, parts) {
     lit: () => litM,
     light: (m) => light(m === null || m === undefined ? null : String(m)),
     show: (m) => show(String(m)),
+    pin: (m) => select(String(m), true),
+    pinned: () => pinned,
     clear,
     shows: (m) => shows(String(m)),
     setFilter,

@@ -36,7 +36,8 @@ std::vector<MarkerGrid> gather_marker_grids(const report::SaveOverview& overview
     }
     MarkerGrid& grid = grids[it->second];
     grid.rows.push_back(&row);
-    grid.cell_width = std::max(grid.cell_width, 2 * marker_half_width(row.marker) + kMarkerGap);
+    grid.cell_width =
+        std::max(grid.cell_width, 2 * marker_half_width(row.marker, row.kind) + kMarkerGap);
   }
   for (MarkerGrid& grid : grids) {
     const auto count = static_cast<Tenths>(grid.rows.size());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "map/style.h"
@@ -14,6 +15,33 @@ TEST(MarkerHalfWidth, RoomForTheDigitsNeverNarrowerThanTall) {
   EXPECT_EQ(100, marker_half_width(99));
   EXPECT_EQ(135, marker_half_width(100));
   EXPECT_EQ(205, marker_half_width(10000));
+}
+
+TEST(MarkerHalfWidth, UpToFiveDigitsFitInsideEveryShape) {
+  // The digits' box about the centre: a bold digit's advance at most kMarkerDigit, their
+  // tops and the baseline kMarkerNumberDrop below the centre, a digit 75 tenths tall; and a
+  // tenth of a marker's height clear of the edge all round.
+  constexpr Tenths kDigitTall = 75, kClear = 15;
+  const Tenths top = kMarkerNumberDrop - kDigitTall;
+  const Tenths reach = std::max(-top, kMarkerNumberDrop);  // the farther of top and baseline
+  for (const int number : {7, 42, 999, 1000, 32767}) {
+    for (const report::QuestKind kind : report::kQuestKinds) {
+      SCOPED_TRACE(std::to_string(number) + " " + report::quest_kind_name(kind));
+      const Tenths hw = marker_half_width(number, kind), hh = kMarkerHeight / 2;
+      const Tenths half_text =
+          static_cast<Tenths>(std::to_string(number).size()) * kMarkerDigit / 2;
+      // A pill's round ends, a square's flat ones, the diamond's points: the shape's half width
+      // at the digits' farthest height.
+      Tenths room = hw - hh / 10;  // a Return square's inset
+      if (kind == report::QuestKind::kGet) {
+        room = hw - hh + isqrt(hh * hh - reach * reach);
+      } else if (kind == report::QuestKind::kRaubritter) {
+        room = hw - reach;
+      }
+      EXPECT_GE(room, half_text + kClear);
+      EXPECT_LE(reach + kClear, hh);
+    }
+  }
 }
 
 TEST(MarkerGrid, AsNearSquareAsTheCountAllowsFilledRowByRow) {

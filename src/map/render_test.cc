@@ -151,7 +151,9 @@ TEST(Render, MarkersCarryTheirSizeAndUrgency) {
     const double cx = std::stod(c.substr(0, c.find(' '))), cy = std::stod(c.substr(c.find(' ')));
     EXPECT_EQ(std::stod(attribute(text, "x")), cx);
     EXPECT_EQ(std::stod(attribute(text, "y")) - 3.5, cy);
-    const double want_hw = std::max(9.0, (static_cast<double>(m.size()) * 7 + 6) / 2);
+    // A Raubritter's pointed ends take 4 more each side.
+    const double pointed = svg.compare(at, 26, "<g class=\"quest raubritter") == 0 ? 4 : 0;
+    const double want_hw = std::max(9.0, (static_cast<double>(m.size()) * 7 + 6) / 2) + pointed;
     EXPECT_EQ(want_hw, std::stod(attribute(at, "data-hw")));
     EXPECT_EQ("9", attribute(at, "data-hh"));
     EXPECT_EQ(kUrgency[std::min(std::stoi(m), 5) - 1], attribute(at, "data-urgency"));

@@ -43,6 +43,7 @@ inline constexpr Tenths kPlaceDot = 20;
 inline constexpr Tenths kRing = 70;
 inline constexpr Tenths kHead = 80;      ///< an arrowhead's length
 inline constexpr Tenths kLabelGap = 30;  ///< between a label and what it names
+inline constexpr Tenths kTieFrom = 120;  ///< a label farther than this from its dot is tied to it
 inline constexpr Tenths kLegendLine = 280;
 inline constexpr Tenths kLegendSample = 300;  ///< a legend line's sample and its space
 
@@ -98,6 +99,13 @@ inline Tenths marker_half_width(int number) {
   Tenths digits = 1;
   for (int n = number; n >= 10; n /= 10) ++digits;
   return std::max<Tenths>(kMarkerHeight / 2, (digits * kMarkerDigit + 60) / 2);
+}
+
+/// The same for a marker of `kind`: a Raubritter's pointed ends narrow towards its middle's
+/// height, so it is wider by what they take at the digits' height.
+inline Tenths marker_half_width(int number, report::QuestKind kind) {
+  const Tenths plain = marker_half_width(number);
+  return kind == report::QuestKind::kRaubritter ? plain + 40 : plain;
 }
 
 }  // namespace ridedov::map

@@ -286,6 +286,15 @@ void put_labels(const MapLayout& map, std::string* out) {
     const LabelPlacement& p = label.placement;
     {
       Piece piece(out);
+      // A name set apart is tied to its dot by a line drawn just before it.
+      if (label.tied) {
+        piece << "<line class=\"tie\" x1=\"";
+        piece.tenths(label.tie_from.x) << "\" y1=\"";
+        piece.tenths(label.tie_from.y) << "\" x2=\"";
+        piece.tenths(label.tie_to.x) << "\" y2=\"";
+        piece.tenths(label.tie_to.y)
+            << "\" stroke=\"" << kLeaderColour << "\" stroke-width=\"0.8\"/>";
+      }
       piece << "<text x=\"";
       piece.tenths(p.at.x) << "\" y=\"";
       piece.tenths(p.at.y) << '"';
