@@ -35,6 +35,8 @@
  * @property {string} text       the same, every byte shown as its glyph, lines kept
  */
 
+import { kFirstQuests, QuestSet } from './quest_set.js';
+
 const decoder = new TextDecoder('utf-8');
 const encoder = new TextEncoder();
 
@@ -98,6 +100,9 @@ export class Core {
       mapJsonCompared: c('ridedov_game_map_json_compared', 'number', ['number', 'array', 'number', 'array']),
       reportText: c('ridedov_game_report_text', 'number', ['number', 'array', 'number']),
       mapFigure: c('ridedov_game_map_figure', 'number', ['number', 'array']),
+      mapOverview: c('ridedov_game_map_overview', 'number', ['number', 'array', 'number', 'array']),
+      mapQuests: c('ridedov_game_map_quests', 'number', ['number', 'array', 'number', 'number']),
+      holds: c('ridedov_game_holds', 'number', ['number', 'array']),
       outputToText: c('ridedov_game_output_to_text', null, ['number']),
       output: c('ridedov_game_output', 'number', ['number']),
       outputSize: c('ridedov_game_output_size', 'number', ['number']),
@@ -163,6 +168,7 @@ export class Core {
 export class Game {
   #bytes = new Map(); // each listed save's number and name as shown, to the bytes the core takes
   #queue = Promise.resolve(); // the runs, one after another
+  #running = 0; // the runs asked for and not yet done
 
   constructor(core, handle) {
     this.core = core;
@@ -266,6 +272,98 @@ export class Game {
     );
   }
 
+  /**
+   * What the page shows of a save at once, small on any save: the JSON document of that save
+   * (as mapJson's, compared as it says) with no quests in it, and the quests' index in marker
+   * order (web/quest_set.js reads it); null when there is no such save. Whole quests come from
+   * quests(), a few at a time.
+   * @param {string} save  as mapSvg's
+   * @param {{compareWith?: string, earlier?: Game}} [options]  as mapJson's
+   * @returns {Promise<{head: object, index: Uint8Array}|null>}
+   * @example
+   * const { head, index } = await game.overview('');
+   */
+  overview(save, { compareWith, earlier } = {}) {
+    const fn = this.core.fn;
+    const none = Uint8Array.of(0);
+    if (compareWith === undefined) {
+      return this.#onSave([save], (n) => (fn.mapOverview(this.handle, n, 0, none) ? this.#outputOverview() : null));
+    }
+    if (!earlier || earlier === this) {
+      return this.#onSave([save, compareWith], (n, m) =>
+        fn.mapOverview(this.handle, n, this.handle, m) ? this.#outputOverview() : null,
+      );
+    }
+    return earlier.#onSave([compareWith], (m) =>
+      this.#onSave([save], (n) => {
+        earlier.#alive();
+        return fn.mapOverview(this.handle, n, earlier.handle, m) ? this.#outputOverview() : null;
+      }),
+    );
+  }
+
+  /**
+   * The document of that save as the page holds it: the JSON document (as mapJson's, compared
+   * as it says) without its quests, and `set`, every quest as a QuestSet (web/quest_set.js)
+   * whose whole quests come from this folder as they are asked for, the first kFirstQuests
+   * already held; null when there is no such save.
+   * @param {string} save  as mapSvg's
+   * @param {{compareWith?: string, earlier?: Game}} [options]  as mapJson's
+   * @returns {Promise<object|null>}
+   * @example
+   * const doc = await game.questDocument('');
+   * console.log(doc.save.file, doc.set.count, (await doc.set.fetch([0]))[0].giver_name);
+   */
+  async questDocument(save, options = {}) {
+    const answer = await this.overview(save, options);
+    if (answer === null) return null;
+    const { head, index } = answer;
+    delete head.quests;
+    // A folder closed since has nothing more to give: the page no longer shows its save.
+    const fetch = (ranks) => (this.handle ? this.quests(save, ranks) : Promise.resolve([]));
+    const set = QuestSet.fromIndex(index, head.kinds.map((k) => k.kind), fetch);
+    // The most urgent quests come with it, for the board and the list's first rows.
+    await set.fetch([...Array(Math.min(kFirstQuests, set.count)).keys()]);
+    return { ...head, set };
+  }
+
+  /**
+   * The quest objects of that save (as the JSON document's) at these ranks of the marker
+   * order, a rank being a marker number less one, in the ranks' order; ranks past the last
+   * quest are left out. Asked of the save last loaded, nothing is read again.
+   * @param {string} save  as mapSvg's
+   * @param {number[]} ranks
+   * @returns {Promise<object[]>}
+   * @example
+   * const [first] = await game.quests('', [0]); // the quest of marker 1
+   */
+  quests(save, ranks) {
+    const run = (n) => {
+      const fn = this.core.fn;
+      const pointer = fn.malloc(Math.max(4 * ranks.length, 4));
+      if (!pointer) throw new Error('out of memory');
+      try {
+        new Uint32Array(this.core.module.HEAPU8.buffer, pointer, ranks.length).set(ranks);
+        return fn.mapQuests(this.handle, n, pointer, ranks.length) ? this.#outputJson() : [];
+      } finally {
+        fn.free(pointer);
+      }
+    };
+    const known = this.#bytes.get(save);
+    const n = known ? Uint8Array.of(...known, 0) : cString(save);
+    // The save last loaded answers at once; any other is read first, after the runs before it.
+    if (this.handle && this.#idle && this.core.fn.holds(this.handle, n)) return Promise.resolve(run(n));
+    return this.#onSave([save], run);
+  }
+
+  // The head document and a copy of the index after it.
+  #outputOverview() {
+    const bytes = this.outputBytes();
+    const end = bytes.indexOf(0);
+    const head = JSON.parse(decoder.decode(bytes.subarray(0, end)));
+    return { head, index: bytes.slice((end + 4) & ~3) };
+  }
+
   // The output, a JSON document, parsed; decoded in place: the document of a large save runs
   // to tens of megabytes.
   #outputJson() {
@@ -347,6 +445,7 @@ export class Game {
   // only those files, only what a read can reach (File.slice). Runs go one at a time, so each
   // finds the files it asked for.
   #onSave(numbers, run) {
+    ++this.#running;
     const next = this.#queue.then(async () => {
       const ns = numbers.map((number) => {
         const known = this.#bytes.get(number);
@@ -374,8 +473,15 @@ export class Game {
       }
       return run(...ns);
     });
-    this.#queue = next.catch(() => {});
+    this.#queue = next.catch(() => {}).then(() => {
+      --this.#running;
+    });
     return next;
+  }
+
+  // No run waits or reads: the core's folder holds what the last run left.
+  get #idle() {
+    return this.#running === 0;
   }
 
   #alive() {

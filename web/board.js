@@ -1,7 +1,7 @@
 // The board: the save shown (its file, its texts and its date in the game), what it holds in
 // counts, the quests next due as cards, and what changed since the save it is compared with.
 import { $, badge, element, markOf, timeChip } from './elements.js';
-import { byMarker, countsOf } from './quests.js';
+import { countsOf } from './quests.js';
 import {
   changesTitle,
   dateText,
@@ -51,8 +51,13 @@ export function createBoard(state, link) {
     return li;
   }
 
-  /** The board of doc, the document of `save` (null when the program chose the save). */
+  /**
+   * The board of doc, the document of `save` (null when the program chose the save), whose
+   * most urgent quests its set holds (Game.questDocument fetched them).
+   */
   function show(doc, save) {
+    const nextQuests = [];
+    for (let r = 0; r < Math.min(kNextQuests, doc.set.count); ++r) nextQuests.push(doc.set.quest(r));
     const s = doc.save;
     $('save-file').replaceChildren(element('bdi', '', s.file));
     $('save-first').replaceChildren(s.first_text ? element('bdi', '', s.first_text) : '(empty)');
@@ -63,7 +68,7 @@ export function createBoard(state, link) {
 
     const list = $('counts');
     list.replaceChildren();
-    const counts = countsOf(doc.quests);
+    const counts = countsOf(doc.set);
     countItem(list, counts.all, counts.all === 1 ? 'quest in all' : 'quests in all', 'count-all');
     for (const kind of kKinds) countItem(list, counts.byKind[kind], kindTitle(doc, kind), 'count-kind', badge(kind));
     countItem(list, counts.overdue, 'overdue', 'count-overdue');
@@ -71,9 +76,8 @@ export function createBoard(state, link) {
 
     const next = $('next-list');
     next.replaceChildren();
-    const order = byMarker(doc).slice(0, kNextQuests);
-    for (const i of order) next.append(card(doc, doc.quests[i]));
-    if (order.length === 0) next.append(element('li', 'next-none', 'No open quests in this save.'));
+    for (const quest of nextQuests) next.append(card(doc, quest));
+    if (nextQuests.length === 0) next.append(element('li', 'next-none', 'No open quests in this save.'));
     // The frame that shows it, for the bench and a profile: its callback runs once the task
     // that drew the board (and the list with it) is done.
     requestAnimationFrame(() => performance.mark('ridedov-board'));

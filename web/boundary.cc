@@ -22,6 +22,8 @@
 #include "map/escape.h"
 #include "map/legend.h"
 #include "map/legend_writer.h"
+#include "map/quest_index.h"
+#include "map/quest_table.h"
 #include "map/render.h"
 #include "picked_folder.h"
 #include "platform/host.h"
@@ -44,8 +46,21 @@ struct RidedovGame {
   // The overview last asked for, and the number it was asked by; dropped when bytes change.
   std::unique_ptr<ridedov::report::SaveOverview> overview;
   std::string overview_number;
+  // The overview's quests in the table's order, once asked for.
+  std::vector<std::size_t> order;
+  bool order_made = false;
 
-  void changed() { overview.reset(); }
+  void changed() { drop_overview(); }
+  void drop_overview() {
+    overview.reset();
+    order.clear();
+    order_made = false;
+  }
+  const std::vector<std::size_t>& table_order() {
+    if (!order_made) order = ridedov::map::table_order(*overview);
+    order_made = true;
+    return order;
+  }
 };
 
 namespace {
@@ -108,7 +123,7 @@ bool view_choice(PickedFolder& host, const std::string& text, ridedov::driver::S
 const ridedov::report::SaveOverview* overview_for(RidedovGame& game, const char* number) {
   const std::string text = number != nullptr ? number : "";
   if (game.overview != nullptr && game.overview_number == text) return game.overview.get();
-  game.overview.reset();
+  game.drop_overview();
   ridedov::driver::SaveChoice choice;
   if (!view_choice(game.host, text, &choice)) return nullptr;
   auto overview = std::make_unique<ridedov::report::SaveOverview>();
@@ -146,6 +161,29 @@ std::string stamp_text(std::uint16_t date, std::uint16_t time) {
 void append_field(const std::string& field, std::string* out) {
   *out += field;
   *out += '\0';
+}
+
+// The overview of save `number`, compared with save `other` of `earlier` (which gives the
+// other overview up, as a comparison owns it), written by `write` into the output; the cached
+// overview stays the save's own. Returns as ridedov_game_map_json_compared.
+int write_compared(RidedovGame* game, const char* number, RidedovGame* earlier, const char* other,
+                   void (*write)(const ridedov::report::SaveOverview&, std::string*)) {
+  game->output.clear();
+  std::unique_ptr<ridedov::report::SaveOverview> before;
+  if (overview_for(*earlier, other) != nullptr) {
+    before = std::move(earlier->overview);
+    earlier->drop_overview();
+  }
+  if (overview_for(*game, number) == nullptr) return 0;
+  ridedov::report::SaveOverview& later = *game->overview;
+  if (before == nullptr) {
+    write(later, &game->output);
+    return -1;
+  }
+  ridedov::report::compare_saves(std::move(*before), &later);
+  write(later, &game->output);
+  later.comparison.reset();
+  return 1;
 }
 
 // Opens the files a run for `number` reads: for a save's name what its views load, else what
@@ -317,19 +355,7 @@ int ridedov_game_map_json_compared(RidedovGame* game, const char* number, Ridedo
                                    const char* other) {
   game->output.clear();
   // The earlier overview is taken out of its folder's cache: a comparison owns it.
-  std::unique_ptr<ridedov::report::SaveOverview> before;
-  if (overview_for(*earlier, other) != nullptr) before = std::move(earlier->overview);
-  if (overview_for(*game, number) == nullptr) return 0;
-  ridedov::report::SaveOverview& later = *game->overview;
-  if (before == nullptr) {
-    ridedov::map::render_json(later, &game->output);
-    return -1;
-  }
-  ridedov::report::compare_saves(std::move(*before), &later);
-  ridedov::map::render_json(later, &game->output);
-  // The cached overview stays the save's own, for the map and the table.
-  later.comparison.reset();
-  return 1;
+  return write_compared(game, number, earlier, other, ridedov::map::render_json);
 }
 
 int ridedov_game_report_text(RidedovGame* game, const char* number, int verbose) {
@@ -338,6 +364,43 @@ int ridedov_game_report_text(RidedovGame* game, const char* number, int verbose)
 }
 
 }  // extern "C"
+
+int ridedov_game_map_overview(RidedovGame* game, const char* number, RidedovGame* earlier,
+                              const char* other) {
+  const auto write = [](const ridedov::report::SaveOverview& overview, std::string* out) {
+    ridedov::map::render_json_head(overview, out);
+    *out += '\0';
+    out->append((4 - out->size() % 4) % 4, '\0');
+  };
+  int result = 0;
+  if (earlier == nullptr) {
+    game->output.clear();
+    const ridedov::report::SaveOverview* overview = overview_for(*game, number);
+    if (overview == nullptr) return 0;
+    write(*overview, &game->output);
+    result = 1;
+  } else {
+    result = write_compared(game, number, earlier, other, write);
+    if (result == 0) return 0;
+  }
+  ridedov::map::append_quest_index(*game->overview, game->table_order(), &game->output);
+  return result;
+}
+
+int ridedov_game_holds(const RidedovGame* game, const char* number) {
+  return game->overview != nullptr && game->overview_number == (number != nullptr ? number : "")
+             ? 1
+             : 0;
+}
+
+int ridedov_game_map_quests(RidedovGame* game, const char* number, const std::uint32_t* ranks,
+                            std::size_t count) {
+  game->output.clear();
+  if (overview_for(*game, number) == nullptr) return 0;
+  const std::vector<std::size_t> wanted(ranks, ranks + count);
+  ridedov::map::render_json_quests(*game->overview, game->table_order(), wanted, &game->output);
+  return 1;
+}
 
 int ridedov_game_map_figure(RidedovGame* game, const char* number) {
   game->output.clear();

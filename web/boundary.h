@@ -115,6 +115,26 @@ int ridedov_game_report_text(RidedovGame* game, const char* number, int verbose)
 /// reports no save there.
 int ridedov_game_map_figure(RidedovGame* game, const char* number);
 
+/// What the page shows of a save at once, into the output: the JSON document of that save (as
+/// ridedov_game_map_json, or compared with save `other` of `earlier` as
+/// ridedov_game_map_json_compared when `earlier` is not null) with an
+/// empty `quests` member, a NUL, zero bytes up to a multiple of 4, then the quests' index as
+/// map::append_quest_index writes it (src/map/quest_index.h), in marker order. Returns as
+/// ridedov_game_map_json_compared: 1 (with `changes` when compared), -1 when `other` reports no
+/// save, 0, the output empty, when `number` reports none.
+int ridedov_game_map_overview(RidedovGame* game, const char* number, RidedovGame* earlier,
+                              const char* other);
+
+/// 1 when the folder holds the overview of the save asked for by `number` from the last view
+/// of it, so that a view of it reads nothing; else 0.
+int ridedov_game_holds(const RidedovGame* game, const char* number);
+
+/// The quests of that save at these ranks of the marker order (a rank is the marker number less
+/// one), as one JSON array of the document's quest objects, in the ranks' order; a rank past the
+/// last quest is left out. 0, the output empty, when there is no such save.
+int ridedov_game_map_quests(RidedovGame* game, const char* number, const std::uint32_t* ranks,
+                            std::size_t count);
+
 }  // extern "C"
 
 #endif  // RIDEDOV_WEB_BOUNDARY_H_

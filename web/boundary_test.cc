@@ -598,3 +598,159 @@ TEST(Boundary, MapFigureIsTheBareMapAndTheLegendsLines) {
 }
 
 }  // namespace
+
+// The quests' index as the page reads it: a name column's text at a rank ("" for none), a
+// byte column's value.
+struct QuestIndex {
+  std::uint32_t count = 0;
+  std::vector<std::string> names;
+  std::vector<std::string> urgencies;
+  std::vector<std::uint32_t> numbers;  // six columns of count
+  std::string bytes;                   // three columns of count
+
+  std::size_t byte(std::size_t column, std::size_t rank) const {
+    return static_cast<unsigned char>(bytes[column * count + rank]);
+  }
+
+  std::string name(std::uint32_t column, std::uint32_t rank) const {
+    const std::uint32_t id = numbers[column * count + rank];
+    return id == 0xFFFFFFFF ? "" : names.at(id);
+  }
+};
+
+std::uint32_t u32_at(const std::string& s, std::size_t at) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 2])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(s[at + 3])) << 24;
+}
+
+// The overview's answer: the head document and the index after it.
+void split_overview(const std::string& out, std::string* head, QuestIndex* index) {
+  const std::size_t nul = out.find('\0');
+  ASSERT_NE(std::string::npos, nul);
+  *head = out.substr(0, nul);
+  *index = QuestIndex();
+  std::size_t at = (nul + 4) / 4 * 4;
+  index->count = u32_at(out, at);
+  const std::uint32_t urgencies = u32_at(out, at + 4);
+  const std::uint32_t name_count = u32_at(out, at + 8);
+  const std::uint32_t names_size = u32_at(out, at + 12);
+  at += 16;
+  for (std::uint32_t i = 0; i < 6 * index->count; ++i, at += 4) {
+    index->numbers.push_back(u32_at(out, at));
+  }
+  index->bytes = out.substr(at, 3 * index->count);
+  at = (at + 3 * index->count + 3) / 4 * 4;
+  ASSERT_EQ(out.size(), at + names_size);
+  for (std::size_t start = at; start < out.size();) {
+    const std::size_t end = out.find('\0', start);
+    index->names.push_back(out.substr(start, end - start));
+    start = end + 1;
+  }
+  ASSERT_EQ(name_count, index->names.size());
+  index->urgencies.assign(index->names.begin(), index->names.begin() + urgencies);
+}
+
+// The document of a save in parts, as the page asks for it: the head and the index at once,
+// whole quests a few at a time, by marker. Together they are the document, field for field.
+TEST(Boundary, OverviewAndQuestsAreTheDocumentInParts) {
+  Picked picked;
+  const Game& game = picked.game;
+  SaveBuilder save;
+  save.header(3, 7, 1430, 2);
+  save.location(100, 348, 81, "Hermit's Cairn").location(5, 10, 20, "Oststadt");
+  save.location(6, 40, 60, "M\x81hlbach").location(120, 500, 90, "");
+  // A Get quest without a limit; a Return quest off the table; one due in four days to a place
+  // without a name; one overdue at a landmark.
+  save.event(0).giver(7).destination(100).delivery_place(5).origin(5).item(3);
+  save.event(0).start_date(2, 4, 1430).deadline(0, 0, 1499);
+  save.event(1).giver(5).destination(450).origin(5).item(4).start_date(1, 1, 1429);
+  save.event(1).deadline(9, 5, 1431);
+  save.event(2).giver(2).destination(120).origin(6).item(3).start_date(1, 1, 1429);
+  save.event(2).deadline(7, 7, 1430);
+  save.event(3).giver(1).destination(6).origin(5).item(4).start_date(1, 1, 1429);
+  save.event(3).deadline(1, 7, 1430);
+  picked.add("SAVES/RXSAVE4.SAV", save.bytes(), local_ms(2024, 5, 1, 12, 0, 0));
+  picked.add("SAVES/RXSAVE3.SAV", a_save_of({{7, 3}}), local_ms(2024, 4, 1, 12, 0, 0));
+  picked.add("tessmere.lst",
+             ItemListBuilder().item(3, "Amber Brooch").item(4, "K\x84se of Vell").bytes());
+  picked.read_for("4");
+  std::string error;
+  ASSERT_EQ(1, ridedov_game_map_json(game.get(), "4"));
+  const std::string whole = output_of(game);
+  ridedov::fixture::JsonValue doc;
+  ASSERT_TRUE(ridedov::fixture::parse_json(whole, &doc, &error)) << error;
+  const std::size_t quests = doc["quests"].items.size();
+  ASSERT_EQ(4u, quests);
+
+  ASSERT_EQ(1, ridedov_game_map_overview(game.get(), "4", nullptr, ""));
+  std::string head;
+  QuestIndex index;
+  split_overview(output_of(game), &head, &index);
+  // The head is the document but for its quests.
+  const std::size_t from = whole.find("\"quests\": [") + 11;
+  const std::size_t to = whole.find("\n  ],\n", from) + 6;
+  EXPECT_EQ(whole.substr(0, from) + "],\n" + whole.substr(to), head);
+  ASSERT_EQ(quests, index.count);
+  EXPECT_EQ((std::vector<std::string>{"overdue", "week", "month", "later", "none"}),
+            index.urgencies);
+
+  // Every rank at once, backwards: each quest object as the document has it, by its marker.
+  std::vector<std::uint32_t> ranks;
+  for (std::uint32_t r = 0; r < quests + 1; ++r) ranks.insert(ranks.begin(), r);
+  ASSERT_EQ(1, ridedov_game_map_quests(game.get(), "4", ranks.data(), ranks.size()));
+  ridedov::fixture::JsonValue asked;
+  ASSERT_TRUE(ridedov::fixture::parse_json(output_of(game), &asked, &error)) << error;
+  ASSERT_EQ(quests, asked.items.size());  // the rank past the last left out
+  std::map<int, const ridedov::fixture::JsonValue*> by_marker;
+  for (const auto& q : doc["quests"].items) by_marker[static_cast<int>(q["marker"].number)] = &q;
+  const auto name_of = [](const ridedov::fixture::JsonValue& place) {
+    return place.is_null() ? std::string() : place["shown_name"].text;
+  };
+  for (std::uint32_t r = 0; r < quests; ++r) {
+    SCOPED_TRACE("rank " + std::to_string(r));
+    const ridedov::fixture::JsonValue& q = *by_marker.at(static_cast<int>(r) + 1);
+    const ridedov::fixture::JsonValue& part = asked[quests - 1 - r];
+    EXPECT_EQ(q["key"].text, part["key"].text);
+    EXPECT_EQ(q["entry"].text, part["entry"].text);
+    EXPECT_EQ(q["marker"].number, part["marker"].number);
+    EXPECT_EQ(q["index"].number, index.numbers[r]);
+    EXPECT_EQ(q["giver_name"].text, index.name(1, r));
+    EXPECT_EQ(q["item"].text, index.name(2, r));
+    EXPECT_EQ(name_of(q["destination"]), index.name(3, r));
+    EXPECT_EQ(name_of(q["delivery"]), index.name(4, r));
+    EXPECT_EQ(name_of(q["nearest_landmark"]), index.name(5, r));
+    EXPECT_EQ(q["kind"].text, doc["kinds"][index.byte(0, r)]["kind"].text);
+    EXPECT_EQ(q["urgency"].text, index.urgencies.at(index.byte(1, r)));
+    EXPECT_EQ(q["on_map"].boolean, (index.byte(2, r) & 1) != 0);
+    EXPECT_EQ(q["no_limit"].boolean, (index.byte(2, r) & 2) != 0);
+  }
+  EXPECT_EQ("K\xC3\xA4se of Vell", index.name(2, 0));
+
+  // Compared with another save, the head carries the changes the whole document does.
+  picked.read_for("3");
+  ridedov_game_files_to_read_both(game.get(), "4", "3");
+  ASSERT_EQ(1, ridedov_game_map_json_compared(game.get(), "4", game.get(), "3"));
+  const std::string compared = output_of(game);
+  ASSERT_EQ(1, ridedov_game_map_overview(game.get(), "4", game.get(), "3"));
+  split_overview(output_of(game), &head, &index);
+  const std::string changes = compared.substr(compared.find("\"changes\""));
+  EXPECT_EQ(changes, head.substr(head.find("\"changes\"")));
+  // The newest save, asked for by no number, is a save to compare with too.
+  ridedov_game_files_to_read_both(game.get(), "4", "");
+  ASSERT_EQ(1, ridedov_game_map_overview(game.get(), "4", game.get(), ""));
+  split_overview(output_of(game), &head, &index);
+  EXPECT_NE(std::string::npos, head.find("\"compared_with\": {\"number\": \"4\""));
+  EXPECT_EQ(-1, ridedov_game_map_overview(game.get(), "4", game.get(), "7"));
+  EXPECT_EQ(0, ridedov_game_map_overview(game.get(), "AB", nullptr, ""));
+  EXPECT_EQ("", output_of(game));
+  EXPECT_EQ(0, ridedov_game_map_quests(game.get(), "7", ranks.data(), ranks.size()));
+  // What the folder holds: the overview last loaded, until other bytes are given.
+  picked.read_for("4");
+  ASSERT_EQ(1, ridedov_game_map_overview(game.get(), "4", nullptr, ""));
+  EXPECT_EQ(1, ridedov_game_holds(game.get(), "4"));
+  EXPECT_EQ(0, ridedov_game_holds(game.get(), ""));
+  picked.read_for("3");
+  EXPECT_EQ(0, ridedov_game_holds(game.get(), "4"));
+}

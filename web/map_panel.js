@@ -4,7 +4,7 @@
 // the quests through the script's own linking, and filters the map through its filter.
 import { $, download, element } from './elements.js';
 import { ridedovLinkRow, ridedovMapView } from './map_view.js';
-import { passes } from './quests.js';
+import { matcher } from './quests.js';
 import { shownSave, viewNumberOf } from './selection.js';
 import { drawMapText, mapFileName, offMapText, panelText } from './words.js';
 
@@ -43,17 +43,10 @@ export function createMapPanel(state) {
   let fileName = '';
   let live = null; // the map's script on the map shown: { svg, api }, or null
 
-  // The quests of the save shown, by their marker number as the map writes it.
-  const byNumber = new WeakMap();
-  function questByNumber(m) {
-    const doc = state.doc;
-    if (!doc) return undefined;
-    let map = byNumber.get(doc);
-    if (!map) {
-      map = new Map(doc.quests.map((q) => [String(q.marker), q]));
-      byNumber.set(doc, map);
-    }
-    return map.get(m);
+  // The rank in the save shown of the quest of marker m, as the map writes it; -1 for none.
+  function rankOf(m) {
+    const r = Number(m) - 1;
+    return state.doc && Number.isInteger(r) && r >= 0 && r < state.doc.set.count ? r : -1;
   }
 
   function drop() {
@@ -81,7 +74,9 @@ export function createMapPanel(state) {
   // The markers of new quests, found by the number each one shows.
   function markNew(svg) {
     if (state.marks.new.size === 0 || !state.doc) return;
-    const numbers = new Set(state.doc.quests.filter((q) => state.marks.new.has(q.index)).map((q) => String(q.marker)));
+    const set = state.doc.set;
+    const numbers = new Set();
+    for (let r = 0; r < set.count; ++r) if (state.marks.new.has(set.index[r])) numbers.add(String(r + 1));
     for (const group of svg.querySelectorAll('g.quest')) {
       if (numbers.has(group.querySelector('text')?.textContent)) group.classList.add('new');
     }
@@ -136,8 +131,9 @@ export function createMapPanel(state) {
 
   /** The map of doc, drawn now or, when large, once the player asks; ticket as showSave's. */
   function show(doc, ticket) {
-    const markers = doc.quests.filter((q) => q.on_map).length;
-    const offMap = doc.quests.length - markers;
+    let markers = 0;
+    for (let r = 0; r < doc.set.count; ++r) if (doc.set.onMap(r)) ++markers;
+    const offMap = doc.set.count - markers;
     if (markers > kMarkersAtOnce) offer(markers, ticket);
     else draw(ticket);
     const note = $('off-map');
@@ -169,7 +165,13 @@ export function createMapPanel(state) {
   // The rows and cards of quest m lit, the others not, and the quest's entry in the panel.
   function showLit(m) {
     for (const el of document.querySelectorAll('#quest-rows [data-lit], #next-list [data-lit]')) delete el.dataset.lit;
-    const quest = m === null ? undefined : questByNumber(m);
+    const r = m === null ? -1 : rankOf(m);
+    const quest = r < 0 ? undefined : state.doc.set.quest(r);
+    if (r >= 0 && !quest) {
+      // Its words once the core gave them, if it is still the quest lit.
+      const doc = state.doc;
+      doc.set.fetch([r]).then(() => state.doc === doc && state.mapView.lit === m && showLit(m));
+    }
     $('quest-panel').textContent = panelText(state.doc, quest);
     if (!quest) return;
     const selector = `[data-m="${CSS.escape(m)}"]`;
@@ -210,36 +212,37 @@ export function createMapPanel(state) {
   /** The list's filter on the map: what the list leaves out is not drawn. */
   function applyFilter() {
     if (!live || !state.doc) return;
+    const keeps = matcher(state.filter, state.doc.set);
     live.api.setFilter((m) => {
-      const quest = questByNumber(m);
-      return !quest || passes(state.filter, quest);
+      const r = rankOf(m);
+      return r < 0 || keeps(r);
     });
   }
 
-  // Puts the live map back where view ({ box, lit }) says.
-  function restore(view) {
-    if (view.lit !== null && view.lit !== undefined) {
-      const m = String(view.lit);
-      if (live.api.shows(m)) live.api.show(m);
-      else live.api.light(m);
-    }
-    if (view.box) lookAt(live.api, view.box);
+  // Puts the live map back where view ({ box, litKey }) says: the quest of that key lit.
+  async function restore(view) {
+    const api = live.api;
+    if (view.box) lookAt(api, view.box);
+    if (!view.litKey) return;
+    const set = state.doc.set;
+    const quests = await set.fetch([...Array(set.count).keys()]);
+    const same = quests.find((q) => q.key === view.litKey);
+    if (!same || !live || live.api !== api) return;
+    const m = String(same.marker);
+    if (api.shows(m)) api.show(m);
+    else api.light(m);
+    if (view.box) lookAt(api, view.box);
   }
 
   /**
-   * Keeps the player's place for doc, the next read of the save shown: where the map looks,
-   * and the quest lit, found in doc as the same quest (by its key).
+   * Keeps the player's place for the next read of the save shown: where the map looks, and
+   * the quest lit, found in that read as the same quest (by its key).
    */
-  function keepPlace(doc) {
-    if (!live || !state.doc || !doc) return;
-    const place = { box: state.mapView.box, lit: null, pending: true };
+  function keepPlace() {
+    if (!live || !state.doc) return;
     const lit = state.mapView.lit;
-    const old = lit === null ? null : state.doc.quests.find((q) => String(q.marker) === String(lit));
-    if (old) {
-      const same = doc.quests.find((q) => q.key === old.key);
-      if (same) place.lit = String(same.marker);
-    }
-    state.mapView = place;
+    const old = lit === null ? undefined : state.doc.set.quest(rankOf(lit));
+    state.mapView = { box: state.mapView.box, lit: null, litKey: old ? old.key : null, pending: true };
   }
 
   // The map's own button: the SVG of the save shown, as ridedov-map writes it.

@@ -1,7 +1,9 @@
 // The page: the player picks or drops the game folder and reads the quest board of a save (what
 // is due, for whom, where), the list of every quest, the map, and, folded, the report exactly as
-// the program prints it. The board is drawn from the map's JSON document. Each panel is its own
-// module; this one makes the page's state once, hands it to them and wires them together.
+// the program prints it. The board is drawn from the core's overview of the save (its document
+// without the quests, and an index of them all); whole quests come as they are shown. Each
+// panel is its own module; this one makes the page's state once, hands it to them and wires
+// them together.
 import { loadCore } from './api.js';
 import { createBoard } from './board.js';
 import { $ } from './elements.js';
@@ -25,7 +27,7 @@ function newState() {
     saves: [],
     selected: -1, // index into saves; -1 runs the program without a number
     showing: 0, // counts the saves asked for, so only the last one asked for is drawn
-    doc: null, // the JSON document of the save shown, or null
+    doc: null, // the save shown as Game.questDocument gives it, or null
     read: new Map(), // save name -> what the page has read of it: its date and texts
     marks: marksOf(null), // indexes of the quests new or changed in doc
     compareWith: '', // the name of the save the one shown is compared with, or ''
@@ -73,8 +75,8 @@ function createPage(state) {
   function loadDoc() {
     const number = viewNumberOf(shownSave(state));
     const other = state.saves.find((save) => save.name === state.compareWith && !save.isFolder);
-    if (!other || other === shownSave(state)) return state.game.mapJson(number);
-    return state.game.mapJson(number, { compareWith: viewNumberOf(other) });
+    if (!other || other === shownSave(state)) return state.game.questDocument(number);
+    return state.game.questDocument(number, { compareWith: viewNumberOf(other) });
   }
 
   // Shows the selected save: read now, or as the following just read it (`read`).
@@ -99,7 +101,8 @@ function createPage(state) {
       board.show(doc, save);
       board.showChanges(doc, read !== null && read.since);
       list.showChips(doc);
-      list.show();
+      await list.show();
+      if (ticket !== state.showing) return;
       if (state.selected >= 0) saves.showRead(state.selected);
     }
     await report.show();

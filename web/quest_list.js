@@ -1,20 +1,11 @@
 // The list of every quest: sorted as the player chooses, filtered by the chips and the search,
 // and built a part at a time, so that a save of tens of thousands of quests shows at once.
 import { $, badge, element, markOf, timeChip } from './elements.js';
-import { byMarker, kDueChoices, passes } from './quests.js';
+import { kFirstQuests } from './quest_set.js';
+import { dueCounts, kDueChoices, matcher, orderOf } from './quests.js';
 import { deadlineText, destinationText, isolate, kindTitle, kKinds, listStatusText, moreRowsText, placeName } from './words.js';
 
-const kFirstRows = 100;
 const kMoreRows = 200;
-const collator = new Intl.Collator('en', { sensitivity: 'base', numeric: true });
-
-const sortKeys = {
-  time: null, // the marker order is the order of urgency
-  kind: (q) => kKinds.indexOf(q.kind),
-  giver: (q) => q.giver_name,
-  item: (q) => q.item,
-  destination: (q) => placeName(q.destination),
-};
 
 function cell(row, label, content, className) {
   const td = element('td', className);
@@ -41,23 +32,22 @@ function chip(id, label, icon, count) {
  * change of the filter (the list itself is shown again only through show()).
  */
 export function createQuestList(state, hooks) {
-  let order = []; // the quests the list holds, as indices into doc.quests
+  let order = []; // the quests the list holds, as ranks of doc.set
   let shown = 0; // how many of them have rows
+  let adding = Promise.resolve(); // rows are added one part after another
+  let showing = 0; // counts the lists asked for, so only the last one asked for is drawn
+  let waiting = 0; // parts asked for and not yet begun
 
-  function ordered(doc) {
-    const sorted = byMarker(doc);
-    const key = sortKeys[$('sort').value];
-    if (key) {
-      const quests = doc.quests;
-      const keys = new Map(sorted.map((i) => [i, key(quests[i])]));
-      sorted.sort((a, b) => {
-        const ka = keys.get(a);
-        const kb = keys.get(b);
-        const c = typeof ka === 'number' ? ka - kb : collator.compare(ka, kb);
-        return c !== 0 ? c : quests[a].marker - quests[b].marker;
-      });
-    }
-    return sorted.filter((i) => passes(state.filter, doc.quests[i]));
+  // The list's ranks in the order chosen, of the quests the filter keeps; each order is made
+  // once for a set.
+  const orders = new WeakMap();
+  function ordered(set) {
+    const key = $('sort').value;
+    let made = orders.get(set);
+    if (!made) orders.set(set, (made = new Map()));
+    if (!made.has(key)) made.set(key, orderOf(set, key));
+    const keeps = matcher(state.filter, set);
+    return made.get(key).filter(keeps);
   }
 
   function row(quest) {
@@ -80,31 +70,43 @@ export function createQuestList(state, hooks) {
     return tr;
   }
 
+  // The next `count` rows, once their quests are fetched; none when the list was drawn anew
+  // meanwhile.
   function addRows(count) {
-    const quests = state.doc.quests;
-    const end = Math.min(order.length, shown + count);
-    const part = document.createDocumentFragment();
-    for (let i = shown; i < end; ++i) part.append(row(quests[order[i]]));
-    $('quest-rows').append(part);
-    shown = end;
-    const more = $('more-quests');
-    const left = order.length - end;
-    more.hidden = left === 0;
-    more.textContent = moreRowsText(Math.min(left, kMoreRows), end, order.length);
+    const ticket = showing;
+    ++waiting;
+    adding = adding.finally(() => --waiting).then(async () => {
+      const set = state.doc && state.doc.set;
+      if (!set || ticket !== showing) return;
+      const end = Math.min(order.length, shown + count);
+      const quests = await set.fetch(order.slice(shown, end));
+      if (ticket !== showing) return;
+      const part = document.createDocumentFragment();
+      for (const quest of quests) part.append(row(quest));
+      $('quest-rows').append(part);
+      shown = end;
+      const more = $('more-quests');
+      const left = order.length - end;
+      more.hidden = left === 0;
+      more.textContent = moreRowsText(Math.min(left, kMoreRows), end, order.length);
+    });
+    return adding;
   }
 
-  /** The list of the document shown, from its first rows. */
+  /** The list of the document shown, from its first rows; done once they are drawn. */
   function show() {
     const doc = state.doc;
-    if (!doc) return;
-    order = ordered(doc);
+    if (!doc) return Promise.resolve();
+    ++showing;
+    order = ordered(doc.set);
     shown = 0;
     $('quest-rows').replaceChildren();
-    addRows(kFirstRows);
-    const all = doc.quests.length;
+    const all = doc.set.count;
     $('list-status').textContent = listStatusText(order.length, all);
     $('no-quests').hidden = all > 0;
     $('quests').hidden = order.length === 0;
+    $('more-quests').hidden = true;
+    return addRows(kFirstQuests);
   }
 
   // A chip turns its choice in `chosen` (a set of the filter) on and off.
@@ -122,14 +124,17 @@ export function createQuestList(state, hooks) {
   function showChips(doc) {
     const chips = $('chips');
     chips.replaceChildren();
-    const quests = doc.quests;
+    const set = doc.set;
+    const byKind = Object.fromEntries(kKinds.map((kind) => [kind, 0]));
+    for (let r = 0; r < set.count; ++r) byKind[set.kindOf(r)] += 1;
     for (const kind of kKinds) {
-      const button = chip(`filter-${kind}`, kindTitle(doc, kind), badge(kind), quests.filter((q) => q.kind === kind).length);
+      const button = chip(`filter-${kind}`, kindTitle(doc, kind), badge(kind), byKind[kind]);
       toggle(button, state.filter.kinds, kind);
       chips.append(button);
     }
-    for (const [name, label, test] of kDueChoices) {
-      const button = chip(`filter-${name}`, label, null, quests.filter(test).length);
+    const dues = dueCounts(set);
+    for (const [name, label] of kDueChoices) {
+      const button = chip(`filter-${name}`, label, null, dues[name]);
       toggle(button, state.filter.due, name);
       chips.append(button);
     }
@@ -142,7 +147,7 @@ export function createQuestList(state, hooks) {
     $('search').addEventListener('input', () => {
       clearTimeout(searchTimer);
       searchTimer = setTimeout(() => {
-        state.filter.text = $('search').value.trim().toLocaleLowerCase();
+        state.filter.text = $('search').value.trim();
         hooks.filtered();
       }, 120);
     });
@@ -151,7 +156,7 @@ export function createQuestList(state, hooks) {
     if ('IntersectionObserver' in window) {
       new IntersectionObserver(
         (seen) => {
-          if (seen.some((e) => e.isIntersecting) && state.doc && shown < order.length) addRows(kMoreRows);
+          if (seen.some((e) => e.isIntersecting) && state.doc && shown < order.length && waiting === 0) addRows(kMoreRows);
         },
         { rootMargin: '600px 0px' },
       ).observe($('list-sentinel'));

@@ -1,7 +1,13 @@
-// What the page asks of the quests of the map's JSON document: how near each one's deadline is,
-// their order by marker, what the list's filter keeps, what the board counts, and which quests
-// are marked new or changed. Plain functions, with no document behind them.
-import { kKinds, placeName } from './words.js';
+// What the page asks of the quests of the save shown (a QuestSet, web/quest_set.js, ranked by
+// marker, which is the order of urgency): how near each one's deadline is, the list's orders,
+// what its filter keeps, what the board counts, and which quests are marked new or changed.
+// Plain functions, with no page behind them.
+
+// A limit whose days could not be counted is 'unknown'; the document calls it 'none' as it
+// calls no limit at all.
+function levelOf(urgencyName, noLimit) {
+  return urgencyName === 'none' && !noLimit ? 'unknown' : urgencyName;
+}
 
 /**
  * How near a quest's deadline is, as the document says ('overdue', 'week', 'month', 'later',
@@ -9,13 +15,18 @@ import { kKinds, placeName } from './words.js';
  * its days left could not be counted.
  */
 export function urgency(quest) {
-  return quest.urgency === 'none' && !quest.no_limit ? 'unknown' : quest.urgency;
+  return levelOf(quest.urgency, quest.no_limit);
 }
 
-/** The deadlines the list's chips choose, each with its name and whether a quest falls in it. */
+/** The same of the quest at rank r of a set. */
+export function urgencyAt(set, r) {
+  return levelOf(set.urgencyName(r), set.noLimit(r));
+}
+
+/** The deadlines the list's chips choose, each with its name and whether a level falls in it. */
 export const kDueChoices = [
-  ['overdue', 'Overdue', (quest) => urgency(quest) === 'overdue'],
-  ['month', 'Due within 30 days', (quest) => urgency(quest) === 'week' || urgency(quest) === 'month'],
+  ['overdue', 'Overdue', (level) => level === 'overdue'],
+  ['month', 'Due within 30 days', (level) => level === 'week' || level === 'month'],
 ];
 
 /** A new filter: every quest shown. */
@@ -24,47 +35,113 @@ export function newFilter() {
   return { kinds: new Set(), due: new Set(), text: '' };
 }
 
-/** The indexes of doc.quests in marker order, which is the order of urgency. */
-export function byMarker(doc) {
-  const order = doc.quests.map((_, i) => i);
-  order.sort((a, b) => doc.quests[a].marker - doc.quests[b].marker);
-  return order;
+/**
+ * A text as the search and the orders compare it: lower case, without accents, ß as ss and æ
+ * as ae, so "kase" finds "Käse" and "strasse" finds "Straße".
+ */
+export function folded(text) {
+  return text
+    .toLocaleLowerCase()
+    .normalize('NFD')
+    .replace(/\p{M}/gu, '')
+    .replace(/ß/g, 'ss')
+    .replace(/æ/g, 'ae')
+    .replace(/œ/g, 'oe');
 }
 
-// Every name the list shows for a quest, folded for the search.
-const searchCache = new WeakMap();
-export function searchText(quest) {
-  let text = searchCache.get(quest);
-  if (text === undefined) {
-    const near = quest.nearest_landmark;
-    const names = [quest.item, quest.giver_name, placeName(quest.destination), placeName(quest.delivery)];
-    // The kind's name is its title in lower case, as the search compares it.
-    text = [...names, placeName(near), quest.kind].join('\n').toLocaleLowerCase();
-    searchCache.set(quest, text);
+// The names the search looks in: every name the list shows for a quest.
+const kSearchColumns = ['item', 'giver', 'destination', 'delivery', 'landmark'];
+
+// Of each set, its names folded, once.
+const foldedNames = new WeakMap();
+function namesOf(set) {
+  let names = foldedNames.get(set);
+  if (!names) {
+    names = set.names.map(folded);
+    foldedNames.set(set, names);
   }
-  return text;
+  return names;
 }
 
-/** Whether the filter keeps the quest: a kind chosen, a deadline chosen, the search text. */
-export function passes(filter, quest) {
-  if (filter.kinds.size > 0 && !filter.kinds.has(quest.kind)) return false;
-  if (filter.due.size > 0 && !kDueChoices.some(([name, , test]) => filter.due.has(name) && test(quest))) return false;
-  if (filter.text && !searchText(quest).includes(filter.text)) return false;
-  return true;
+/**
+ * The filter's test of a set's quests, by rank: a kind chosen, a deadline chosen, the search
+ * text (folded) in any name the list shows or in the kind's name.
+ */
+export function matcher(filter, set) {
+  const text = folded(filter.text);
+  let hits = null;
+  if (text) {
+    hits = new Uint8Array(set.names.length);
+    namesOf(set).forEach((name, id) => {
+      hits[id] = name.includes(text) ? 1 : 0;
+    });
+  }
+  const kindHits = set.kinds.map((kind) => text !== '' && kind.includes(text));
+  const kinds = set.kinds.map((kind) => filter.kinds.size === 0 || filter.kinds.has(kind));
+  const dues = kDueChoices.filter(([name]) => filter.due.has(name)).map(([, , test]) => test);
+  return (r) => {
+    if (!kinds[set.kind[r]]) return false;
+    if (dues.length > 0) {
+      const level = urgencyAt(set, r);
+      if (!dues.some((test) => test(level))) return false;
+    }
+    if (hits === null || kindHits[set.kind[r]]) return true;
+    return kSearchColumns.some((column) => {
+      const id = set[column][r];
+      return id < hits.length && hits[id] === 1;
+    });
+  };
+}
+
+const collator = new Intl.Collator('en', { sensitivity: 'base', numeric: true });
+
+/**
+ * The ranks of a set in the list's order `key`: 'time' (the marker order, which is the order
+ * of urgency), 'kind', 'giver', 'item' or 'destination'; equal keys in marker order.
+ */
+export function orderOf(set, key) {
+  const ranks = Array.from({ length: set.count }, (_, r) => r);
+  if (key === 'kind') {
+    ranks.sort((a, b) => set.kind[a] - set.kind[b] || a - b);
+  } else if (['giver', 'item', 'destination'].includes(key)) {
+    // Each name's place among the names, then the quests by their names' places.
+    const column = set[key];
+    const ids = [...new Set(column)];
+    ids.sort((a, b) => collator.compare(set.names[a] ?? '', set.names[b] ?? ''));
+    // Names the collator holds equal share their place, so their quests go by marker.
+    const place = new Map();
+    ids.forEach((id, i) => {
+      const same = i > 0 && collator.compare(set.names[ids[i - 1]] ?? '', set.names[id] ?? '') === 0;
+      place.set(id, same ? place.get(ids[i - 1]) : i);
+    });
+    const keys = Int32Array.from(column, (id) => place.get(id));
+    ranks.sort((a, b) => keys[a] - keys[b] || a - b);
+  }
+  return ranks;
 }
 
 /** What the board counts: every quest, each kind, the overdue and those due within 30 days. */
-export function countsOf(quests) {
-  const byKind = Object.fromEntries(kKinds.map((kind) => [kind, 0]));
+export function countsOf(set) {
+  const byKind = Object.fromEntries(set.kinds.map((kind) => [kind, 0]));
   let overdue = 0;
   let dueSoon = 0;
-  for (const q of quests) {
-    byKind[q.kind] += 1;
-    const level = urgency(q);
+  for (let r = 0; r < set.count; ++r) {
+    byKind[set.kindOf(r)] += 1;
+    const level = urgencyAt(set, r);
     if (level === 'overdue') overdue += 1;
     else if (level === 'week' || level === 'month') dueSoon += 1;
   }
-  return { all: quests.length, byKind, overdue, dueSoon };
+  return { all: set.count, byKind, overdue, dueSoon };
+}
+
+/** How many of a set's quests fall in each of the chips' deadlines, by the chip's name. */
+export function dueCounts(set) {
+  const counts = Object.fromEntries(kDueChoices.map(([name]) => [name, 0]));
+  for (let r = 0; r < set.count; ++r) {
+    const level = urgencyAt(set, r);
+    for (const [name, , test] of kDueChoices) if (test(level)) counts[name] += 1;
+  }
+  return counts;
 }
 
 /** The indexes of the quests new and changed since the save compared with. */

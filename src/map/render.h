@@ -32,6 +32,16 @@ void render_html(const report::SaveOverview& overview, std::string* out);
 /// The JSON document (schema in doc/ridedov-map-json.md).
 void render_json(const report::SaveOverview& overview, std::string* out);
 
+/// The JSON document with an empty `quests` member, for a reader that asks for the quests a
+/// few at a time (render_json_quests); everything else as render_json writes it.
+void render_json_head(const report::SaveOverview& overview, std::string* out);
+
+/// The quest objects of the JSON document, as one JSON array: the quests at these ranks of
+/// `order` (table_order's, so a rank is a marker number less one), in the ranks' order. A rank
+/// past the last quest is left out.
+void render_json_quests(const report::SaveOverview& overview, const std::vector<std::size_t>& order,
+                        const std::vector<std::size_t>& ranks, std::string* out);
+
 /// The same views, handed to `drain` about a megabyte at a time as they are made; what is left
 /// in *out at the end is the rest.
 void render_svg(const report::SaveOverview& overview, std::string* out, const Drain& drain);

@@ -1,8 +1,14 @@
 // The page's rules for the quests under node, without a browser: the urgency the chips, counts
-// and filters read from the document, what the list's filter keeps, and the marks of changes.
+// and filters read from the document, what the list's filter keeps, its orders, and the marks
+// of changes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { byMarker, countsOf, marksOf, newFilter, passes, urgency } from '../../../web/quests.js';
+import { countsOf, marksOf, matcher, newFilter, orderOf, urgency, urgencyAt } from '../../../web/quests.js';
+import { QuestSet } from '../../../web/quest_set.js';
+
+const kinds = ['get', 'return', 'raubritter'];
+// A set of these quests, numbered by their place in the list unless they say their marker.
+const setOf = (quests) => QuestSet.fromQuests(quests.map((q, i) => ({ marker: i + 1, ...q })), kinds);
 
 let next = 0;
 const quest = (fields = {}) => ({
@@ -30,6 +36,7 @@ test("urgency is the document's, a limit whose days are unknown told apart from 
     [{ urgency: 'none', no_limit: false, days_left: null }, 'unknown'],
   ]) {
     assert.equal(urgency(quest(fields)), level, JSON.stringify(fields));
+    assert.equal(urgencyAt(setOf([quest(fields)]), 0), level, `in a set: ${JSON.stringify(fields)}`);
   }
 });
 
@@ -37,10 +44,14 @@ test('the filter: the kinds and deadlines chosen, either of them, and the search
   const get = quest({ kind: 'get', urgency: 'overdue' });
   const ret = quest({ kind: 'return', urgency: 'week', item: 'Copper kettle', nearest_landmark: null });
   const rob = quest({ kind: 'raubritter', urgency: 'none', no_limit: true, item: '', delivery: null });
-  const late = quest({ kind: 'return', urgency: 'month' });
-  const unknown = quest({ kind: 'get', urgency: 'none', days_left: null });
+  const late = quest({ kind: 'return', urgency: 'month', item: 'Käse of Vell' });
+  const unknown = quest({ kind: 'get', urgency: 'none', days_left: null, giver_name: 'Reeve of Hochstraße' });
   const all = [get, ret, rob, late, unknown];
-  const kept = (filter) => all.filter((q) => passes(filter, q));
+  const set = setOf(all.map((q) => ({ ...q, marker: undefined })));
+  const kept = (filter) => {
+    const keeps = matcher(filter, set);
+    return all.filter((_, r) => keeps(r));
+  };
   const filter = (fields) => ({ ...newFilter(), ...fields });
   for (const [what, given, expected] of [
     ['nothing chosen', {}, all],
@@ -55,29 +66,62 @@ test('the filter: the kinds and deadlines chosen, either of them, and the search
     ['the search in the kind', { text: 'raubritter' }, [rob]],
     ['the search in the delivery', { text: 'saltreach' }, [get, ret, late, unknown]],
     ['the search and a kind', { text: 'saltreach', kinds: new Set(['return']) }, [ret, late]],
+    ['the search in any case', { text: 'SALTREACH' }, [get, ret, late, unknown]],
+    ['the search without accents', { text: 'kase' }, [late]],
+    ['the search with ss for ß', { text: 'strasse' }, [unknown]],
+    ['the search with accents, for a name without', { text: 'kéttle' }, [ret]],
   ]) {
     assert.deepEqual(kept(filter(given)), expected, what);
   }
 });
 
 test('the board counts each kind, the overdue and those due within 30 days, not the unknown', () => {
-  const counts = countsOf([
+  const counts = countsOf(setOf([
     quest({ kind: 'get', urgency: 'overdue' }),
     quest({ kind: 'get', urgency: 'week' }),
     quest({ kind: 'return', urgency: 'month' }),
     quest({ kind: 'raubritter', urgency: 'later' }),
     quest({ kind: 'return', urgency: 'none', days_left: null }),
-  ]);
+  ]));
   assert.deepEqual(counts, { all: 5, byKind: { get: 2, return: 2, raubritter: 1 }, overdue: 1, dueSoon: 2 });
 });
 
-test('the order by marker, and the quests marked new and changed', () => {
-  const doc = { quests: [quest({ marker: 3 }), quest({ marker: 1 }), quest({ marker: 2 })] };
-  assert.deepEqual(byMarker(doc), [1, 2, 0]);
+test('the orders: by marker, kind, or a name the way a reader sorts it, equal names by marker', () => {
+  const quests = [
+    quest({ marker: 3, kind: 'raubritter', giver_name: 'mayor', item: 'Zinc pail' }),
+    quest({ marker: 1, kind: 'return', giver_name: 'Ärztin', item: 'item 10' }),
+    quest({ marker: 2, kind: 'get', giver_name: 'Mayor', item: 'item 9' }),
+    quest({ marker: 4, kind: 'get', giver_name: 'Abbot', item: 'Ämber' }),
+  ];
+  const set = setOf(quests);
+  const markers = (key) => orderOf(set, key).map((r) => r + 1);
+  assert.deepEqual(markers('time'), [1, 2, 3, 4]);
+  assert.deepEqual(markers('kind'), [2, 4, 1, 3]);
+  assert.deepEqual(markers('giver'), [4, 1, 2, 3], 'Ä with A, mayor and Mayor by marker');
+  assert.deepEqual(markers('item'), [4, 2, 1, 3], 'numbers as numbers: 9 before 10');
+});
+
+test('the quests marked new and changed', () => {
   const marks = marksOf({ changes: { new: [4, 7], changed: [{ index: 2 }], gone: [] } });
   assert.deepEqual([[...marks.new], [...marks.changed]], [[4, 7], [2]]);
   for (const doc of [null, { quests: [] }]) {
     const none = marksOf(doc);
     assert.equal(none.new.size + none.changed.size, 0, 'nothing compared, nothing marked');
   }
+});
+
+test('a set read from the core: each column at its offset, the names after them', () => {
+  // Two quests; names: the five urgencies, then "Mayor", "Oil", "Tarnby".
+  const names = ['overdue', 'week', 'month', 'later', 'none', 'Mayor', 'Oil', 'Tarnby'];
+  const text = new TextEncoder().encode(names.map((n) => `${n}\0`).join(''));
+  const count = 2;
+  const words = [count, 5, names.length, text.length, 11, 12, 5, 5, 6, 6, 7, 7, 0xffffffff, 7, 0xffffffff, 0xffffffff];
+  const bytes = new Uint8Array(4 * words.length + 8 + text.length);
+  words.forEach((w, i) => new DataView(bytes.buffer).setUint32(4 * i, w, true));
+  bytes.set([0, 2, 2, 1, 1, 2], 4 * words.length); // kinds, urgencies, flags
+  bytes.set(text, 4 * words.length + 8); // after two bytes of padding
+  const set = QuestSet.fromIndex(bytes, kinds, async () => []);
+  assert.deepEqual([set.count, set.kindOf(1), set.urgencyName(0), set.urgencyName(1)], [2, 'raubritter', 'month', 'week']);
+  assert.deepEqual([set.index[1], set.name('giver', 0), set.name('item', 1), set.name('delivery', 0), set.name('delivery', 1)], [12, 'Mayor', 'Oil', '', 'Tarnby']);
+  assert.deepEqual([set.onMap(0), set.noLimit(0), set.onMap(1), set.noLimit(1)], [true, false, false, true]);
 });

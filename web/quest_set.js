@@ -1,0 +1,121 @@
+// The quests of the save shown, as the core's index gives them (src/map/quest_index.h): a few
+// numbers per quest in marker order and one table of names, enough to count, sort, filter and
+// search every quest at once; whole quests are asked of the core for the few the page shows.
+
+/** How many of a save's quests, the most urgent, the page holds from the start: the board's
+ * and the list's first rows. */
+export const kFirstQuests = 100;
+
+const kNameColumns = ['index', 'giver', 'item', 'destination', 'delivery', 'landmark'];
+const kNoName = 0xffffffff;
+const decoder = new TextDecoder('utf-8');
+
+export class QuestSet {
+  #quests = new Map(); // rank -> the quest object, once fetched
+  #fetch;
+
+  /**
+   * @param {object} columns  count; urgencies (names); names; a Uint32Array for each of
+   *   kNameColumns; kind, urgency and flags Uint8Arrays (flags: 1 on the map, 2 no limit)
+   * @param {string[]} kinds  the kinds' names in the order of the kind column
+   * @param {(ranks: number[]) => Promise<object[]>} fetch  whole quests at these ranks
+   */
+  constructor(columns, kinds, fetch) {
+    Object.assign(this, columns);
+    this.kinds = kinds;
+    this.#fetch = fetch;
+  }
+
+  /** The set of the core's index (the bytes after the head document). */
+  static fromIndex(bytes, kinds, fetch) {
+    const words = new Uint32Array(bytes.buffer, bytes.byteOffset, 4);
+    const [count, urgencyCount, nameCount, namesSize] = words;
+    const columns = { count };
+    let at = bytes.byteOffset + 16;
+    for (const name of kNameColumns) {
+      columns[name] = new Uint32Array(bytes.buffer, at, count);
+      at += 4 * count;
+    }
+    for (const name of ['kind', 'urgency', 'flags']) {
+      columns[name] = new Uint8Array(bytes.buffer, at, count);
+      at += count;
+    }
+    at = (at + 3) & ~3;
+    const names = decoder.decode(new Uint8Array(bytes.buffer, at, namesSize)).split('\0');
+    names.length = nameCount;
+    columns.names = names;
+    columns.urgencies = names.slice(0, urgencyCount);
+    return new QuestSet(columns, kinds, fetch);
+  }
+
+  /** A set of quest objects as the JSON document holds them (any order; ranks by marker). */
+  static fromQuests(quests, kinds) {
+    const sorted = [...quests].sort((a, b) => a.marker - b.marker);
+    const count = sorted.length;
+    const urgencies = ['overdue', 'week', 'month', 'later', 'none'];
+    const names = [...urgencies];
+    const ids = new Map(names.map((n, i) => [n, i]));
+    const id = (text) => {
+      if (text === null) return kNoName;
+      if (!ids.has(text)) ids.set(text, names.push(text) - 1);
+      return ids.get(text);
+    };
+    const shown = (place) => (place ? place.shown_name : null);
+    const columns = { count, names, urgencies };
+    for (const name of kNameColumns) columns[name] = new Uint32Array(count);
+    for (const name of ['kind', 'urgency', 'flags']) columns[name] = new Uint8Array(count);
+    sorted.forEach((q, r) => {
+      columns.index[r] = q.index;
+      columns.giver[r] = id(q.giver_name);
+      columns.item[r] = id(q.item);
+      columns.destination[r] = id(shown(q.destination));
+      columns.delivery[r] = id(shown(q.delivery));
+      columns.landmark[r] = id(shown(q.nearest_landmark));
+      columns.kind[r] = kinds.indexOf(q.kind);
+      columns.urgency[r] = urgencies.indexOf(q.urgency);
+      columns.flags[r] = (q.on_map ? 1 : 0) | (q.no_limit ? 2 : 0);
+    });
+    const set = new QuestSet(columns, kinds, async (ranks) => ranks.map((r) => sorted[r]));
+    sorted.forEach((q, r) => set.#quests.set(r, q));
+    return set;
+  }
+
+  /** The kind's name of the quest at rank r. */
+  kindOf(r) {
+    return this.kinds[this.kind[r]];
+  }
+
+  /** The document's urgency name of the quest at rank r. */
+  urgencyName(r) {
+    return this.urgencies[this.urgency[r]];
+  }
+
+  noLimit(r) {
+    return (this.flags[r] & 2) !== 0;
+  }
+
+  onMap(r) {
+    return (this.flags[r] & 1) !== 0;
+  }
+
+  /** The text of a name column at rank r: '' where the quest has none. */
+  name(column, r) {
+    const id = this[column][r];
+    return id === kNoName ? '' : this.names[id];
+  }
+
+  /** The quest object at rank r, if fetched. */
+  quest(r) {
+    return this.#quests.get(r);
+  }
+
+  /** The quest objects at these ranks, fetched where not yet held. */
+  async fetch(ranks) {
+    const missing = ranks.filter((r) => r >= 0 && r < this.count && !this.#quests.has(r));
+    if (missing.length > 0) {
+      const got = await this.#fetch(missing);
+      got.forEach((q) => this.#quests.set(q.marker - 1, q));
+    }
+    return ranks.map((r) => this.#quests.get(r)).filter(Boolean);
+  }
+}
