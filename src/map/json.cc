@@ -1,7 +1,7 @@
 // The JSON document: the save, its quests in queue order and its loaded places.
 // format_version changes whenever a field is removed or changes its meaning.
+#include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -9,6 +9,7 @@
 
 #include "data/save_file.h"
 #include "geo/landmark.h"
+#include "map/appender.h"
 #include "map/escape.h"
 #include "map/render.h"
 #include "report/dates.h"
@@ -24,82 +25,79 @@ namespace {
 
 constexpr int kFormatVersion = 1;
 
-// Appends to the document: literal pieces (keys and punctuation), numbers, texts. Pieces and
-// numbers are gathered in a buffer of its own and go into the document in one append, before
-// each text and at the end: most of a quest's pieces are a few bytes long.
+// Appends to the document, straight into its text: literal pieces (keys and punctuation),
+// numbers, texts. A text made by a function that appends to a string is made in a scratch
+// string of the writer's own, which keeps its room from one text to the next.
 class Writer {
  public:
-  explicit Writer(std::string* out) : out_(*out) {}
-  ~Writer() { flush(); }
-  Writer(const Writer&) = delete;
-  Writer& operator=(const Writer&) = delete;
+  explicit Writer(std::string* out) : out_(out) {}
 
   /// A literal piece, its length known where it stands.
   template <std::size_t N>
   Writer& operator<<(const char (&piece)[N]) {
-    put(piece, N - 1);
+    out_ << piece;
     return *this;
   }
   /// A piece made elsewhere (a kind's, a direction's or an urgency's name).
   Writer& operator<<(std::string_view piece) {
-    put(piece.data(), piece.size());
+    out_ << piece;
     return *this;
   }
   Writer& operator<<(long value) {
-    if (kBufferSize - used_ < kMaxNumber) flush();
-    used_ = static_cast<std::size_t>(
-        std::to_chars(buffer_ + used_, buffer_ + kBufferSize, value).ptr - buffer_);
+    out_.number(value);
     return *this;
   }
   Writer& operator<<(int value) { return *this << static_cast<long>(value); }
   Writer& flag(bool value) { return *this << (value ? std::string_view("true") : "false"); }
   /// A UTF-8 text as a JSON string.
   Writer& text(std::string_view utf8) {
-    json_string(utf8, &document());
-    return *this;
+    scratch_.clear();
+    json_string(utf8, &scratch_);
+    return *this << scratch_;
   }
   /// The quest's key, without its quotes.
   Writer& key(const report::QuestView& quest) {
-    report::append_quest_key(quest, &document());
-    return *this;
+    scratch_.clear();
+    report::append_quest_key(quest, &scratch_);
+    return *this << scratch_;
   }
   /// A NUL-ended text of the game's bytes as a JSON string.
   Writer& game(const char* nul_ended) { return game(std::string_view(nul_ended)); }
   /// The game's bytes up to the first NUL (or all of them) as a JSON string.
   Writer& game(std::string_view bytes) {
-    json_game_string(bytes, &document());
+    bytes = bytes.substr(0, std::min(bytes.size(), bytes.find('\0')));
+    char* p = out_.room(bytes.size() * kGlyphEscapeRoom + kGlyphEscapeSlack + 2);
+    *p++ = '"';
+    p = put_json_glyphs(bytes, p);
+    *p++ = '"';
+    out_.commit(p);
     return *this;
   }
-
-  /// The document with everything written so far in it, to append to directly.
-  std::string& document() {
-    flush();
-    return out_;
+  /// The quest's entry as a JSON string.
+  Writer& entry(const report::QuestView& quest) {
+    const EntryLines lines(quest);
+    out_.commit(lines.put_json(out_.room(lines.escape_room())));
+    return *this;
   }
+  /// A cell of the quest's row that is plain ASCII, written by `put` into room for it.
+  Writer& cell(char* (*put)(const report::QuestView&, const QuestTableRow&, char*),
+               const report::QuestView& quest, const QuestTableRow& row) {
+    out_.commit(put(quest, row, out_.room(kCellRoom)));
+    return *this;
+  }
+  /// Why the quest is not on the map, a plain ASCII text.
+  Writer& off_map(const report::SaveOverview& overview, const QuestTableRow& row) {
+    scratch_.clear();
+    append_off_map(overview, row, &scratch_);
+    return *this << scratch_;
+  }
+
+  /// The appender, to hand the text to a drain.
+  Appender& appender() { return out_; }
 
  private:
-  static constexpr std::size_t kBufferSize = 4096;
-  static constexpr std::size_t kMaxNumber = 24;  // a long's digits and sign
-
-  void put(const char* piece, std::size_t size) {
-    if (kBufferSize - used_ < size) {
-      flush();
-      if (size > kBufferSize) {
-        out_.append(piece, size);
-        return;
-      }
-    }
-    std::memcpy(buffer_ + used_, piece, size);
-    used_ += size;
-  }
-  void flush() {
-    out_.append(buffer_, used_);
-    used_ = 0;
-  }
-
-  std::string& out_;
-  char buffer_[kBufferSize];
-  std::size_t used_ = 0;
+  Appender out_;
+  std::string scratch_;
 };
 
 // A date as the views show it: the month counted from 1.
@@ -262,10 +260,9 @@ void put_quest(const report::SaveOverview& overview, std::size_t i, int marker,
   w << ", \"no_limit\": ";
   w.flag(q.no_limit) << ", \"deadline\": ";
   put_date(report::shown_date(q.deadline), w);
-  w << ",\n     \"time_left\": \"";
   // The time left and why a quest is off the map are plain ASCII: no escapes.
-  append_time_left(q, row, &w.document());
-  w << "\", \"days_left\": ";
+  w << ",\n     \"time_left\": \"";
+  w.cell(put_time_left, q, row) << "\", \"days_left\": ";
   if (row.has_days_left) {
     w << row.days_left;
   } else {
@@ -278,12 +275,10 @@ void put_quest(const report::SaveOverview& overview, std::size_t i, int marker,
     w << "null";
   } else {
     w << "\"";
-    append_off_map(overview, row, &w.document());
-    w << "\"";
+    w.off_map(overview, row) << "\"";
   }
   w << ",\n     \"entry\": ";
-  append_entry_json(q, &w.document());
-  w << "}";
+  w.entry(q) << "}";
 }
 
 // Each quest's marker number, by its position in the overview.
@@ -377,7 +372,7 @@ void write_json(const report::SaveOverview& overview, std::string* out, const Dr
   for (std::size_t i = 0; i < written; ++i) {
     w << (i == 0 ? "\n    " : ",\n    ");
     put_quest(overview, i, marker_of[i], texts, w);
-    drain_when_long(drain, &w.document());
+    drain_when_long(drain, w.appender());
   }
   w << (written == 0 ? "],\n" : "\n  ],\n");
 
