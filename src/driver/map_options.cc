@@ -81,7 +81,7 @@ bool take_number(const std::string& word, MapOptions* options, std::string* faul
 // The options that take a value: a long one as "--name VALUE" or "--name=VALUE", a short one
 // as "-n VALUE" or "-nVALUE"; with the words for one given no value.
 struct ValueOption {
-  enum Key { kFormat, kCompare, kInterval, kDirectory, kOutput } key;
+  enum Key { kFormat, kCompare, kInterval, kDirectory, kOutput, kFrom } key;
   const char* name;
   const char* missing;
 };
@@ -91,6 +91,7 @@ constexpr ValueOption kValueOptions[] = {
     {ValueOption::kInterval, "--interval", "option --interval needs a number of seconds"},
     {ValueOption::kDirectory, "-C", "option -C needs a directory"},
     {ValueOption::kOutput, "-o", "option -o needs a file name"},
+    {ValueOption::kFrom, "--from", "option --from needs a place's name or slot number"},
 };
 
 bool is_short(const ValueOption& option) { return std::strlen(option.name) == 2; }
@@ -140,6 +141,34 @@ bool take_value(const ValueOption& option, const std::string& value, MapOptions*
     case ValueOption::kOutput:
       options->output = value;
       return true;
+    case ValueOption::kFrom:
+      if (value.empty()) {
+        *fault = option.missing;
+        return false;
+      }
+      options->has_from = true;
+      options->from = value;
+      return true;
+  }
+  return true;
+}
+
+// The checks of --from and --route against the rest, once all are read.
+bool route_goes_together(const MapOptions& options, bool format_given, std::string* fault) {
+  if (options.route && !options.has_from) {
+    *fault = "--route needs --from PLACE, where the route starts";
+    return false;
+  }
+  if (options.route && (!options.output.empty() || options.open || format_given ||
+                        options.has_compare || options.watch)) {
+    *fault =
+        "--route prints the route on standard output; it takes no -o, --open, --format, "
+        "--compare or --watch";
+    return false;
+  }
+  if (options.has_from && options.watch) {
+    *fault = "--watch takes no --from";
+    return false;
   }
   return true;
 }
@@ -173,6 +202,7 @@ bool parse_map_options(const std::vector<std::string>& args, MapOptions* options
   *options = MapOptions();
   bool options_end = false;
   bool interval_given = false;
+  bool format_given = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& word = args[i];
     const ValueOption* takes_value = nullptr;
@@ -188,6 +218,8 @@ bool parse_map_options(const std::vector<std::string>& args, MapOptions* options
       options->open = true;
     } else if (word == "--watch") {
       options->watch = true;
+    } else if (word == "--route") {
+      options->route = true;
     } else if ((takes_value = value_option(word)) != nullptr) {
       std::string value;
       if (!option_value(args, &i, *takes_value, &value)) {
@@ -196,12 +228,14 @@ bool parse_map_options(const std::vector<std::string>& args, MapOptions* options
       }
       if (!take_value(*takes_value, value, options, fault)) return false;
       interval_given = interval_given || takes_value->key == ValueOption::kInterval;
+      format_given = format_given || takes_value->key == ValueOption::kFormat;
     } else {
       *fault = "unknown option '" + word + "'";
       return false;
     }
   }
-  return options_go_together(*options, interval_given, fault);
+  return options_go_together(*options, interval_given, fault) &&
+         (options->help || options->version || route_goes_together(*options, format_given, fault));
 }
 
 std::string map_usage() {
@@ -221,6 +255,10 @@ std::string map_usage() {
          "  --watch        write FILE again whenever the save changes, until Ctrl-C\n"
          "  --interval S   seconds between two looks at the folder while watching\n"
          "                 (0.2 to 60, default 1)\n"
+         "  --from PLACE   plan a route from PLACE (a place's name, in any case and with\n"
+         "                 or without accents, or its slot number) through the open\n"
+         "                 quests, the overdue left out: the map draws it, the JSON holds it\n"
+         "  --route        with --from: print the route as text, one stop a line\n"
          "  -h, --help     show this text and exit\n"
          "  --version      show the version and exit\n"
          "\n"

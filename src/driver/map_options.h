@@ -26,6 +26,9 @@ struct MapOptions {
   std::string compare_number;  ///< M as typed, checked as N is
   bool watch = false;          ///< --watch: write again whenever the save changes
   double interval = 1.0;       ///< --interval: seconds between two looks while watching
+  bool has_from = false;       ///< --from PLACE: a route from PLACE through the open quests
+  std::string from;            ///< PLACE as typed: a place's name or its slot number
+  bool route = false;          ///< --route: the route as text, instead of a view
 };
 
 /// Reads the command line (the arguments after the program name). False on a usage error,

@@ -23,6 +23,8 @@ std::string described(const MapOptions& o) {
   if (o.has_compare) text << " compare=" << o.compare_number;
   if (o.watch) text << " watch";
   if (o.interval != 1.0) text << " interval=" << o.interval;
+  if (o.has_from) text << " from=" << o.from;
+  if (o.route) text << " route";
   return text.str().empty() ? "" : text.str().substr(1);
 }
 
@@ -49,6 +51,11 @@ TEST(ParseMapOptions, TakesEveryFormOfEachOption) {
       {{"--watch", "-o", "x.html", "--interval", "0.2"}, "-o x.html watch interval=0.2"},
       {{"--watch", "-o", "x.html", "--interval=60"}, "-o x.html watch interval=60"},
       {{"--", "5"}, "N=5"},
+      {{"--from", "Mühwald", "-o", "x.svg"}, "-o x.svg from=Mühwald"},
+      {{"--from=12", "--format", "json"}, "json from=12"},
+      {{"--from", "-o"}, "from=-o"},  // a place's name may look like an option
+      {{"-C", "game", "--from", "Old Fen", "--route", "3"}, "-C game N=3 from=Old Fen route"},
+      {{"--route", "--from", "salt"}, "from=salt route"},
       // The usage text is asked for as ridedov is asked, and then nothing else is checked.
       {{"?"}, "help"},
       {{"?anything"}, "help"},
@@ -56,6 +63,7 @@ TEST(ParseMapOptions, TakesEveryFormOfEachOption) {
       {{"?", "5"}, "help N=5"},
       {{"--help", "--watch"}, "help watch"},
       {{"--version", "--interval", "2"}, "version interval=2"},
+      {{"--help", "--route"}, "help route"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -65,6 +73,10 @@ TEST(ParseMapOptions, TakesEveryFormOfEachOption) {
     EXPECT_EQ(c.want, described(options));
   }
 }
+
+constexpr char kRouteAlone[] =
+    "--route prints the route on standard output; it takes no -o, --open, --format, --compare "
+    "or --watch";
 
 TEST(ParseMapOptions, RefusesWithTheWordsOfWhatIsWrong) {
   struct Case {
@@ -116,6 +128,14 @@ TEST(ParseMapOptions, RefusesWithTheWordsOfWhatIsWrong) {
        "--interval takes seconds from 0.2 to 60, not 'nan'"},
       {{"--watch", "-o", "x.html", "--interval="},
        "--interval takes seconds from 0.2 to 60, not ''"},
+      {{"--from"}, "option --from needs a place's name or slot number"},
+      {{"--from="}, "option --from needs a place's name or slot number"},
+      {{"--route"}, "--route needs --from PLACE, where the route starts"},
+      {{"--route", "-o", "x.html", "--from", "3"}, kRouteAlone},
+      {{"--route", "--from", "3", "--open"}, kRouteAlone},
+      {{"--route", "--from", "3", "--format", "html"}, kRouteAlone},
+      {{"--route", "--from", "3", "--compare", "2"}, kRouteAlone},
+      {{"--watch", "-o", "x.html", "--from", "3"}, "--watch takes no --from"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::PrintToString(c.args));
@@ -138,9 +158,9 @@ TEST(ParseMapOptions, StartsEachCommandLineFromTheDefaults) {
 TEST(MapUsage, NamesEveryOptionTheParserTakes) {
   const std::string usage = map_usage();
   EXPECT_EQ(0u, usage.rfind("Usage: ridedov-map [OPTIONS] [N]\n", 0));
-  for (const char* option :
-       {"  N ", "  -C DIR ", "  -o FILE ", "  --open ", "  --format FMT ", "  --compare M ",
-        "  --watch ", "  --interval S ", "  -h, --help ", "  --version "}) {
+  for (const char* option : {"  N ", "  -C DIR ", "  -o FILE ", "  --open ", "  --format FMT ",
+                             "  --compare M ", "  --watch ", "  --interval S ", "  --from PLACE ",
+                             "  --route ", "  -h, --help ", "  --version "}) {
     EXPECT_NE(std::string::npos, usage.find(std::string("\n") + option)) << option;
   }
 }

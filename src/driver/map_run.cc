@@ -6,12 +6,14 @@
 #include "driver/load_overview.h"
 #include "driver/map_options.h"
 #include "driver/map_watch.h"
+#include "driver/route_output.h"
 #include "driver/save_choice.h"
 #include "driver/view_output.h"
 #include "platform/desktop.h"
 #include "platform/host.h"
 #include "report/quest_changes.h"
 #include "report/quest_view.h"
+#include "report/trip.h"
 
 #ifndef RIDEDOV_VERSION
 #error "RIDEDOV_VERSION names the project's version; the build defines it"
@@ -68,6 +70,12 @@ int write_map(MapOptions& options, platform::Host& host, const std::string& fold
       return kExitFailure;
     }
     report::compare_saves(std::move(*earlier), overview.get());
+  }
+  if (options.has_from) {
+    int from = 0;
+    if (!find_from_place(*overview, options.from, &from, err)) return kExitUsage;
+    const report::Route route = report::plan_trip(*overview, {from, {}, false});
+    if (options.route) return print_route(*overview, route, out, err);
   }
   // A page on a terminal is kilobytes of markup nobody can read; -o - asks for it all the same.
   // Told after the game is read, so that a wrong game folder is told first.
