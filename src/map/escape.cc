@@ -198,7 +198,7 @@ struct GlyphForms {
     unsigned char size;
   };
   Form form[256] = {};
-  bool plain[256] = {};
+  unsigned char escaped[256] = {};  // 1 for a byte that is not its own escaped glyph
 
   explicit GlyphForms(void (*escape)(std::string_view, std::string*)) {
     for (int b = 0; b < 256; ++b) {
@@ -208,7 +208,7 @@ struct GlyphForms {
       escape(glyph, &escaped);
       Form& f = form[b];
       f.size = static_cast<unsigned char>(escaped.copy(f.text, kGlyphEscapeRoom));
-      plain[b] = escaped.size() == 1 && escaped[0] == static_cast<char>(b);
+      this->escaped[b] = escaped.size() == 1 && escaped[0] == static_cast<char>(b) ? 0 : 1;
     }
   }
 };
@@ -225,74 +225,50 @@ const GlyphForms& json_forms() {
   return forms;
 }
 
-// Eight bytes at a time: a byte's high bit set in the result where it may need its escape,
-// none where every byte is plain (bytes above the first one found may be flagged falsely).
-constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-constexpr std::uint64_t zero_in(std::uint64_t v) { return (v - kOnes) & ~v; }
-constexpr std::uint64_t byte_in(std::uint64_t w, unsigned char c) {
-  return zero_in(w ^ (kOnes * c));
-}
-// A control byte (below 0x20) or one from 0x7F on: all but printable ASCII.
-constexpr std::uint64_t unprintable_in(std::uint64_t w) {
-  return ((w - kOnes * 0x20) & ~w) | (w + kOnes) | w;
-}
-
-struct XmlWords {
-  // " & ' < >: & and ' differ in their low bit, < and > in their second.
-  static bool plain(std::uint64_t w) {
-    return ((unprintable_in(w) | byte_in(w, '"') | byte_in(w | kOnes, '\'') |
-             byte_in(w | (kOnes * 2), '>')) &
-            kHighs) == 0;
-  }
-};
-
-struct JsonWords {
-  // " \\ & < >
-  static bool plain(std::uint64_t w) {
-    return ((unprintable_in(w) | byte_in(w, '"') | byte_in(w, '\\') | byte_in(w, '&') |
-             byte_in(w | (kOnes * 2), '>')) &
-            kHighs) == 0;
-  }
-};
-
-template <typename Words>
+// Eight bytes at a time: copied at once when none of them needs its escape, which the table
+// of plain bytes tells, read for all eight before a single test.
 char* put_glyph_forms(std::string_view bytes, const GlyphForms& forms, char* p) {
-  const char* at = bytes.data();
-  const char* const end = at + bytes.size();
-  const auto put_one = [&](char c) {
-    const GlyphForms::Form& f = forms.form[static_cast<unsigned char>(c)];
+  const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+  const unsigned char* const end = at + bytes.size();
+  const unsigned char* const escaped = forms.escaped;
+  const auto put_one = [&](unsigned char c) {
+    const GlyphForms::Form& f = forms.form[c];
     std::memcpy(p, f.text, sizeof f.text);
     p += f.size;
   };
   for (; end - at >= 8; at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, at, 8);
-    if (Words::plain(word)) {
+    const unsigned any = escaped[at[0]] | escaped[at[1]] | escaped[at[2]] | escaped[at[3]] |
+                         escaped[at[4]] | escaped[at[5]] | escaped[at[6]] | escaped[at[7]];
+    if (any == 0) {
       std::memcpy(p, at, 8);
       p += 8;
     } else {
       for (int i = 0; i < 8; ++i) put_one(at[i]);
     }
   }
-  for (; at < end; ++at) put_one(*at);
+  for (; at < end; ++at) {
+    if (escaped[*at] == 0) {
+      *p++ = static_cast<char>(*at);
+    } else {
+      put_one(*at);
+    }
+  }
   return p;
 }
 
 // The same appended to *out, through room for the longest escapes: on the stack for a name.
-template <typename Words>
 void append_glyph_forms(std::string_view bytes, const GlyphForms& forms, std::string* out) {
   constexpr std::size_t kShort = 128;
   if (bytes.size() <= kShort) {
     char escaped[kShort * kGlyphEscapeRoom + kGlyphEscapeSlack];
     out->append(escaped,
-                static_cast<std::size_t>(put_glyph_forms<Words>(bytes, forms, escaped) - escaped));
+                static_cast<std::size_t>(put_glyph_forms(bytes, forms, escaped) - escaped));
     return;
   }
   const std::size_t used = out->size();
   out->resize(used + bytes.size() * kGlyphEscapeRoom + kGlyphEscapeSlack);
   char* const start = &(*out)[0];
-  out->resize(static_cast<std::size_t>(put_glyph_forms<Words>(bytes, forms, start + used) - start));
+  out->resize(static_cast<std::size_t>(put_glyph_forms(bytes, forms, start + used) - start));
 }
 
 std::string_view up_to_nul(std::string_view bytes) {
@@ -303,19 +279,19 @@ std::string_view up_to_nul(std::string_view bytes) {
 }  // namespace
 
 void xml_glyphs(std::string_view bytes, std::string* out) {
-  append_glyph_forms<XmlWords>(bytes, xml_forms(), out);
+  append_glyph_forms(bytes, xml_forms(), out);
 }
 
 void json_glyphs(std::string_view bytes, std::string* out) {
-  append_glyph_forms<JsonWords>(bytes, json_forms(), out);
+  append_glyph_forms(bytes, json_forms(), out);
 }
 
 char* put_xml_glyphs(std::string_view bytes, char* p) {
-  return put_glyph_forms<XmlWords>(bytes, xml_forms(), p);
+  return put_glyph_forms(bytes, xml_forms(), p);
 }
 
 char* put_json_glyphs(std::string_view bytes, char* p) {
-  return put_glyph_forms<JsonWords>(bytes, json_forms(), p);
+  return put_glyph_forms(bytes, json_forms(), p);
 }
 
 void xml_game_text(std::string_view bytes, std::string* out) { xml_glyphs(up_to_nul(bytes), out); }
