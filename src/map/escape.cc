@@ -204,11 +204,11 @@ struct GlyphForms {
     for (int b = 0; b < 256; ++b) {
       std::string glyph;
       text::append_utf8(text::cp437_glyph(static_cast<unsigned char>(b)), &glyph);
-      std::string escaped;
-      escape(glyph, &escaped);
+      std::string made;
+      escape(glyph, &made);
       Form& f = form[b];
-      f.size = static_cast<unsigned char>(escaped.copy(f.text, kGlyphEscapeRoom));
-      this->escaped[b] = escaped.size() == 1 && escaped[0] == static_cast<char>(b) ? 0 : 1;
+      f.size = static_cast<unsigned char>(made.copy(f.text, kGlyphEscapeRoom));
+      escaped[b] = made.size() == 1 && made[0] == static_cast<char>(b) ? 0 : 1;
     }
   }
 };
