@@ -6,8 +6,9 @@
 # A suite that runs and fails fails the whole run.
 #
 # Before them come the native suites, plainly and under AddressSanitizer and UBSan, each with
-# the fuzz corpus replay. The last lines name every suite, ran or skipped; a suite that fails
-# ends the run there, after the lines of those before it and one that names it.
+# the fuzz corpus replay. The last lines name every suite, ran or skipped, and every case
+# skipped or left out, with its suite and reason; a suite that fails ends the run there, after
+# the lines of those before it and one that names it.
 #
 # Environment: MAKE (the make that called it); RIDEDOV_TEST_ALL=1 makes a skipped suite or a
 # skipped check a failure (CI, which installs everything first); WERROR, JOBS, BUILD reach the
@@ -18,6 +19,11 @@ cd "$(dirname "$0")/.."
 make_cmd=${MAKE:-make}
 ran=()
 skipped=()
+excluded=()
+# Each suite's cases note their skips here (RIDEDOV_SKIP_LOG, tests/support/skip.h): a line
+# "skipped|excluded <TAB> case <TAB> why" each.
+skip_logs=$(mktemp -d)
+trap 'rm -rf "$skip_logs"' EXIT
 
 have() { command -v "$1" >/dev/null 2>&1; }
 
@@ -64,6 +70,26 @@ summary() {
   local name
   for name in ${ran[@]+"${ran[@]}"}; do echo "test: ran $name"; done
   for name in ${skipped[@]+"${skipped[@]}"}; do echo "test: skipped $name"; done
+  for name in ${excluded[@]+"${excluded[@]}"}; do echo "test: left out $name"; done
+}
+
+# The skips the cases of `suite` noted in the log `log`, as closing lines; `also` names cases
+# CTest saw skipped, one a line, which are told even where they noted nothing.
+take_skips() {
+  local suite=$1 log=$2 also=${3:-} kind name why
+  if [ -s "$log" ]; then
+    while IFS=$'\t' read -r kind name why; do
+      if [ "$kind" = excluded ]; then
+        excluded+=("$name in $suite ($why; its platform leaves it out, doc/testing.md)")
+      else
+        skipped+=("$name in $suite ($why)")
+      fi
+    done < <(sort -u "$log")
+  fi
+  while IFS= read -r name; do
+    [ -n "$name" ] || continue
+    grep -qF "	$name	" "$log" 2>/dev/null || skipped+=("$name in $suite (see the CTest output above)")
+  done <<<"$also"
 }
 
 # Ends the run after a suite failed, with the lines of those before it.
@@ -81,34 +107,37 @@ suite() {
     skipped+=("$name (needs: apt-get install $missing)")
     return
   fi
-  local target
+  local target log
+  log="$skip_logs/$(echo "$name" | tr -c 'A-Za-z0-9' _)"
   for target in "$@"; do
-    "$make_cmd" --no-print-directory "$target" || failed "$name (make $target)"
+    RIDEDOV_SKIP_LOG=$log "$make_cmd" --no-print-directory "$target" || failed "$name (make $target)"
   done
   ran+=("$name")
+  take_skips "$name" "$log"
 }
 
 # The native suites, built as `how` says: the make target runs CTest, whose output tells how
 # many tests ran and were skipped, and whether the fuzz corpus replay was among them.
 native_suites() {
-  local how=$1 target=$2 log
+  local how=$1 target=$2 log skip_log
   log=$(mktemp)
-  if ! "$make_cmd" --no-print-directory "$target" 2>&1 | tee "$log"; then
+  skip_log="$skip_logs/native-$target"
+  if ! RIDEDOV_SKIP_LOG=$skip_log "$make_cmd" --no-print-directory "$target" 2>&1 | tee "$log"; then
     rm -f "$log"
     failed "the unit and end-to-end tests$how (make $target)"
   fi
-  local total not_run replay
+  local total not_run replay names
   total=$(sed -n 's/^.*tests passed, 0 tests failed out of \([0-9]*\)$/\1/p' "$log" | tail -1)
-  # grep -c prints 0 and exits 1 when nothing matches.
-  not_run=$(grep -cE '^[[:space:]]*[0-9]+ - .*\((Skipped|Not Run|Disabled)\)$' "$log" || [ $? = 1 ])
+  # The cases CTest did not run to the end, by name.
+  names=$(sed -nE 's/^[[:space:]]*[0-9]+ - (.*) \((Skipped|Not Run|Disabled)\)$/\1/p' "$log")
+  not_run=$(grep -c . <<<"$names" || [ $? = 1 ])
   replay=$(sed -nE 's/^.*Test +#[0-9]+: fuzz_replay [ .]*Passed +([0-9.]+) sec$/\1/p' "$log")
   rm -f "$log"
   [ -n "$total" ] || failed "the unit and end-to-end tests$how (no CTest summary)"
   local tests=$((total - not_run))
   [ -z "$replay" ] || tests=$((tests - 1))
   ran+=("the unit and end-to-end tests$how: $tests tests")
-  [ "$not_run" = 0 ] ||
-    skipped+=("$not_run of the unit and end-to-end tests$how (see the CTest output above)")
+  take_skips "the unit and end-to-end tests$how" "$skip_log" "$names"
   if [ -n "$replay" ]; then
     ran+=("the fuzz corpus replay$how: $replay s")
   else

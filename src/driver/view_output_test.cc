@@ -14,6 +14,7 @@
 #include "map/render.h"
 #include "support/overview.h"
 #include "support/save_builder.h"
+#include "support/skip.h"
 
 namespace ridedov::driver {
 namespace {
@@ -94,7 +95,7 @@ TEST(ViewOutput, WritesTheWholeViewInPiecesToAStreamOrAFile) {
 
 TEST(ViewOutput, AFailedWriteGivesTheSystemsReason) {
   std::FILE* full = std::fopen("/dev/full", "wb");
-  if (full == nullptr) GTEST_SKIP() << "no /dev/full here";
+  if (full == nullptr) RIDEDOV_SKIP("no /dev/full here");
   std::string error;
   EXPECT_FALSE(write_view(a_long_overview(), MapFormat::kJson, full, &error));
   EXPECT_EQ(std::strerror(ENOSPC), error);

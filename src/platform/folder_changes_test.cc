@@ -20,6 +20,7 @@
 
 #include "platform/stop.h"
 #include "support/child_wait.h"
+#include "support/skip.h"
 
 namespace ridedov::platform {
 namespace {
@@ -101,7 +102,7 @@ TEST(FolderChanges, EachKindOfChangeToAFollowedFolderEndsAWait) {
     write_text(folder / "a", "first");
     const StopRequest stop;
     const auto changes = follow_folder_changes(1.0, nullptr);
-    if (!changes->notifies()) GTEST_SKIP() << "the system tells no folder changes";
+    if (!changes->notifies()) RIDEDOV_SKIP("the system tells no folder changes");
     changes->follow({folder.path(), folder / "missing"});
     c.change(folder);
     const StopLater guard(20);
@@ -114,7 +115,7 @@ TEST(FolderChanges, ReadsAndChangesTakenInBySleepingEndNoWait) {
   write_text(folder / "a", "first");
   const StopRequest stop;
   const auto changes = follow_folder_changes(1.0, nullptr);
-  if (!changes->notifies()) GTEST_SKIP() << "the system tells no folder changes";
+  if (!changes->notifies()) RIDEDOV_SKIP("the system tells no folder changes");
   changes->follow({folder.path(), folder / "a"});
   write_text(folder / "b", "made before the sleep");
   EXPECT_EQ(Wake::kTime, changes->sleep(stop, 0.01));
@@ -133,7 +134,7 @@ TEST(FolderChanges, AFollowedFileTellsChangesBehindALink) {
   fs::create_symlink("../elsewhere/save", folder / "SAVES/RXSAVE1.SAV");
   const StopRequest stop;
   const auto changes = follow_folder_changes(1.0, nullptr);
-  if (!changes->notifies()) GTEST_SKIP() << "the system tells no folder changes";
+  if (!changes->notifies()) RIDEDOV_SKIP("the system tells no folder changes");
   changes->follow({folder / "SAVES", folder / "SAVES/RXSAVE1.SAV"});
   write_text(folder / "elsewhere/save", "second");
   const StopLater guard(20);

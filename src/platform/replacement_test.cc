@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "support/child_wait.h"
+#include "support/skip.h"
 #include "support/temp_folder.h"
 
 namespace ridedov::platform {
@@ -138,7 +139,7 @@ TEST(Replacement, TheNewFileHasItsFinalModeBeforeAByteIsWritten) {
 }
 
 TEST(Replacement, RootKeepsTheOwnerAndGroupOfAnotherUsersFile) {
-  if (!is_root()) GTEST_SKIP() << "needs root, to own a file as another user";
+  if (!is_root()) RIDEDOV_SKIP("needs root, to own a file as another user");
   Folder dir;
   const std::string target = dir / "theirs.json";
   write_text(target, "old");
@@ -262,7 +263,7 @@ TEST(Replacement, AReadOnlyFileIsRefusedUnlessTheUserIsRoot) {
   EXPECT_EQ("", refused);
   EXPECT_EQ("old", read_text(target));
   EXPECT_EQ(std::vector<std::string>{"kept.html"}, entries_of(dir.path()));
-  if (!is_root()) GTEST_SKIP() << "the rest needs root, who may write any file";
+  if (!is_root()) RIDEDOV_SKIP("the rest needs root, who may write any file");
   std::string error;
   ASSERT_TRUE(replace_file(target, "new", &error)) << error;
   EXPECT_EQ("new", read_text(target));
@@ -347,7 +348,7 @@ TEST(Replacement, AFileSizeLimitFailsTheWriteAndRemovesTheNewFile) {
 }
 
 TEST(Replacement, AFullDiskFailsTheWriteAndChangesNothing) {
-  if (!is_root()) GTEST_SKIP() << "needs root, to mount a small file system";
+  if (!is_root()) RIDEDOV_SKIP("needs root, to mount a small file system");
   Folder dir;
   const std::string small = dir / "small";
   fs::create_directory(small);
@@ -374,7 +375,7 @@ TEST(Replacement, AFullDiskFailsTheWriteAndChangesNothing) {
     if (entries_of(small) != std::vector<std::string>{"other", "page.html"}) return "a file left";
     return "";
   });
-  if (answer.rfind("skip: ", 0) == 0) GTEST_SKIP() << "no tmpfs could be mounted: " << answer;
+  if (answer.rfind("skip: ", 0) == 0) RIDEDOV_SKIP("no tmpfs could be mounted: " << answer);
   EXPECT_EQ("", answer);
 }
 
@@ -450,8 +451,9 @@ TEST(Replacement, AnIgnoredSignalStaysIgnored) {
 
 TEST(Replacement, NoOtherUserCanOpenTheNewFileOfAPrivateTarget) {
   if (!is_root()) {
-    GTEST_SKIP() << "needs root, to try the new file as another user (an unprivileged test "
-                    "process has no second user to be)";
+    RIDEDOV_SKIP(
+        "needs root, to try the new file as another user (an unprivileged test "
+        "process has no second user to be)");
   }
   Folder dir;  // 0755: the other user may list it and see the new file's name
   const std::string target = dir / "private.html";

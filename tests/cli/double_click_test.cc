@@ -9,6 +9,7 @@
 
 #include "harness.h"
 #include "support/fixture_text.h"
+#include "support/skip.h"
 #include "world.h"
 
 namespace ridedov::cli {
@@ -65,7 +66,7 @@ TEST(DoubleClick, TheReportWaitsForAKeyOnlyOnAConsoleOfItsOwn) {
 }
 
 TEST(DoubleClick, TheMapWithoutArgumentsOpensTheGameItStandsIn) {
-  if (!map_program_known()) GTEST_SKIP() << "no ridedov-map to run (RIDEDOV_MAP_EXE)";
+  if (!map_program_known()) RIDEDOV_SKIP("no ridedov-map to run (RIDEDOV_MAP_EXE)");
   TempDir dir;
   write_demo(dir.path());
   const ConsoleRun console = run_on_console(Program::kMap, dir.path(), {}, kPrompt, kTimeoutMs);

@@ -14,6 +14,7 @@
 
 #include "harness.h"
 #include "support/fixture_text.h"
+#include "support/skip.h"
 #include "world.h"
 
 namespace ridedov::cli {
@@ -37,7 +38,7 @@ std::string as_host_names(const std::string& path, bool from_system = false) {
 class MapForPlayers : public testing::Test {
  protected:
   void SetUp() override {
-    if (!map_program_known()) GTEST_SKIP() << "no ridedov-map to run (RIDEDOV_MAP_EXE)";
+    if (!map_program_known()) RIDEDOV_SKIP("no ridedov-map to run (RIDEDOV_MAP_EXE)");
   }
 };
 
@@ -118,7 +119,7 @@ TEST_F(MapForPlayers, MissingGameFilesAreNamedInThePlayersTerms) {
 
 // On a terminal the page would be kilobytes of markup: one line says what to do instead.
 TEST_F(MapForPlayers, TerminalGetsAHintInsteadOfThePage) {
-  if (under_runner()) GTEST_SKIP() << "under Wine a pseudo-terminal is a console Wine draws";
+  if (under_runner()) RIDEDOV_SKIP("under Wine a pseudo-terminal is a console Wine draws");
   TempDir dir;
   SaveBuilder save;
   add_landmarks(save);

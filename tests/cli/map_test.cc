@@ -281,8 +281,9 @@ TEST_F(MapTest, WhatTheMapCannotPlaceAndTheLandmarkFlag) {
 // A save number is the game's bytes, shown as CP437 everywhere, as the report shows it.
 TEST_F(MapTest, ASaveNumberReadsTheSameInEveryView) {
   if (std::getenv("RIDEDOV_RUNNER") != nullptr) {
-    GTEST_SKIP() << "a Windows file name holds no control byte, and a Windows command line's "
-                    "bytes pass through the ANSI code page";
+    RIDEDOV_SKIP(
+        "a Windows file name holds no control byte, and a Windows command line's "
+        "bytes pass through the ANSI code page");
   }
   SaveBuilder save;
   add_landmarks(save);

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/skip.h"
 #include "world.h"
 
 namespace ridedov::cli {
@@ -226,8 +227,9 @@ std::string without_time(const std::string& line) {
 
 TEST(TerminalMessages, EveryNameInAMapMessageIsShownAsTheTerminalBearsIt) {
   if (under_runner()) {
-    GTEST_SKIP() << "under a loader for another host's executable the terminal is that host's "
-                    "console";
+    RIDEDOV_SKIP(
+        "under a loader for another host's executable the terminal is that host's "
+        "console");
   }
   TempDir dir;
   SaveBuilder save;
@@ -262,8 +264,9 @@ TEST(TerminalMessages, EveryNameInAMapMessageIsShownAsTheTerminalBearsIt) {
 // watch's line names it, and --open without -o names the page after it.
 TEST(TerminalMessages, AFoundSavesNameInTheWatchAndOpenLines) {
   if (under_runner()) {
-    GTEST_SKIP() << "under a loader for another host's executable the terminal is that host's "
-                    "console";
+    RIDEDOV_SKIP(
+        "under a loader for another host's executable the terminal is that host's "
+        "console");
   }
   const Text kNumbers[] = {
       {"Cyrillic", "\u0414", "\u0414", "\xD0?", "?"},
@@ -312,8 +315,9 @@ const std::string kHostile =
 
 TEST(TerminalMessages, RidedovShowsATypedNumberAsItsNamesAreShown) {
   if (under_runner()) {
-    GTEST_SKIP() << "under a loader for another host's executable the terminal is that host's "
-                    "console";
+    RIDEDOV_SKIP(
+        "under a loader for another host's executable the terminal is that host's "
+        "console");
   }
   TempDir dir;
   std::filesystem::create_directory(dir / "SAVES");

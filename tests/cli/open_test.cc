@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/skip.h"
 #include "world.h"
 
 namespace ridedov::cli {
@@ -168,8 +169,8 @@ TEST(OpenLookup, OnlyTheChosenSavesFolderIsSearched) {
 class OpenPage : public testing::Test {
  protected:
   void SetUp() override {
-    if (!map_program_known()) GTEST_SKIP() << "no ridedov-map to run (RIDEDOV_MAP_EXE)";
-    if (std::getenv("RIDEDOV_RUNNER") != nullptr) GTEST_SKIP() << "Windows has no BROWSER";
+    if (!map_program_known()) RIDEDOV_SKIP("no ridedov-map to run (RIDEDOV_MAP_EXE)");
+    if (std::getenv("RIDEDOV_RUNNER") != nullptr) RIDEDOV_SKIP("Windows has no BROWSER");
     SaveBuilder save;
     add_landmarks(save);
     save.event(0).giver(10).item(0).destination(3).start_date(1, 0, 1400).deadline(0, 0, 1499);

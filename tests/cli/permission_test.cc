@@ -125,8 +125,9 @@ TEST_F(WritePermissions, AWritableFileInAFolderTheUserMayNotWriteIsWrittenInPlac
 TEST_F(WritePermissions, AFileOfRootThatItsGroupMayWriteKeepsItsOwner) {
   if (geteuid() != 0) RIDEDOV_SKIP("needs root, to give the file to root and its folder to a user");
   if (under_runner()) {
-    GTEST_SKIP() << "a Windows file has no POSIX owner to keep: under Wine a new file is the "
-                    "running user's";
+    RIDEDOV_SKIP(
+        "a Windows file has no POSIX owner to keep: under Wine a new file is the "
+        "running user's");
   }
   const fixture::Identity user = fixture::unprivileged_identity();
   fixture::hand_over(out_.path());

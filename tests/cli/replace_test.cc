@@ -50,7 +50,7 @@ std::vector<std::string> traced_steps(const std::string& log_path) {
 // and the name is on disk with the folder after; a file written in place is flushed before it
 // is cut to its new size and again after.
 TEST_F(ReplaceTest, TheNewContentAndThenItsNameAreFlushedToDisk) {
-  if (under_runner()) GTEST_SKIP() << "strace follows no program under Wine";
+  if (under_runner()) RIDEDOV_SKIP("strace follows no program under Wine");
   if (std::system("strace -V >/dev/null 2>&1") != 0) RIDEDOV_SKIP("strace is not installed");
   const std::string log = out_ / "trace";
   const fixture::ScopedVariable runner(
@@ -103,7 +103,7 @@ TEST_F(ReplaceTest, AReadOnlyFileIsRefusedAsOpeningItWouldBe) {
 // A writer who cannot give the new file the target's owner writes the target in place; on the
 // way no file of the writer's ever has the target's set-user-ID bit.
 TEST_F(ReplaceTest, NoFileOfTheWriterTakesOnASetUserIdBit) {
-  if (under_runner()) GTEST_SKIP() << "a Windows file has no set-user-ID bit";
+  if (under_runner()) RIDEDOV_SKIP("a Windows file has no set-user-ID bit");
   if (geteuid() != 0) RIDEDOV_SKIP("needs root, to give the file to root and its folder to a user");
   if (std::system("strace -V >/dev/null 2>&1") != 0) RIDEDOV_SKIP("strace is not installed");
   fixture::hand_over(game_.path());
@@ -139,8 +139,9 @@ TEST_F(ReplaceTest, EveryNameOfAFileWithHardLinksSeesTheNewContent) {
 
 TEST_F(ReplaceTest, ASymbolicLinkIsFollowedAndKeptDanglingOrNot) {
   if (under_runner()) {
-    GTEST_SKIP() << "Wine shows a POSIX symbolic link to a Windows program as the file itself, "
-                    "so the program replaces the link";
+    RIDEDOV_SKIP(
+        "Wine shows a POSIX symbolic link to a Windows program as the file itself, "
+        "so the program replaces the link");
   }
   write_text(out_ / "page.json", "old");
   ASSERT_EQ(0, symlink("page.json", (out_ / "link.json").c_str()));
@@ -159,7 +160,7 @@ TEST_F(ReplaceTest, ASymbolicLinkIsFollowedAndKeptDanglingOrNot) {
 
 TEST_F(ReplaceTest, InASharedStickyFolderOnlyTheUsersOwnLinkIsFollowed) {
   if (under_runner()) {
-    GTEST_SKIP() << "Wine shows a POSIX symbolic link to a Windows program as the file itself";
+    RIDEDOV_SKIP("Wine shows a POSIX symbolic link to a Windows program as the file itself");
   }
   struct Case {
     const char* label;

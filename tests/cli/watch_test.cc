@@ -20,6 +20,7 @@
 
 #include "harness.h"
 #include "support/json_value.h"
+#include "support/skip.h"
 #include "world.h"
 
 namespace ridedov::cli {
@@ -90,7 +91,7 @@ RunResult stop(BackgroundRun& watch, int signal_number) {
 class Follow : public testing::Test {
  protected:
   void SetUp() override {
-    if (!map_program_known()) GTEST_SKIP() << "no ridedov-map to run (RIDEDOV_MAP_EXE)";
+    if (!map_program_known()) RIDEDOV_SKIP("no ridedov-map to run (RIDEDOV_MAP_EXE)");
   }
 };
 
@@ -315,7 +316,7 @@ HeadRun watch_into_head(const TempDir& game, const std::vector<std::string>& arg
 
 TEST_F(Follow, AWatchEndsWhenTheReaderOfItsLinesIsGoneWithoutWritingAgain) {
   // Windows tells no closed pipe before a write to it fails: the case above holds there.
-  if (under_runner()) GTEST_SKIP() << "a pipe's reader gone is seen at the next write only";
+  if (under_runner()) RIDEDOV_SKIP("a pipe's reader gone is seen at the next write only");
   TempDir game;
   write_game(game.path(), first_save(), standard_items(), "5");
   const HeadRun run = watch_into_head(game, {"--watch", "--format", "json", "-o", "q.json"}, 20000);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "harness.h"
+#include "support/skip.h"
 #include "views.h"
 
 namespace ridedov::cli {
@@ -45,15 +46,23 @@ void expect_run(const std::string& dir, const std::vector<std::string>& args,
   EXPECT_EQ(out, result.out);
   EXPECT_EQ(status, result.status);
   EXPECT_EQ("", result.err);
+  if (status != kExitOk || !map_program_known()) return;
   // A plain report: ridedov-map's views of the same save must agree with it.
-  if (status == kExitOk && args.size() <= 1 && out.rfind("Quests for RXSAVE", 0) == 0 &&
-      map_program_known()) {
+  if (args.size() <= 1 && out.rfind("Quests for RXSAVE", 0) == 0) {
     expect_views_match_report(dir, args, out);
+  }
+  // A verbose one is the dump, then the plain report of the same save, which the views draw.
+  if (args.size() >= 2 && out.find("Quests for RXSAVE") != std::string::npos) {
+    const std::string plain = run_program(dir, {args[0]}).out;
+    ASSERT_GE(out.size(), plain.size());
+    EXPECT_EQ(plain, out.substr(out.size() - plain.size()))
+        << "the verbose report ends in the plain";
+    if (plain.rfind("Quests for RXSAVE", 0) == 0) expect_views_match_report(dir, {args[0]}, plain);
   }
 }
 
 void MapOutputTest::SetUp() {
-  if (!map_program_known()) GTEST_SKIP() << "no ridedov-map to run";
+  if (!map_program_known()) RIDEDOV_SKIP("no ridedov-map to run");
   SaveBuilder save;
   add_landmarks(save);
   write_game(game_.path(), save);

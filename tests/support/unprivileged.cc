@@ -39,11 +39,6 @@ void write_all(int fd, const char* text, std::size_t size) {
 
 }  // namespace
 
-bool every_case_must_run() {
-  const char* all = std::getenv("RIDEDOV_TEST_ALL");
-  return all != nullptr && std::strcmp(all, "1") == 0;
-}
-
 Identity unprivileged_identity() {
   Identity who;
   who.uid = ::geteuid();

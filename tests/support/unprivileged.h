@@ -1,6 +1,6 @@
 // What the tests need to hold on any machine: cases about file permissions run as a user that
-// permissions bind even when the suite runs as root (as CI does), and under RIDEDOV_TEST_ALL=1 a
-// case that cannot run fails instead of being skipped.
+// permissions bind even when the suite runs as root (as CI does). The skips (support/skip.h)
+// come with it.
 #ifndef RIDEDOV_TESTS_SUPPORT_UNPRIVILEGED_H_
 #define RIDEDOV_TESTS_SUPPORT_UNPRIVILEGED_H_
 
@@ -10,10 +10,9 @@
 #include <functional>
 #include <string>
 
-namespace ridedov::fixture {
+#include "support/skip.h"
 
-/// True when RIDEDOV_TEST_ALL=1: every case must run, and one that would be skipped fails.
-bool every_case_must_run();
+namespace ridedov::fixture {
 
 /// The identity that permission cases run as: the process's own when it is not root; as root the
 /// user "nobody", or uid and gid 65534 (which need no account) where it has none.
@@ -39,14 +38,5 @@ bool become(const Identity& who);
 std::string in_unprivileged_child(const std::function<std::string()>& body);
 
 }  // namespace ridedov::fixture
-
-/// Skips the running test for `why` (a message, streamed), or fails it when every case must run.
-#define RIDEDOV_SKIP(why)                                               \
-  do {                                                                  \
-    if (::ridedov::fixture::every_case_must_run()) {                    \
-      FAIL() << why << " (RIDEDOV_TEST_ALL=1: no case may be skipped)"; \
-    }                                                                   \
-    GTEST_SKIP() << why;                                                \
-  } while (false)
 
 #endif  // RIDEDOV_TESTS_SUPPORT_UNPRIVILEGED_H_
