@@ -10,7 +10,7 @@ CMAKE_FLAGS ?=
 CONFIGURE = -G Ninja -DWERROR=$(WERROR) $(CMAKE_FLAGS)
 
 .PHONY: all build demo test test-plain test-sanitize windows test-windows web test-web fuzz bench \
-  install package test-package test-format clean
+  bench-readme install package test-package test-format clean
 
 all: build
 
@@ -59,8 +59,12 @@ test-format:
 fuzz:
 	bash scripts/fuzz.sh $(FUZZ_SECONDS)
 
+# The measurements into bench/results.md; the README quotes that file only when asked.
 bench:
 	bash scripts/bench.sh
+
+bench-readme:
+	bash scripts/bench.sh --readme
 
 package:
 	bash scripts/package.sh
@@ -71,7 +75,8 @@ test-package:
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX),)
 
-# The build folders, and the npm packages a suite installed into the tree.
+# Every build folder this Makefile, its scripts and .ci/run make, and the npm packages a suite
+# installed into the tree.
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-windows $(BUILD)-fuzz $(BUILD)-bench $(BUILD)-web \
-	  build-package build-format tests/*/node_modules
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-windows build-web build-fuzz build-bench \
+	  build-package build-format build-ci-fuzz build-ci-cross tests/*/node_modules

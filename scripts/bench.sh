@@ -19,20 +19,23 @@
 # Peak memory and instructions are judged as measured.
 #
 # It writes every table and verdict to one file, bench/results.md, naming the commit measured,
-# and copies that file into the README between its bench markers. Its last line says whether
-# every target was met; it exits 1 when one was missed. A measurement that fails (a build, a
-# timeout, an empty figure, a page that never shows its board) ends it with status 2 and a
-# message that says so, and nothing is written.
+# and touches no other tracked file. Its last line says whether every target was met; it exits
+# 1 when one was missed. A measurement that fails (a build, a timeout, an empty figure, a page
+# that never shows its board) ends it with status 2 and a message that says so, and nothing is
+# written.
+#
+#   scripts/bench.sh --readme   measures nothing: copies bench/results.md into the README
+#                               between its bench markers (`make bench-readme`)
 #
 # It installs nothing on the system. For the page's figures it installs the browser suite's npm
 # packages (tests/web/package-lock.json) into its own build folder, and says so first. A missing
 # tool is named and its figures are skipped.
 #
 # Environment: BENCH_BUILD (build folder, default build-bench), BENCH_RESULTS (the file to
-# write, default bench/results.md; the README is updated only for the default), BENCH_BATCH
+# write, default bench/results.md), BENCH_BATCH
 # (rounds per batch, default 15), BENCH_BATCHES (default 9), BENCH_PAGE_RUNS (default 5),
 # BENCH_IDLE_SECONDS (how long each idle watch is measured, default 10), BENCH_TREE (1 to measure
-# the working tree as it is, uncommitted changes and all, without touching the README).
+# the working tree as it is, uncommitted changes and all).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -45,11 +48,40 @@ batches=${BENCH_BATCHES:-9}
 page_runs=${BENCH_PAGE_RUNS:-5}
 idle_seconds=${BENCH_IDLE_SECONDS:-10}
 
+# The README quotes bench/results.md whole, between its markers.
+copy_into_readme() {
+  local file=$root/bench/results.md
+  grep -q '^<!-- bench results: begin' "$root/README.md" || {
+    echo "bench: the README has no bench markers" >&2
+    exit 2
+  }
+  awk -v file="$file" '
+    /^<!-- bench results: begin/ {
+      print
+      while ((getline line < file) > 0) {
+        if (line ~ /^# /) continue  # the title; the sections sit below the README section
+        sub(/^## /, "### ", line)
+        print line
+      }
+      skip = 1
+      next
+    }
+    /^<!-- bench results: end/ { skip = 0 }
+    !skip { print }
+  ' "$root/README.md" >"$root/README.md.new"
+  mv "$root/README.md.new" "$root/README.md"
+  echo "bench: README.md now quotes bench/results.md"
+}
+if [ "${1:-}" = --readme ]; then
+  copy_into_readme
+  exit 0
+fi
+
 note() { echo "bench: $*" >&2; }
 # A measurement that failed: no figure stands for it, so nothing is written.
 fail() {
   echo "bench: MEASUREMENT FAILED: $*" >&2
-  echo "bench: nothing written; $(basename "$results") and the README keep their last run" >&2
+  echo "bench: nothing written; $(basename "$results") keeps its last run" >&2
   exit 2
 }
 trap 'fail "line $LINENO of scripts/bench.sh: a command failed (status $?)"' ERR
@@ -538,25 +570,6 @@ instr_line() { # instr_line VALUE MIN MAX TEXT
   echo "$summary"
 } >"$results.new"
 mv "$results.new" "$results"
-
-# The README quotes the file whole, between its markers.
-if [ "$results" = "$default_results" ] && [ "${BENCH_TREE:-0}" != 1 ] && grep -q '^<!-- bench results: begin' "$root/README.md"; then
-  awk -v file="$results" '
-    /^<!-- bench results: begin/ {
-      print
-      while ((getline line < file) > 0) {
-        if (line ~ /^# /) continue  # the title; the sections sit below the README section
-        sub(/^## /, "### ", line)
-        print line
-      }
-      skip = 1
-      next
-    }
-    /^<!-- bench results: end/ { skip = 0 }
-    !skip { print }
-  ' "$root/README.md" >"$root/README.md.new"
-  mv "$root/README.md.new" "$root/README.md"
-fi
 
 cat "$results"
 echo "bench: written to $results"
