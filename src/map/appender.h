@@ -17,6 +17,18 @@
 
 namespace ridedov::map {
 
+/// A short piece with its length, copied whole and then cut: for the names a view writes on
+/// every row, without a call to find or copy their bytes.
+struct ShortPiece {
+  static constexpr std::size_t kRoom = 16;
+  char text[kRoom] = {};
+  std::size_t size = 0;
+
+  ShortPiece() = default;
+  /// The first kRoom bytes of `piece` at most.
+  explicit ShortPiece(std::string_view piece) : size(piece.copy(text, kRoom)) {}
+};
+
 class Appender {
  public:
   /// Appends to *out, after what it holds.
@@ -36,6 +48,11 @@ class Appender {
   Appender& operator<<(std::string_view piece) {
     if (!piece.empty()) std::memcpy(room(piece.size()), piece.data(), piece.size());
     at_ += piece.size();
+    return *this;
+  }
+  Appender& operator<<(const ShortPiece& piece) {
+    std::memcpy(room(ShortPiece::kRoom), piece.text, ShortPiece::kRoom);
+    at_ += piece.size;
     return *this;
   }
   Appender& operator<<(char c) {
@@ -91,8 +108,9 @@ class Appender {
 
  private:
   static constexpr std::size_t kNumberRoom = 24;  // a long's digits and sign
-  // Grown a little at a time: zeroing a long stretch to write over it would cost as much.
-  static constexpr std::size_t kStep = 1024;
+  // Grown a little at a time, so that the stretch is zeroed by a few wide stores: a long one is
+  // zeroed a byte at a time, as long as writing it takes.
+  static constexpr std::size_t kStep = 1984;
 
   // The digits of value, below 10,000 as one copy from the table of four.
   static char* put_unsigned(std::uint64_t value, char* p) {

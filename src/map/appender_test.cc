@@ -57,6 +57,8 @@ TEST(Appender, SettledTextHoldsWhatWasWrittenAndWritingFollowsIt) {
       want += "|between|";
     }
   }
+  a << ShortPiece("raubritter") << ShortPiece("") << ShortPiece("seventeen letters");
+  want += "raubritterseventeen letter";  // sixteen bytes at most
   char* room = a.room(3000);
   std::fill_n(room, 3000, 'x');
   a.commit(room + 2);

@@ -40,9 +40,10 @@ void put_number(long value, std::string* out) {
 void put_table_rows(const report::SaveOverview& overview, const std::vector<QuestTableRow>& rows,
                     const std::vector<char>& mark, const KeptTitles& titles, std::string* out,
                     const Drain* drain) {
+  const RowNames names;
   Appender a(out);
   for (const QuestTableRow& row : rows) {
-    const std::string_view kind = report::quest_kind_name(row.kind);
+    const ShortPiece& kind = names.kind(row.kind);
     a << (row.urgency == report::Urgency::kOverdue ? std::string_view("<tr class=\"overdue\">")
                                                    : std::string_view("<tr>"));
     // The marker's badge carries what the map's script links and filters by.
@@ -52,7 +53,7 @@ void put_table_rows(const report::SaveOverview& overview, const std::vector<Ques
       a << " data-days=\"";
       a.number(row.days_left) << '"';
     }
-    a << " data-urgency=\"" << report::urgency_name(row.urgency) << "\">";
+    a << " data-urgency=\"" << names.urgency(row.urgency) << "\">";
     a.number(row.marker) << "</span></td>";
     const std::size_t q = static_cast<std::size_t>(row.quest);
     const report::QuestView& quest = overview.quests[q];

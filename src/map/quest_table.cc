@@ -64,6 +64,17 @@ void append_place_name(const report::PlaceRef& place, std::string* out) {
 
 }  // namespace
 
+RowNames::RowNames() {
+  for (const report::QuestKind kind : report::kQuestKinds) {
+    kinds_[static_cast<int>(kind)] = ShortPiece(report::quest_kind_name(kind));
+  }
+  for (const report::Urgency u :
+       {report::Urgency::kOverdue, report::Urgency::kWeek, report::Urgency::kMonth,
+        report::Urgency::kLater, report::Urgency::kNone}) {
+    urgencies_[static_cast<int>(u)] = ShortPiece(report::urgency_name(u));
+  }
+}
+
 std::string date_text(const report::StoredDate& date) {
   std::string text;
   append_date_text(date, &text);

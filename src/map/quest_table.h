@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "map/appender.h"
 #include "map/escape.h"
 #include "report/quest_list.h"
 #include "report/quest_view.h"
@@ -45,6 +46,21 @@ struct QuestTableCells {
   std::string entry;        ///< the listing's entry, its lines joined by "\n"
   std::string off_map;      ///< why the quest has no marker; empty when it has one
   std::string no_line;      ///< for a Get quest without its line: why
+};
+
+/// The names a view writes on every row, each looked up once for the whole table: the kind's
+/// (report::quest_kind_name) and the urgency's (report::urgency_name).
+class RowNames {
+ public:
+  RowNames();
+  const ShortPiece& kind(report::QuestKind kind) const { return kinds_[static_cast<int>(kind)]; }
+  const ShortPiece& urgency(report::Urgency urgency) const {
+    return urgencies_[static_cast<int>(urgency)];
+  }
+
+ private:
+  ShortPiece kinds_[3];
+  ShortPiece urgencies_[5];
 };
 
 /// The rows, sorted by deadline (year, month, day as stored), quests without a limit last, equal

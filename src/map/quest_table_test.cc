@@ -171,6 +171,20 @@ TEST(QuestTable, TimeLeftWhenADateIsNoCalendarDate) {
   }
 }
 
+TEST(QuestTable, RowNamesAreTheReportsNamesWhole) {
+  const RowNames names;
+  for (const report::QuestKind kind : report::kQuestKinds) {
+    const ShortPiece& piece = names.kind(kind);
+    EXPECT_EQ(report::quest_kind_name(kind), std::string(piece.text, piece.size));
+  }
+  for (const report::Urgency u :
+       {report::Urgency::kOverdue, report::Urgency::kWeek, report::Urgency::kMonth,
+        report::Urgency::kLater, report::Urgency::kNone}) {
+    const ShortPiece& piece = names.urgency(u);
+    EXPECT_EQ(report::urgency_name(u), std::string(piece.text, piece.size));
+  }
+}
+
 TEST(QuestTable, DatesAreWrittenAsTheListingWritesThem) {
   char want[64];
   for (int v = -40000; v <= 40000; v += 7) {

@@ -320,6 +320,7 @@ void put_markers(const report::SaveOverview& overview, const MapLayout& map, std
     titles->spans.assign(overview.quests.size(), {0, 0});
     titles->text.reserve(map.markers.size() * 160);  // about what an entry takes
   }
+  const RowNames names;
   Appender piece(out);
   piece << "<g id=\"markers\" font-size=\"10\" font-weight=\"bold\" fill=\"" << kMarkerInkColour
         << "\" text-anchor=\"middle\">\n";
@@ -333,14 +334,14 @@ void put_markers(const report::SaveOverview& overview, const MapLayout& map, std
   }
   for (const QuestMark& mark : map.markers) {
     const QuestTableRow& row = *mark.row;
-    piece << "<g class=\"quest " << report::quest_kind_name(row.kind) << "\" data-m=\"";
+    piece << "<g class=\"quest " << names.kind(row.kind) << "\" data-m=\"";
     piece.number(row.marker) << "\" data-s=\"";
     piece.pair(mark.spot) << '"';
     if (row.has_days_left) {
       piece << " data-days=\"";
       piece.number(row.days_left) << '"';
     }
-    piece << " data-urgency=\"" << report::urgency_name(mark.urgency) << "\" data-c=\"";
+    piece << " data-urgency=\"" << names.urgency(mark.urgency) << "\" data-c=\"";
     piece.pair(mark.centre) << "\" data-hw=\"";
     piece.tenths(mark.half_width) << "\" data-hh=\"";
     piece.tenths(mark.half_height) << "\"><title>";
