@@ -1,6 +1,7 @@
 // The page as the release ships it, in headless Chromium, given the demo game folder: it must
 // show the native program's report of the newest save, decoded, then the verbose report of the
-// same save once the dump is switched on, without asking any network for anything.
+// same save once the dump is switched on, without asking any network for anything, and with no
+// script error, console error or failed request.
 //
 //   RIDEDOV_PAGE=PAGE RIDEDOV_BUILD=BUILD node tests/package/page.mjs
 //
@@ -30,10 +31,16 @@ const browser = await chromium.launch({
 try {
   const context = await browser.newContext({ timezoneId: browserZone });
   const page = await context.newPage();
+  // Recorded from before the page loads: every request, and every script error, console error
+  // and failed request.
   const requests = [];
-  const errors = [];
+  const problems = [];
   page.on('request', (request) => requests.push(request.url()));
-  page.on('pageerror', (error) => errors.push(error));
+  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(`console error: ${message.text()}`);
+  });
+  page.on('requestfailed', (request) => problems.push(`failed request: ${request.url()}`));
   await page.goto(pathToFileURL(pagePath).href);
   await page.locator('#folder:not([disabled])').waitFor();
   await page.locator('#folder').setInputFiles(demoGame);
@@ -61,7 +68,7 @@ try {
   await page.waitForFunction(() => document.getElementById('report').textContent.includes('events que:'));
   assert.equal((await report()).text, decode(runProgram(demoGame, [number, 'x']).bytes), command);
 
-  assert.deepEqual(errors, [], 'no script errors');
+  assert.deepEqual(problems, [], 'no script error, console error or failed request');
   const outside = requests.filter((url) => !/^(file|data|blob):/.test(url));
   assert.deepEqual(outside, [], 'nothing asked of a network');
   console.log(`ok: the page shows the reports of ridedov and ${command} on the demo game`);

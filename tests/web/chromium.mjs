@@ -29,10 +29,11 @@ export function chromiumPath() {
 
 /**
  * Launches the browser, with `args` added to its own; a `mark` is put on its command line, for
- * rendererPeakBytes to find it.
+ * rendererPeakBytes to find it. Every page of every context it makes records its problems from
+ * before it loads anything (recordProblems), for checkPages.
  */
-export function launchChromium(mark = '', args = []) {
-  return chromium.launch({
+export async function launchChromium(mark = '', args = []) {
+  const browser = await chromium.launch({
     executablePath: chromiumPath(),
     args: [
       ...(mark ? [`--ridedov-suite=${mark}`] : []),
@@ -46,6 +47,19 @@ export function launchChromium(mark = '', args = []) {
       ...args,
     ],
   });
+  const newContext = browser.newContext.bind(browser);
+  browser.newContext = async (...options) => {
+    const context = await newContext(...options);
+    context.on('page', (page) => recordProblems(page));
+    return context;
+  };
+  const newPage = browser.newPage.bind(browser);
+  browser.newPage = async (...options) => {
+    const page = await newPage(...options);
+    recordProblems(page);
+    return page;
+  };
+  return browser;
 }
 
 /**
@@ -157,8 +171,16 @@ export function rendererPeakBytes(mark) {
   return peak;
 }
 
-/** Records on `page.problems` every script error, console error and failed request of the page. */
+// The pages whose problems checkPages has still to look at.
+const watched = new Set();
+
+/**
+ * Records on `page.problems` every script error, console error and failed request of the page,
+ * once however often it is asked, and keeps the page for checkPages.
+ */
 export function recordProblems(page) {
+  if (page.problems) return page.problems;
+  watched.add(page);
   const problems = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('console', (message) => {
@@ -173,4 +195,27 @@ export function recordProblems(page) {
 export async function finish(page, what) {
   assert.deepEqual(page.problems, [], `${what}: no script error, console error or failed request`);
   await page.close();
+}
+
+/**
+ * Takes the one problem of `page` that `pattern` matches off its record, as a case expects it:
+ * fails when none or more than one matches.
+ */
+export function takeProblem(page, pattern) {
+  const found = page.problems.flatMap((p, i) => (pattern.test(p) ? [i] : []));
+  assert.equal(found.length, 1, `one problem matching ${pattern} among ${JSON.stringify(page.problems)}`);
+  page.problems.splice(found[0], 1);
+}
+
+/**
+ * Every test file's afterEach: fails the test on any problem a page of the suite recorded since
+ * the last check, whether or not the test looked, and forgets the pages since closed.
+ */
+export function checkPages() {
+  const seen = [];
+  for (const page of watched) {
+    for (const problem of page.problems.splice(0)) seen.push(`${page.url()}: ${problem}`);
+    if (page.isClosed()) watched.delete(page);
+  }
+  assert.deepEqual(seen, [], 'no script error, console error or failed request in any page');
 }

@@ -6,6 +6,7 @@ import { mkdtempSync, rmSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { noteSkip } from './games.mjs';
 
 /** The Firefox on PATH (or in FIREFOX), or null. */
 export function firefoxPath() {
@@ -15,6 +16,25 @@ export function firefoxPath() {
     if (found.status === 0) return found.stdout.trim();
   }
   return null;
+}
+
+/** What the Firefox cases lack here: '' when nothing. */
+export function missingForFirefox() {
+  if (!firefoxPath()) return 'no Firefox on PATH (apt-get install firefox-esr)';
+  if (typeof WebSocket === 'undefined') return 'this node has no WebSocket (node 22, or node 20 with --experimental-websocket)';
+  return '';
+}
+
+/**
+ * The `skip` option of the Firefox case `name`: false when it runs, which under
+ * RIDEDOV_TEST_ALL=1 it always does (and then fails on what it lacks); else why it skips, noted
+ * for the closing lines of `make test`.
+ */
+export function skipWithoutFirefox(name) {
+  const missing = missingForFirefox();
+  if (!missing || process.env.RIDEDOV_TEST_ALL === '1') return false;
+  noteSkip(name, missing);
+  return missing;
 }
 
 function freePort() {
@@ -56,6 +76,13 @@ export class Firefox {
     await firefox.send('session.new', { capabilities: {} });
     const tree = await firefox.send('browsingContext.getTree', {});
     firefox.context = tree.contexts[0].context;
+    // From before the first page loads: its script and console errors, its failed requests, and
+    // its policy violations as console errors.
+    await firefox.send('session.subscribe', { events: ['log.entryAdded', 'network.fetchError'] });
+    await firefox.send('script.addPreloadScript', {
+      functionDeclaration:
+        "() => document.addEventListener('securitypolicyviolation', (e) => console.error(`policy: ${e.violatedDirective}`))",
+    });
     return firefox;
   }
 
@@ -65,14 +92,28 @@ export class Firefox {
     this.socket = socket;
     this.next = 0;
     this.waiting = new Map();
+    /** The pages' script errors, console errors and failed requests, as they came. */
+    this.problems = [];
     socket.addEventListener('message', (event) => {
       const message = JSON.parse(event.data);
+      if (message.method) {
+        this.#note(message.method, message.params);
+        return;
+      }
       const done = this.waiting.get(message.id);
       if (!done) return;
       this.waiting.delete(message.id);
       if (message.type === 'error') done.reject(new Error(`${message.error}: ${message.message}`));
       else done.resolve(message.result);
     });
+  }
+
+  #note(method, params) {
+    if (method === 'log.entryAdded' && params.level === 'error') {
+      this.problems.push(`${params.type === 'javascript' ? 'page' : 'console'} error: ${params.text}`);
+    } else if (method === 'network.fetchError') {
+      this.problems.push(`failed request: ${params.request.url} (${params.errorText})`);
+    }
   }
 
   send(method, params) {

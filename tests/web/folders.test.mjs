@@ -2,12 +2,12 @@
 // larger than anything the program reads, folders of a hundred thousand files, names that are
 // not UTF-8, a save gone since the folder was picked. The page must read only what the program
 // reads, and show what it prints.
-import { test, before, after } from 'node:test';
+import { test, before, after, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync, readdirSync, statSync, truncateSync, utimesSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { launchChromium, rendererPeakBytes } from './chromium.mjs';
+import { checkPages, launchChromium, rendererPeakBytes } from './chromium.mjs';
 import { browserZone, decode, listedTime, pagePath, runProgram, workDir, writeGame } from './games.mjs';
 
 // The furthest any read of a save and of the item list goes (the native hosts' bound).
@@ -24,6 +24,8 @@ before(async () => {
 after(async () => {
   await browser?.close();
 });
+// Any page's script error, console error or failed request fails the test it came in.
+afterEach(checkPages);
 
 // Every read of a picked file's bytes, as [name, start, end] (a whole read as [name, 0, size]).
 function watchReads() {

@@ -4,11 +4,11 @@
 // with that flag. The test writes saves into the folder as the game would (one written in two
 // halves, a pause between) and watches the board, the list, the map and the status line.
 // Any script error, console error or failed request fails the test that caused it.
-import { test, before, after } from 'node:test';
+import { test, before, after, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { axeViolations, finish, launchChromium, openPageFile } from './chromium.mjs';
+import { axeViolations, checkPages, finish, launchChromium, openPageFile } from './chromium.mjs';
 import { browserZone, includeWorld, root, workDir, writeGame } from './games.mjs';
 
 const kLong = 60_000;
@@ -26,6 +26,8 @@ after(async () => {
   await context?.close();
   await browser?.close();
 });
+// Any page's script error, console error or failed request fails the test it came in.
+afterEach(checkPages);
 
 // One quest line pair of the fixture: a Get quest (tag 3, no time limit) or a Return quest
 // (tag 5, by a date).

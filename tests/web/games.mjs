@@ -1,7 +1,7 @@
 // The game folders the page is given, written by the native fixture builder, and what the
 // native program prints in them: the reference every page result is compared with.
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, rmSync, writeFileSync, utimesSync, existsSync } from 'node:fs';
+import { appendFileSync, mkdirSync, rmSync, writeFileSync, utimesSync, existsSync } from 'node:fs';
 import { dirname, join, relative, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -19,6 +19,15 @@ export const benchInputs = join(build, 'bench/bench-inputs');
 // rule needs no zone files; it is Berlin's, so the browser's zone can be named.
 export const browserZone = 'Europe/Berlin';
 const programZone = 'CET-1CEST,M3.5.0,M10.5.0/3';
+
+/**
+ * Notes that the case `name` skips for `why`, for the closing lines of `make test`: a line
+ * "skipped <TAB> name <TAB> why" in the file RIDEDOV_SKIP_LOG names, when set.
+ */
+export function noteSkip(name, why) {
+  const log = process.env.RIDEDOV_SKIP_LOG;
+  if (log) appendFileSync(log, `skipped\t${name}\t${String(why).replace(/[\t\n]/g, ' ')}\n`);
+}
 
 // Each program is looked for when first used, so a caller needs only what it runs.
 function needed(path) {

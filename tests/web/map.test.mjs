@@ -1,14 +1,14 @@
 // ridedov-map's map in headless Chromium, as a player uses it: nothing drawn over anything, the
 // first view framing the quests, zoom and pan by every means, quests linked with their rows,
 // the filters, a phone's width, the dark theme, and the accessibility rules.
-import { test, before, after } from 'node:test';
+import { test, before, after, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { build, demoGame, includeWorld, pagePath, workDir, writeGame } from './games.mjs';
-import { axeViolations, launchChromium, pinchApart, touchOn } from './chromium.mjs';
+import { axeViolations, checkPages, launchChromium, pinchApart, touchOn } from './chromium.mjs';
 
 const ridedovMap = join(build, 'ridedov-map');
 const shots = join(dirname(pagePath), 'map-shots');
@@ -21,6 +21,8 @@ before(async () => {
   browser = await launchChromium();
 });
 after(async () => browser && browser.close());
+// Any page's script error, console error or failed request fails the test it came in.
+afterEach(checkPages);
 
 /** ridedov-map's view of the game in dir, written to a file beside it; its path. */
 function mapFile(dir, format, args = []) {

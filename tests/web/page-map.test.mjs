@@ -3,12 +3,12 @@
 // nothing drawn over anything, a phone's width, no listener kept by a map shown no more, and
 // the accessibility rules with the map live. Any script error, console error or failed request
 // fails the test that caused it.
-import { test, before, after } from 'node:test';
+import { test, before, after, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { browserZone, demoGame, root, runMap, runMapJson, workDir } from './games.mjs';
-import { axeViolations, finish, launchChromium, openPageFile, pinchApart, touchOn } from './chromium.mjs';
+import { axeViolations, checkPages, finish, launchChromium, openPageFile, pinchApart, touchOn } from './chromium.mjs';
 
 const shotsDir = join(workDir, '..', 'screenshots');
 const demo = runMapJson(demoGame, []);
@@ -25,6 +25,8 @@ after(async () => {
   await context?.close();
   await browser?.close();
 });
+// Any page's script error, console error or failed request fails the test it came in.
+afterEach(checkPages);
 
 // The page with the demo game's folder picked and its map live; finish() fails on any script
 // error, console error or failed request.

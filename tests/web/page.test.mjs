@@ -3,14 +3,14 @@
 // board must be the map's JSON for the same save, every report the native program's output
 // as a UTF-8 terminal shows it, every download its bytes. Any script error, console error or
 // failed request fails the test that caused it.
-import { test, before, after } from 'node:test';
+import { test, before, after, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { Firefox, firefoxPath } from './firefox.mjs';
-import { axeViolations, finish, launchChromium, openPageFile } from './chromium.mjs';
+import { Firefox, firefoxPath, missingForFirefox, skipWithoutFirefox } from './firefox.mjs';
+import { axeViolations, checkPages, finish, launchChromium, openPageFile, takeProblem } from './chromium.mjs';
 import {
   benchInputs,
   browserZone,
@@ -31,7 +31,6 @@ import {
 const shotsDir = join(workDir, '..', 'screenshots');
 // Sized for a loaded two-core machine: the largest save takes seconds there.
 const kLong = 240_000;
-const kTestAll = process.env.RIDEDOV_TEST_ALL === '1';
 
 let browser;
 let context;
@@ -53,6 +52,8 @@ after(async () => {
   await context?.close();
   await browser?.close();
 });
+// Any page's script error, console error or failed request fails the test it came in.
+afterEach(checkPages);
 
 // A page that records every script error, console error and failed request; finish() fails
 // on any of them.
@@ -686,7 +687,7 @@ test('the page\'s policy: nothing but its own scripts, no base, no forms, no plu
     return window.injected;
   });
   assert.equal(ran, false, 'an inline script not in the policy does not run');
-  page.problems.splice(0); // the refusal is the console error expected here
+  takeProblem(page, /^console error: .*inline script.*Content Security Policy directive 'script-src /); // the refusal expected here
   await pickFolder(page, demoGame);
   await page.locator('#map svg').waitFor();
   await finish(page, 'policy');
@@ -777,21 +778,16 @@ test('speed: the largest save, its board, its list as it grows, the verbose repo
 });
 
 const firefox = firefoxPath();
-const firefoxMissing = !firefox
-  ? 'no Firefox on PATH (apt-get install firefox-esr)'
-  : typeof WebSocket === 'undefined' && 'this node has no WebSocket (node 22, or node 20 with --experimental-websocket)';
+const kFirefoxCase = 'Firefox: the page starts from disk, shows the board and the report';
 
 // Under RIDEDOV_TEST_ALL=1 the Firefox case is never skipped: what it lacks fails it.
-test('Firefox: the page starts from disk, shows the board and the report', { skip: !kTestAll && firefoxMissing }, async () => {
-  if (firefoxMissing) assert.fail(`RIDEDOV_TEST_ALL=1: ${firefoxMissing}`);
+test(kFirefoxCase, { skip: skipWithoutFirefox(kFirefoxCase) }, async () => {
+  const missing = missingForFirefox();
+  if (missing) assert.fail(`RIDEDOV_TEST_ALL=1: ${missing}`);
   const dir = writeGame('board', boardWorld);
   const ff = await Firefox.launch(firefox);
   try {
     await ff.open(pathToFileURL(pagePath).href);
-    await ff.evaluate(
-      "(() => { window.problems = []; window.addEventListener('error', (e) => window.problems.push(String(e.message))); " +
-        "document.addEventListener('securitypolicyviolation', (e) => window.problems.push(`policy: ${e.violatedDirective}`)); return 0; })()",
-    );
     await ff.waitFor("!document.getElementById('folder').disabled");
     // Firefox's driver hands an input files, not a folder, so each file is then given the
     // path from the picked folder down that the folder picker gives it.
@@ -829,7 +825,7 @@ test('Firefox: the page starts from disk, shows the board and the report', { ski
         "card: getComputedStyle(document.querySelector('#quest-rows tr')).display })",
     );
     assert.deepEqual(narrow, { fits: true, card: 'grid' }, 'Firefox at 360 px');
-    assert.deepEqual(await ff.evaluate('window.problems'), [], 'Firefox: no script error or policy violation');
+    assert.deepEqual(ff.problems, [], 'Firefox: no script error, console error, failed request or policy violation');
   } finally {
     await ff.close();
   }

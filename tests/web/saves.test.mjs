@@ -1,11 +1,11 @@
 // The save the player chooses is the save the page shows, whatever its name: the program takes
 // only numbers, but the list holds every file the save search finds ("RXSAVEab.SAV",
 // "RXSAVE<a.SAV"), and a folder may hold thousands of them.
-import { test, before, after } from 'node:test';
+import { test, before, after, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { copyFileSync, utimesSync } from 'node:fs';
 import { join } from 'node:path';
-import { finish, launchChromium, openPageFile } from './chromium.mjs';
+import { checkPages, finish, launchChromium, openPageFile } from './chromium.mjs';
 import { browserZone, writeGame } from './games.mjs';
 
 let browser;
@@ -21,6 +21,8 @@ after(async () => {
   await context?.close();
   await browser?.close();
 });
+// Any page's script error, console error or failed request fails the test it came in.
+afterEach(checkPages);
 
 async function pickFolder(dir) {
   const page = await openPageFile(context);

@@ -1,0 +1,122 @@
+// What changed between two saves, as the page and ridedov-map's map page show it, in headless
+// Chromium: in a later save whose quests stand in another order, exactly the quest whose
+// deadline moved is marked "changed", the new one "new", and the gone one is listed by its own
+// name. Any script error, console error or failed request fails the test it came in.
+import { test, before, after, afterEach } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { checkPages, launchChromium, openPageFile } from './chromium.mjs';
+import { browserZone, build, includeWorld, workDir, writeGame } from './games.mjs';
+
+let browser;
+let context;
+
+before(async () => {
+  mkdirSync(workDir, { recursive: true });
+  browser = await launchChromium();
+  context = await browser.newContext({ timezoneId: browserZone });
+});
+after(async () => {
+  await context?.close();
+  await browser?.close();
+});
+afterEach(checkPages);
+
+// The quests of the two saves: a Return quest (tag 5) by its deadline, or a Get quest (tag 3)
+// with no time limit.
+const kQuests = {
+  kettle: { tag: 5, giver: 5, destination: 23, item: 1, deadline: '9/6/1422' },
+  kettleLater: { tag: 5, giver: 5, destination: 23, item: 1, deadline: '9/7/1422' },
+  quills: { tag: 3, giver: 7, destination: 100, item: 7 },
+  ledger: { tag: 5, giver: 8, destination: 62, item: 11, deadline: '2/5/1422' },
+  saffron: { tag: 3, giver: 4, destination: 92, item: 9 },
+  rosary: { tag: 3, giver: 2, destination: 31, item: 12 },
+};
+
+function save(number, names, mtime) {
+  const events = names.map((name, n) => {
+    const q = kQuests[name];
+    return (
+      `event ${n} tag ${q.tag} date_1 12/4/1421 start_date 2/4/1421 deadline ${q.deadline ?? '0/0/1499'}\n` +
+      `event ${n} giver ${q.giver} destination ${q.destination} delivery_place 5 origin 5 item ${q.item}\n`
+    );
+  });
+  return (
+    `save ${number}\nmtime ${mtime}\nfirst_text "Orrin Vale"\nsecond_text "Pellow Ford"\n` +
+    `header 12 4 1421 9\nblock_count 3\n${includeWorld()}\n${events.join('')}`
+  );
+}
+
+const kItems =
+  'items\nitem 1 "Copper kettle"\nitem 7 "Bundle of goose quills"\nitem 9 "Saffron pouch"\n' +
+  'item 11 "Iron-bound ledger"\nitem 12 "Amber rosary"\n';
+
+// Save 1, then save 2: the ledger delivered, the kettle's deadline moved, the rosary taken on,
+// and the queue in another order, so that no quest keeps its index.
+function game() {
+  return writeGame(
+    'compare',
+    save(1, ['kettle', 'quills', 'ledger', 'saffron'], '2026-05-01 10:00:00') +
+      save(2, ['saffron', 'quills', 'kettleLater', 'rosary'], '2026-05-01 11:00:00') +
+      kItems,
+  );
+}
+
+const kExpected = {
+  'Saffron pouch': '',
+  'Bundle of goose quills': '',
+  'Copper kettle': 'changed',
+  'Amber rosary': 'new',
+};
+
+test('the page marks the quest that changed, the new one, and lists the gone one', async () => {
+  const dir = game();
+  const page = await openPageFile(context);
+  await page.locator('#folder').setInputFiles(dir);
+  await page.locator('#board:not([hidden])').waitFor();
+  await page.click('#pick-toggle');
+  await page.selectOption('#compare-with', { label: 'RXSAVE1.SAV' });
+  await page.waitForFunction(() => !document.getElementById('changes').hidden);
+  const shown = await page.evaluate(() => ({
+    file: document.getElementById('save-file').textContent,
+    rows: Object.fromEntries(
+      [...document.querySelectorAll('#quest-rows tr')].map((tr) => [
+        tr.querySelector('td.item').textContent,
+        tr.querySelector('.mark-changed') ? 'changed' : tr.querySelector('.mark-new') ? 'new' : '',
+      ]),
+    ),
+    gone: [...document.querySelectorAll('#gone-list li')].map((li) => li.textContent.replace(/[\u2068\u2069]/g, '')),
+    title: document.getElementById('changes-title').textContent.replace(/[\u2068\u2069]/g, ''),
+  }));
+  assert.equal(shown.file, 'RXSAVE2.SAV');
+  assert.deepEqual(shown.rows, kExpected);
+  assert.equal(shown.gone.length, 1);
+  assert.match(shown.gone[0], /Iron-bound ledger/);
+  assert.match(shown.title, /1 new quest, 1 gone, 1 changed/);
+  await page.close();
+});
+
+test("ridedov-map's map page marks the same quests", async () => {
+  const dir = game();
+  const file = join(workDir, 'compare.html');
+  const run = spawnSync(join(build, 'ridedov-map'), ['--compare', '1', '-o', file, '2'], { cwd: dir, encoding: 'utf8' });
+  assert.equal(run.status, 0, run.stderr);
+  const page = await context.newPage();
+  await page.goto(pathToFileURL(file).href);
+  await page.waitForFunction(() => document.querySelector('svg.live'));
+  const entries = await page.evaluate(() =>
+    [...document.querySelectorAll('table td.entry')].map((td) => {
+      const badge = td.querySelector('.badge');
+      return { text: td.textContent, badge: badge ? badge.textContent : '' };
+    }),
+  );
+  // Each row by the item its entry names.
+  const rows = Object.fromEntries(
+    entries.map(({ text, badge }) => [Object.keys(kExpected).find((item) => text.includes(item)) ?? text, badge]),
+  );
+  assert.deepEqual(rows, kExpected);
+  await page.close();
+});
