@@ -100,7 +100,7 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
   const std::string style = style_properties() + kMapViewStyle;
   // About what a quest (its marker and its row) and a place take, so the text is seldom moved.
   out->reserve(out->size() + (drain != nullptr
-                                  ? std::size_t{2} << 20
+                                  ? kDrainRoom
                                   : 16384 + rows.size() * 640 + overview.places.size() * 160));
 
   *out += "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\"/>\n";

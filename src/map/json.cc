@@ -336,7 +336,7 @@ void write_json(const report::SaveOverview& overview, std::string* out, const Dr
   const std::vector<int> marker_of = markers_of(overview);
   const report::SaveHeader& header = overview.header;
   // About what a quest and a place take, so that the text is seldom moved as it grows.
-  out->reserve(out->size() + (drain != nullptr ? std::size_t{2} << 20
+  out->reserve(out->size() + (drain != nullptr ? kDrainRoom
                                                : 1024 + overview.quests.size() * 1024 +
                                                      overview.places.size() * 128));
   Writer w(out);

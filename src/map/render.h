@@ -42,8 +42,8 @@ void render_json_head(const report::SaveOverview& overview, std::string* out);
 void render_json_quests(const report::SaveOverview& overview, const std::vector<std::size_t>& order,
                         const std::vector<std::size_t>& ranks, std::string* out);
 
-/// The same views, handed to `drain` about a megabyte at a time as they are made; what is left
-/// in *out at the end is the rest.
+/// The same views, handed to `drain` about kDrainLength at a time as they are made; what is
+/// left in *out at the end is the rest.
 void render_svg(const report::SaveOverview& overview, std::string* out, const Drain& drain);
 void render_html(const report::SaveOverview& overview, std::string* out, const Drain& drain,
                  int reload_seconds = 0);
@@ -81,8 +81,12 @@ void append_svg_element(const report::SaveOverview& overview,
                         const Drain* drain = nullptr, bool with_legend = true,
                         MapSummary* summary = nullptr, KeptTitles* titles = nullptr);
 
-/// How long a view's text grows before it is handed to its drain.
-inline constexpr std::size_t kDrainLength = std::size_t{1} << 20;
+/// How long a view's text grows before it is handed to its drain: short, so that the text's
+/// memory stays in the cache and few of its pages are ever touched.
+inline constexpr std::size_t kDrainLength = std::size_t{256} << 10;
+/// The room a view reserves for its text when it has a drain: what it holds when handed over,
+/// with the longest piece written before the drain is asked.
+inline constexpr std::size_t kDrainRoom = kDrainLength + (std::size_t{64} << 10);
 
 /// Calls *drain with out once the text is kDrainLength or longer; nothing when drain is null.
 void drain_when_long(const Drain* drain, std::string* out);

@@ -109,12 +109,10 @@ void put_circle(Point c, Tenths r, const char* fill, std::string* out) {
 void put_legend_line(const LegendLine& line, Point at, std::string* out) {
   const Point c{at.x + 110, at.y};
   switch (line.sample) {
-    case LegendLine::kShape:
-    {
+    case LegendLine::kShape: {
       Appender piece(out);
       put_shape(line.kind, c, kMarkerHeight / 2, kMarkerHeight / 2, piece);
-    }
-      break;
+    } break;
     case LegendLine::kArrow: {
       const Point to{at.x + 240, at.y};
       const ArrowHead head = arrow_head(at, to, kHead);
@@ -431,7 +429,7 @@ void render_svg(const report::SaveOverview& overview, std::string* out, const Dr
   const std::vector<QuestTableRow> rows = quest_table(overview);
   // About what a marker and a place take, so the text is seldom moved as it grows.
   out->reserve(out->size() + (drain != nullptr
-                                  ? std::size_t{2} << 20
+                                  ? kDrainRoom
                                   : 8192 + rows.size() * 400 + overview.places.size() * 220));
   *out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
   append_svg_element(overview, rows, out, drain);
