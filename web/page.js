@@ -101,6 +101,10 @@ function createPage(state) {
       board.show(doc, save);
       board.showChanges(doc, read !== null && read.since);
       list.showChips(doc);
+      // The board is painted first; the list's rows follow in a task of their own.
+      list.clear();
+      await new Promise((painted) => requestAnimationFrame(() => setTimeout(painted, 0)));
+      if (ticket !== state.showing) return;
       await list.show();
       if (ticket !== state.showing) return;
       if (state.selected >= 0) saves.showRead(state.selected);

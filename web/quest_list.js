@@ -37,6 +37,15 @@ export function createQuestList(state, hooks) {
   let adding = Promise.resolve(); // rows are added one part after another
   let showing = 0; // counts the lists asked for, so only the last one asked for is drawn
   let waiting = 0; // parts asked for and not yet begun
+  let near = null; // the observer of the list's end, where the browser offers one
+  let changedAt = 0; // when the rows last changed, by the page's clock
+  // The rows changed: the observer looks at the list's end afresh.
+  function changed() {
+    changedAt = performance.now();
+    if (!near) return;
+    near.unobserve($('list-sentinel'));
+    near.observe($('list-sentinel'));
+  }
 
   // The list's ranks in the order chosen, of the quests the filter keeps; each order is made
   // once for a set.
@@ -85,12 +94,21 @@ export function createQuestList(state, hooks) {
       for (const quest of quests) part.append(row(quest));
       $('quest-rows').append(part);
       shown = end;
+      changed();
       const more = $('more-quests');
       const left = order.length - end;
       more.hidden = left === 0;
       more.textContent = moreRowsText(Math.min(left, kMoreRows), end, order.length);
     });
     return adding;
+  }
+
+  /** No rows, until show() draws them. */
+  function clear() {
+    ++showing;
+    $('quest-rows').replaceChildren();
+    changed();
+    $('more-quests').hidden = true;
   }
 
   /** The list of the document shown, from its first rows; done once they are drawn. */
@@ -101,6 +119,7 @@ export function createQuestList(state, hooks) {
     order = ordered(doc.set);
     shown = 0;
     $('quest-rows').replaceChildren();
+    changed();
     const all = doc.set.count;
     $('list-status').textContent = listStatusText(order.length, all);
     $('no-quests').hidden = all > 0;
@@ -153,15 +172,19 @@ export function createQuestList(state, hooks) {
     });
     $('more-quests').addEventListener('click', () => addRows(kMoreRows));
     // More rows as the end of the list comes near, so a long list grows as the player scrolls.
+    // Only what the observer saw since the rows last changed counts: an older sight of the end
+    // (of a list just emptied, say) would add rows nobody scrolled to.
     if ('IntersectionObserver' in window) {
-      new IntersectionObserver(
+      near = new IntersectionObserver(
         (seen) => {
-          if (seen.some((e) => e.isIntersecting) && state.doc && shown < order.length && waiting === 0) addRows(kMoreRows);
+          const now = seen.some((e) => e.isIntersecting && e.time >= changedAt);
+          if (now && state.doc && shown < order.length && waiting === 0) addRows(kMoreRows);
         },
         { rootMargin: '600px 0px' },
-      ).observe($('list-sentinel'));
+      );
+      near.observe($('list-sentinel'));
     }
   }
 
-  return { show, showChips, wire };
+  return { clear, show, showChips, wire };
 }

@@ -76,6 +76,7 @@ int write_map(MapOptions& options, platform::Host& host, const std::string& fold
     if (!find_from_place(*overview, options.from, &from, err)) return kExitUsage;
     const report::Route route = report::plan_trip(*overview, {from, {}, false});
     if (options.route) return print_route(*overview, route, out, err);
+    overview->route = std::make_shared<const report::Route>(route);
   }
   // A page on a terminal is kilobytes of markup nobody can read; -o - asks for it all the same.
   // Told after the game is read, so that a wrong game folder is told first.

@@ -333,7 +333,7 @@ void write_json(const report::SaveOverview& overview, std::string* out, const Dr
                 bool with_quests) {
   const Drain* drain = drain_to ? &drain_to : nullptr;
   // Each quest's marker number; its row of the table is made when the quest is written.
-  const std::vector<int> marker_of = markers_of(overview);
+  const std::vector<int> marker_of = with_quests ? markers_of(overview) : std::vector<int>();
   const report::SaveHeader& header = overview.header;
   // About what a quest and a place take, so that the text is seldom moved as it grows.
   out->reserve(out->size() + (drain != nullptr ? kDrainRoom

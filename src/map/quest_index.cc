@@ -1,5 +1,7 @@
 #include "map/quest_index.h"
 
+#include <array>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -18,11 +20,13 @@ constexpr report::Urgency kUrgencies[] = {report::Urgency::kOverdue, report::Urg
                                           report::Urgency::kMonth, report::Urgency::kLater,
                                           report::Urgency::kNone};
 
-void put_u32(std::uint32_t value, std::string* out) {
-  const char bytes[4] = {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF),
-                         static_cast<char>((value >> 16) & 0xFF),
-                         static_cast<char>((value >> 24) & 0xFF)};
-  out->append(bytes, 4);
+// Writes the value little-endian at `at`; returns the place after it.
+char* put_u32(std::uint32_t value, char* at) {
+  at[0] = static_cast<char>(value & 0xFF);
+  at[1] = static_cast<char>((value >> 8) & 0xFF);
+  at[2] = static_cast<char>((value >> 16) & 0xFF);
+  at[3] = static_cast<char>((value >> 24) & 0xFF);
+  return at + 4;
 }
 
 // The names table: each distinct text once, numbered in the order first met.
@@ -43,6 +47,32 @@ class Names {
  private:
   std::unordered_map<std::string, std::uint32_t> ids_;
   std::string table_;
+};
+
+// Name ids by a small number (a giver's, an item's, a slot's) and the stored text they were
+// made of; made again when the same number comes with another text.
+class NumberedIds {
+ public:
+  template <typename Make>
+  std::uint32_t id(int number, const char* stored, Make make) {
+    if (number < 0 || number >= kNumbers) return make();
+    Entry& e = entries_[static_cast<std::size_t>(number)];
+    if (!e.made || std::strncmp(e.stored.data(), stored, e.stored.size()) != 0) {
+      e.id = make();
+      std::strncpy(e.stored.data(), stored, e.stored.size());
+      e.made = true;
+    }
+    return e.id;
+  }
+
+ private:
+  static constexpr int kNumbers = 1024;
+  struct Entry {
+    bool made = false;
+    std::array<char, 48> stored{};
+    std::uint32_t id = 0;
+  };
+  std::vector<Entry> entries_ = std::vector<Entry>(kNumbers);
 };
 
 std::uint8_t position_of(report::QuestKind kind) {
@@ -69,34 +99,45 @@ void append_quest_index(const report::SaveOverview& overview,
   // Six name-or-number columns, then three byte columns.
   std::vector<std::uint32_t> numbers(6 * count);
   std::string bytes(3 * count, '\0');
+  // Quests name the same few givers, items and places thousands of times: each one's text is
+  // made and looked up once, by its number, while the stored name stays the same.
+  NumberedIds givers;
+  NumberedIds items;
+  NumberedIds places;
+  const auto place_id = [&](const std::array<char, 21>& name, int slot) {
+    return places.id(slot, name.data(),
+                     [&] { return names.id(report::shown_place_name(name.data(), slot)); });
+  };
   for (std::size_t r = 0; r < count; ++r) {
     const report::QuestView& q = overview.quests[order[r]];
     long days = 0;
     const bool has_days = !q.no_limit && report::days_left(q, overview.header, &days);
     numbers[r] = static_cast<std::uint32_t>(q.index);
-    numbers[count + r] = names.id(q.giver_name.c_str());
-    numbers[2 * count + r] = names.id(game_text(q.item.data()));
-    numbers[3 * count + r] = names.id(report::shown_place_name(q.destination));
+    numbers[count + r] = givers.id(q.giver, q.giver_name.c_str(),
+                                   [&] { return names.id(q.giver_name.c_str()); });
+    numbers[2 * count + r] = items.id(q.item_number, q.item.data(),
+                                      [&] { return names.id(game_text(q.item.data())); });
+    numbers[3 * count + r] = place_id(q.destination.name, q.destination.slot);
     numbers[4 * count + r] =
-        q.has_delivery ? names.id(report::shown_place_name(q.delivery)) : kNoName;
+        q.has_delivery ? place_id(q.delivery.name, q.delivery.slot) : kNoName;
     numbers[5 * count + r] =
-        q.has_bearing
-            ? names.id(report::shown_place_name(q.landmark_full_name.data(), q.landmark_slot))
-            : kNoName;
+        q.has_bearing ? place_id(q.landmark_full_name, q.landmark_slot) : kNoName;
     bytes[r] = static_cast<char>(position_of(q.kind));
     bytes[count + r] =
         static_cast<char>(position_of(report::urgency_of(q.no_limit, has_days, days)));
     bytes[2 * count + r] = static_cast<char>((is_drawn(q.destination, overview) ? 1 : 0) |
                                              (q.no_limit ? 2 : 0));
   }
+  const std::uint32_t head[] = {static_cast<std::uint32_t>(count),
+                                static_cast<std::uint32_t>(std::size(kUrgencies)), names.count(),
+                                static_cast<std::uint32_t>(names.table().size())};
+  const std::size_t columns = 4 * (std::size(head) + numbers.size()) + bytes.size();
   const std::size_t start = out->size();
-  put_u32(static_cast<std::uint32_t>(count), out);
-  put_u32(static_cast<std::uint32_t>(std::size(kUrgencies)), out);
-  put_u32(names.count(), out);
-  put_u32(static_cast<std::uint32_t>(names.table().size()), out);
-  for (const std::uint32_t n : numbers) put_u32(n, out);
-  out->append(bytes);
-  out->append((4 - (out->size() - start) % 4) % 4, '\0');
+  out->resize(start + columns + (4 - columns % 4) % 4);
+  char* at = &(*out)[start];
+  for (const std::uint32_t n : head) at = put_u32(n, at);
+  for (const std::uint32_t n : numbers) at = put_u32(n, at);
+  std::memcpy(at, bytes.data(), bytes.size());
   out->append(names.table());
 }
 

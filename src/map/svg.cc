@@ -17,6 +17,7 @@
 #include "map/escape.h"
 #include "map/map_layout.h"
 #include "map/render.h"
+#include "map/route_drawing.h"
 #include "map/style.h"
 #include "map/svg_piece.h"
 #include "report/place_name.h"
@@ -414,6 +415,7 @@ void append_svg_element(const report::SaveOverview& overview,
   put_opening(map, overview.places.empty(), out);
   put_arrows(map, out, drain);
   put_places(map, out);
+  if (overview.route != nullptr) append_route_drawing(overview, *overview.route, map, out);
   put_labels(map, out);
   put_markers(overview, map, out, drain, titles);
   if (with_legend) put_legend(map, out);

@@ -118,6 +118,7 @@ struct MapPlace {
 std::vector<MapPlace> loaded_places(const data::LoadedSave& save);
 
 struct SaveComparison;
+struct Route;
 
 /// Everything the views of one save show: its header, its quests in queue order, its places.
 struct SaveOverview {
@@ -127,6 +128,8 @@ struct SaveOverview {
   std::vector<MapPlace> places;
   /// What changed since another save, when the views are asked to show it; else null.
   std::shared_ptr<const SaveComparison> comparison;
+  /// The route the views draw (trip.h), when one was asked for; else null.
+  std::shared_ptr<const Route> route;
 };
 
 /// The overview of a loaded save (both files open), read through the run's readers and memo.

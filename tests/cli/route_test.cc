@@ -8,6 +8,7 @@
 
 #include "harness.h"
 #include "support/unprivileged.h"
+#include "views.h"
 #include "world.h"
 
 namespace ridedov::cli {
@@ -107,6 +108,24 @@ TEST_F(RouteTest, ANameThatFitsNoPlaceOrSeveralIsRefused) {
       EXPECT_EQ("", run.out);
       EXPECT_EQ("ridedov-map: " + c.err + "\n", run.err);
     }
+  }
+}
+
+std::size_t count_of(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
+// The map and the page draw a leg for each stop, and nothing of it without --from.
+TEST_F(RouteTest, TheMapDrawsTheRoute) {
+  for (const std::string format : {"svg", "html"}) {
+    SCOPED_TRACE(format);
+    const std::string view = run_map(game_.path(), {"--format", format, "--from", "0"}).out;
+    EXPECT_EQ(4u, count_of(view, "<line class=\"leg\""));
+    EXPECT_EQ(0u, count_of(run_map(game_.path(), {"--format", format}).out, "<line class=\"leg\""));
   }
 }
 
