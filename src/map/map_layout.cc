@@ -79,7 +79,7 @@ std::vector<ArrowMark> mark_arrows(const Plan& plan, const std::vector<QuestMark
 void tie_label(Tenths dot_radius, LabelMark* label) {
   const Box& b = label->placement.box;
   const Point near{std::clamp(label->dot.x, b.x0, b.x1), std::clamp(label->dot.y, b.y0, b.y1)};
-  if (distance(label->dot, near) <= 3 * kTieFrom) return;
+  if (distance(label->dot, near) <= kTieFrom) return;
   label->tied = true;
   label->tie_from = short_of(near, label->dot, dot_radius);
   label->tie_to = near;

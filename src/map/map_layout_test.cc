@@ -220,33 +220,50 @@ TEST(MapLayout, NamesCoverNoMarkerRingOrDotAndNoEdgeOfTheViewCutsOne) {
 }
 
 TEST(MapLayout, ANameKeepsOffTheDeliveryRingBesideIt) {
-  // A delivery ring a little east of a town, where the town's name would go first.
-  for (int dx = 1; dx <= 4; ++dx) {
-    for (int dy = -1; dy <= 1; ++dy) {
-      SCOPED_TRACE(std::to_string(dx) + "," + std::to_string(dy));
-      SaveBuilder save;
-      save.location(0, 100, 100, "Aldermoor").location(1, 100 + dx, 100 + dy, "Gullhaven");
-      save.location(2, 90, 120, "Tarnby");
-      quest(&save, 0, 0);
-      quest(&save, 1, 2, 1, 1);  // fetched at Tarnby, delivered to Gullhaven
-      const MapLayout map = lay_out(save).map;
-      const PlaceMark& ring = map.places[1];
-      ASSERT_TRUE(ring.ring);
-      for (const LabelMark& label : map.labels) {
-        if (label.place->slot == 1 || !label.placement.shown()) continue;
-        EXPECT_FALSE(label.placement.box.overlaps(box_around(ring.dot, kRing, kRing)))
-            << label.text;
-      }
+  // A delivery ring east of a town at every few tenths, so that at some the town's name would
+  // reach the ring but not its dot.
+  std::size_t near_misses = 0;
+  for (int dx = 40; dx <= 70; ++dx) {
+    SCOPED_TRACE(dx);
+    SaveBuilder save;
+    save.location(0, 300, 300, "Aldermoor").location(1, 300 + dx, 300, "Gullhaven");
+    save.location(2, 600, 300, "Tarnby");
+    quest(&save, 0, 0);
+    quest(&save, 1, 2, 1, 1);  // fetched at Tarnby, east, delivered to Gullhaven from there
+    // Towns at the corners: a wide frame, where a square is a few tenths.
+    const int corners[][2] = {{0, 0}, {600, 0}, {0, 600}, {600, 600}};
+    for (int i = 0; i < 4; ++i) {
+      save.location(3 + i, corners[i][0], corners[i][1], "Ecke " + std::to_string(i));
+      quest(&save, 2 + i, 3 + i);
     }
+    const MapLayout map = lay_out(save).map;
+    const PlaceMark& ring = map.places[1];
+    ASSERT_TRUE(ring.ring);
+    const LabelMark& town = map.labels[0];
+    ASSERT_EQ("Aldermoor", town.text);
+    if (!town.placement.shown()) continue;
+    const Box& b = town.placement.box;
+    EXPECT_FALSE(b.overlaps(box_around(ring.dot, kRing, kRing)));
+    // Where the first place to its right would have met the ring alone.
+    const Box right =
+        candidate_box(kLabelCandidates[0], town.dot, town.around, b.x1 - b.x0, b.y1 - b.y0);
+    near_misses +=
+        right.grown(5).overlaps(box_around(ring.dot, kRing, kRing)) &&
+                !right.grown(5).overlaps(box_around(ring.dot, kLandmarkDot, kLandmarkDot))
+            ? 1u
+            : 0u;
   }
+  EXPECT_GT(near_misses, 0u) << "some rings lie where only the ring is in the way";
 }
 
 TEST(MapLayout, ANameSetApartIsTiedToItsDot) {
   SaveBuilder save;
   save.location(0, 0, 0, "Aldermoor").location(1, 60, 40, "Gullhaven");
+  save.location(2, 0, 60, "Tarnby");
   for (int i = 0; i < 9; ++i) quest(&save, i, 0);  // a grid of three by three on Aldermoor
+  quest(&save, 9, 2);                              // one marker on Tarnby
   const MapLayout map = lay_out(save).map;
-  ASSERT_EQ(2u, map.labels.size());
+  ASSERT_EQ(3u, map.labels.size());
   const LabelMark& far = map.labels[0];
   ASSERT_EQ("Aldermoor", far.text);
   ASSERT_TRUE(far.placement.shown());
@@ -260,7 +277,11 @@ TEST(MapLayout, ANameSetApartIsTiedToItsDot) {
   const Tenths from_dot = distance(far.dot, far.tie_from);
   EXPECT_GE(from_dot, kLandmarkDot - 1) << "from the dot's edge";
   EXPECT_LE(from_dot, kLandmarkDot + 1);
-  const LabelMark& near = map.labels[1];
+  const LabelMark& beside = map.labels[1];
+  ASSERT_EQ("Tarnby", beside.text);
+  ASSERT_TRUE(beside.placement.shown());
+  EXPECT_TRUE(beside.tied) << "beside its one marker, a little more than kTieFrom away";
+  const LabelMark& near = map.labels[2];
   ASSERT_TRUE(near.placement.shown());
   EXPECT_FALSE(near.tied) << "a name beside its dot needs no line";
 }

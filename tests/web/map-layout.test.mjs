@@ -8,8 +8,8 @@ import { spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { build, demoGame, includeWorld, pagePath, workDir, writeGame } from './games.mjs';
-import { axeViolations, launchChromium } from './chromium.mjs';
+import { browserZone, build, demoGame, includeWorld, pagePath, workDir, writeGame } from './games.mjs';
+import { axeViolations, launchChromium, openPageFile } from './chromium.mjs';
 import { Firefox, firefoxPath } from './firefox.mjs';
 
 const ridedovMap = join(build, 'ridedov-map');
@@ -151,6 +151,40 @@ test('a click or a tap on a marker keeps its quest lit until another, Esc or the
   await page.mouse.up();
   await page.mouse.move(away.x, away.y);
   assert.equal((await page.evaluate(litState)).lit, '3', 'a drag over a marker is no choice');
+  assert.deepEqual(problems, []);
+  await context.close();
+});
+
+test('in the page too, a click or a tap on a marker keeps its quest lit, with its panel', async () => {
+  const context = await browser.newContext({ timezoneId: browserZone, hasTouch: true });
+  const page = await openPageFile(context, { viewport: { width: 1280, height: 800 } });
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(String(error)));
+  await page.locator('#folder').setInputFiles(worlds.crowded);
+  await page.locator('#map svg.live').waitFor();
+  await settle(page);
+  await page.locator('#map svg.live').scrollIntoViewIfNeeded();
+  const litHere = () => page.evaluate(() => {
+    const lit = document.querySelector('#map-view .quest.lit');
+    return { lit: lit ? lit.getAttribute('data-m') : null, panel: document.getElementById('quest-panel').textContent };
+  });
+  const { marker: three } = await page.evaluate(spots, '3');
+  const { marker: five } = await page.evaluate(spots, '5');
+  await page.mouse.click(three.x, three.y);
+  await page.mouse.move(3, 3);
+  const state = await litHere();
+  assert.equal(state.lit, '3', 'the click keeps it lit after the pointer leaves');
+  assert.match(state.panel, /\b3\b/, 'with its panel');
+  await page.mouse.move(five.x, five.y);
+  assert.equal((await litHere()).lit, '5', 'pointing previews');
+  await page.mouse.move(3, 3);
+  assert.equal((await litHere()).lit, '3', 'the chosen one again');
+  await page.keyboard.press('Escape');
+  assert.equal((await litHere()).lit, null, 'Esc clears');
+  await page.touchscreen.tap(five.x, five.y);
+  await page.mouse.move(3, 3);
+  assert.equal((await litHere()).lit, '5', 'a tap keeps it lit');
+  assert.deepEqual(await axeViolations(page), []);
   assert.deepEqual(problems, []);
   await context.close();
 });
