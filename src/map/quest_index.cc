@@ -57,9 +57,12 @@ class NumberedIds {
   std::uint32_t id(int number, const char* stored, Make make) {
     if (number < 0 || number >= kNumbers) return make();
     Entry& e = entries_[static_cast<std::size_t>(number)];
-    if (!e.made || std::strncmp(e.stored.data(), stored, e.stored.size()) != 0) {
+    // Stored names are shorter than the room; the rest of it stays zero.
+    const std::size_t length = strnlen(stored, e.stored.size() - 1);
+    if (!e.made || std::memcmp(e.stored.data(), stored, length) != 0 || e.stored[length] != '\0') {
       e.id = make();
-      std::strncpy(e.stored.data(), stored, e.stored.size());
+      e.stored.fill('\0');
+      std::memcpy(e.stored.data(), stored, length);
       e.made = true;
     }
     return e.id;
