@@ -92,8 +92,8 @@ std::uint8_t position_of(report::Urgency urgency) {
 
 }  // namespace
 
-void append_quest_index(const report::SaveOverview& overview,
-                        const std::vector<std::size_t>& order, std::string* out) {
+void append_quest_index(const report::SaveOverview& overview, const std::vector<std::size_t>& order,
+                        std::string* out) {
   const std::size_t count = order.size();
   Names names;
   for (const report::Urgency urgency : kUrgencies) {
@@ -116,20 +116,19 @@ void append_quest_index(const report::SaveOverview& overview,
     long days = 0;
     const bool has_days = !q.no_limit && report::days_left(q, overview.header, &days);
     numbers[r] = static_cast<std::uint32_t>(q.index);
-    numbers[count + r] = givers.id(q.giver, q.giver_name.c_str(),
-                                   [&] { return names.id(q.giver_name.c_str()); });
-    numbers[2 * count + r] = items.id(q.item_number, q.item.data(),
-                                      [&] { return names.id(game_text(q.item.data())); });
+    numbers[count + r] =
+        givers.id(q.giver, q.giver_name.c_str(), [&] { return names.id(q.giver_name.c_str()); });
+    numbers[2 * count + r] =
+        items.id(q.item_number, q.item.data(), [&] { return names.id(game_text(q.item.data())); });
     numbers[3 * count + r] = place_id(q.destination.name, q.destination.slot);
-    numbers[4 * count + r] =
-        q.has_delivery ? place_id(q.delivery.name, q.delivery.slot) : kNoName;
+    numbers[4 * count + r] = q.has_delivery ? place_id(q.delivery.name, q.delivery.slot) : kNoName;
     numbers[5 * count + r] =
         q.has_bearing ? place_id(q.landmark_full_name, q.landmark_slot) : kNoName;
     bytes[r] = static_cast<char>(position_of(q.kind));
     bytes[count + r] =
         static_cast<char>(position_of(report::urgency_of(q.no_limit, has_days, days)));
-    bytes[2 * count + r] = static_cast<char>((is_drawn(q.destination, overview) ? 1 : 0) |
-                                             (q.no_limit ? 2 : 0));
+    bytes[2 * count + r] =
+        static_cast<char>((is_drawn(q.destination, overview) ? 1 : 0) | (q.no_limit ? 2 : 0));
   }
   const std::uint32_t head[] = {static_cast<std::uint32_t>(count),
                                 static_cast<std::uint32_t>(std::size(kUrgencies)), names.count(),

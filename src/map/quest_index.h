@@ -28,8 +28,8 @@ constexpr std::uint32_t kNoName = 0xFFFFFFFF;
 ///   the names table: `name_count` UTF-8 texts, each NUL-ended, `names_size` bytes in all; the
 ///     urgencies' names (report::urgency_name) first.
 /// Each name is the text the JSON document gives for that field.
-void append_quest_index(const report::SaveOverview& overview,
-                        const std::vector<std::size_t>& order, std::string* out);
+void append_quest_index(const report::SaveOverview& overview, const std::vector<std::size_t>& order,
+                        std::string* out);
 
 }  // namespace ridedov::map
 
