@@ -12,6 +12,7 @@
 #include "map/appender.h"
 #include "map/escape.h"
 #include "map/render.h"
+#include "map/route_json.h"
 #include "report/dates.h"
 #include "report/place_name.h"
 #include "report/quest_changes.h"
@@ -386,6 +387,7 @@ void write_json(const report::SaveOverview& overview, std::string* out, const Dr
     w.flag(p.landmark) << "}";
   }
   w << (overview.places.empty() ? "]" : "\n  ]");
+  if (overview.route != nullptr) w << ",\n  \"route\": " << route_json(overview, *overview.route);
   if (overview.comparison != nullptr) {
     w << ",\n";
     put_changes(overview, w);

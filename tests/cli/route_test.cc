@@ -129,5 +129,18 @@ TEST_F(RouteTest, TheMapDrawsTheRoute) {
   }
 }
 
+// With --from the JSON gains its route member after the places, and nothing else changes.
+TEST_F(RouteTest, TheJsonHoldsTheRoute) {
+  const std::string plain = run_map(game_.path(), {"--format", "json"}).out;
+  const std::string routed = run_map(game_.path(), {"--format", "json", "--from", "muhl"}).out;
+  const std::string member = ",\n  \"route\": {\"from\": 0, \"distance\": 1600, \"stops\": [";
+  const std::size_t at = routed.find(member);
+  ASSERT_NE(std::string::npos, at) << routed;
+  EXPECT_EQ(plain, routed.substr(0, at) + routed.substr(routed.rfind("\n}")));
+  const fixture::JsonValue doc = parse_map_json(routed);
+  EXPECT_EQ(4u, doc["route"]["stops"].items.size());
+  EXPECT_EQ("deliver Salt Barrel to Foreign Trader", doc["route"]["stops"][3]["text"].text);
+}
+
 }  // namespace
 }  // namespace ridedov::cli
