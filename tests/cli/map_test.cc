@@ -199,19 +199,22 @@ TEST_F(MapTest, DeadlineOrderAndTimeLeftAsAPlayerReadsThem) {
     int save_day, save_month, save_year;  // as stored: the month counted from 0
     int day, month, year;
     const char* left;
+    const char* urgency;  // as the page's row and the map's marker say it
   };
   const Case kCases[] = {
-      {12, 4, 1421, 13, 4, 1421, "1 day"},
-      {12, 4, 1421, 11, 4, 1421, "1 day overdue"},
-      {12, 4, 1421, 12, 4, 1421, "due today"},
-      {31, 11, 1420, 1, 0, 1421, "1 day"},          // across a year's end
-      {28, 1, 1200, 1, 2, 1200, "2 days"},          // 1200 is a leap year (by 400)
-      {28, 1, 1300, 1, 2, 1300, "1 day"},           // 1300 is not (by 100)
-      {28, 1, 1400, 1, 2, 1400, "1 day"},           // nor 1400
-      {28, 1, 1404, 1, 2, 1404, "2 days"},          // 1404 is (by 4)
-      {1, 2, 1200, 28, 1, 1200, "2 days overdue"},  // back over 29 February
-      {1, 0, 1399, 1, 0, 1401, "730 days"},         // 1400 has 365 days
-      {1, 0, 1199, 1, 0, 1201, "731 days"},         // 1200 has 366
+      {12, 4, 1421, 13, 4, 1421, "1 day", "week"},
+      {12, 4, 1421, 11, 4, 1421, "1 day overdue", "overdue"},
+      {12, 4, 1421, 12, 4, 1421, "due today", "week"},  // due this week, not overdue yet
+      {12, 4, 1421, 19, 4, 1421, "7 days", "week"},
+      {12, 4, 1421, 20, 4, 1421, "8 days", "month"},
+      {31, 11, 1420, 1, 0, 1421, "1 day", "week"},             // across a year's end
+      {28, 1, 1200, 1, 2, 1200, "2 days", "week"},             // 1200 is a leap year (by 400)
+      {28, 1, 1300, 1, 2, 1300, "1 day", "week"},              // 1300 is not (by 100)
+      {28, 1, 1400, 1, 2, 1400, "1 day", "week"},              // nor 1400
+      {28, 1, 1404, 1, 2, 1404, "2 days", "week"},             // 1404 is (by 4)
+      {1, 2, 1200, 28, 1, 1200, "2 days overdue", "overdue"},  // back over 29 February
+      {1, 0, 1399, 1, 0, 1401, "730 days", "later"},           // 1400 has 365 days
+      {1, 0, 1199, 1, 0, 1201, "731 days", "later"},           // 1200 has 366
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.save_year << "/" << c.save_month + 1 << "/" << c.save_day
@@ -230,9 +233,17 @@ TEST_F(MapTest, DeadlineOrderAndTimeLeftAsAPlayerReadsThem) {
     const fixture::JsonValue quest =
         parse_map_json(run_map(game.path(), {"--format", "json"}).out)["quests"][0];
     EXPECT_EQ(c.left, quest["time_left"].text);
-    EXPECT_NE(
-        std::string::npos,
-        run_map(game.path(), {}).out.find(std::string("<td class=\"left\">") + c.left + "</td>"));
+    EXPECT_EQ(c.urgency, quest["urgency"].text);
+    const std::string page = run_map(game.path(), {}).out;
+    EXPECT_NE(std::string::npos, page.find(std::string("<td class=\"left\">") + c.left + "</td>"));
+    // The row is styled overdue only when the quest is, and its badge and its marker say how
+    // near the deadline is, which the page's style and script colour them by.
+    const bool overdue = std::string(c.urgency) == "overdue";
+    EXPECT_EQ(overdue ? 1u : 0u, count_of(page, "<tr class=\"overdue\">"));
+    EXPECT_EQ(1u, count_of(page, "<tr class=\"overdue\"><td class=\"num\"><span class=\"mark ") +
+                      count_of(page, "<tr><td class=\"num\"><span class=\"mark "));
+    EXPECT_EQ(2u, count_of(page, std::string(" data-urgency=\"") + c.urgency + "\""))
+        << "the row's badge and the marker";
   }
 }
 
