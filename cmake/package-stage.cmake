@@ -1,8 +1,8 @@
 # Run by CPack on each package's staging folder before packing it (CPACK_PRE_BUILD_SCRIPTS):
 # strips the programs' compiler notes, compresses the man pages, adds the Debian copyright file
 # and changelog beside the README (and, in the .deb only, compresses the long documents the
-# README does not link), and gives every entry the same time, so that the packages do not
-# depend on when they were built.
+# README does not link; in the tarball only, a README at its top), and gives every entry the
+# same time, so that the packages do not depend on when they were built.
 set(stage "${CPACK_TEMPORARY_DIRECTORY}")
 set(src "${CPACK_RIDEDOV_SOURCE_DIR}")
 
@@ -109,6 +109,20 @@ if(CPACK_GENERATOR STREQUAL "DEB")
       execute_process(COMMAND gzip -9nf "${doc}" COMMAND_ERROR_IS_FATAL ANY)
     endif()
   endforeach()
+endif()
+
+# The tarball's top folder says what is where, for someone who has just unpacked it.
+if(CPACK_GENERATOR STREQUAL "TGZ")
+  get_filename_component(top "${docdir}/../../.." ABSOLUTE)
+  file(WRITE "${top}/README"
+    "ridedov ${CPACK_PACKAGE_VERSION} for Linux on x86-64: the open quests of a saved game.\n"
+    "\n"
+    "  bin/ridedov, bin/ridedov-map   the programs; run them in the game's folder\n"
+    "  share/doc/ridedov/README.md    the player's guide, with its pictures beside it\n"
+    "  share/man/man1                 the manual pages (man -l share/man/man1/ridedov.1.gz)\n"
+    "\n"
+    "To install it for yourself, in ~/.local:\n"
+    "  tar -xzf ${CPACK_PACKAGE_FILE_NAME}.tar.gz --strip-components=1 --exclude=README -C ~/.local\n")
 endif()
 
 # Files a packager gives the same time; CPack itself dates the entries from SOURCE_DATE_EPOCH.

@@ -41,6 +41,7 @@ need dpkg-buildflags dpkg-dev
 need zip zip
 need gzip gzip
 need "$TRIPLE-strip" binutils-mingw-w64-x86-64
+need node nodejs
 
 mkdir -p "$OUT"
 rm -rf "$OUT/stage"
@@ -88,9 +89,11 @@ for program in "${programs[@]}"; do
   "$TRIPLE-strip" -o "$win/$program.exe" "$exe"
 done
 # The documents the Linux packages carry (but the Debian copyright and changelog), and the
-# changelog, as Notepad shows them: CR LF line ends. The README (the player's guide), the
-# license and the changelog get a .txt name, to open with a double-click; the documents the
-# README links keep their names, so that its links still lead to them; pictures stay as they are.
+# changelog, as Notepad shows them: CR LF line ends. The README (the player's guide) is its
+# plain text (scripts/guide-text.mjs: no Markdown marks, a link as its address, a picture by
+# its description and file); it, the license and the changelog get a .txt name, to open with a
+# double-click; the documents the README names keep their names, so that they are found beside
+# it; pictures stay as they are.
 crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
 mkdir -p "$OUT/stage/linux"
 tar -xzf "$OUT/$tarball" -C "$OUT/stage/linux"
@@ -106,6 +109,11 @@ while IFS= read -r -d '' doc; do
   mkdir -p "$(dirname "$win/$target")"
   case "$name" in
     *.png | *.jpg | *.jpeg | *.gif) cp "$doc" "$win/$target" ;;
+    README.md)
+      node scripts/guide-text.mjs "$doc" >"$OUT/stage/README.txt"
+      crlf "$OUT/stage/README.txt" "$win/$target"
+      rm "$OUT/stage/README.txt"
+      ;;
     *) crlf "$doc" "$win/$target" ;;
   esac
 done < <(find "$docdir" -type f -print0)

@@ -109,18 +109,33 @@ compare() {
   [ "$bad" = 1 ] || pass "$name: ${#cases[@]} runs give the build tree's output and status"
 }
 
-# check_docs NAME DIR README [CR]: the package's README (README in DIR) is the player's guide,
-# and every other document and picture it carries is doc/'s, byte for byte (with CR LF line
-# ends for texts when CR is given); every relative link and picture of the README and of the
-# package's other documents leads to a file beside them, within DIR.
+# check_docs NAME DIR README [CR]: the package's README (README in DIR) is the player's guide
+# (README.txt: its plain text, with no Markdown marks, and every file it names beside it), and
+# every other document and picture it carries is doc/'s, byte for byte (with CR LF line ends
+# for texts when CR is given); every relative link and picture of the package's Markdown
+# documents leads to a file beside them, within DIR.
 check_docs() {
   local name=$1 dir=$2 readme=$3 cr=${4:-} bad=0 file tree
   [ -f "$dir/$readme" ] || { fail "$name has no $readme"; return; }
   as_carried() {
     if [ -z "$cr" ]; then cat "$1"; else sed 's/$/\r/' "$1"; fi
   }
-  cmp -s "$dir/$readme" <(as_carried doc/guide.md) ||
-    { fail "$name: $readme is not the player's guide (doc/guide.md)"; bad=1; }
+  if [ "${readme##*.}" = txt ]; then
+    node scripts/guide-text.mjs doc/guide.md >"$work/$name-guide.txt"
+    cmp -s "$dir/$readme" <(as_carried "$work/$name-guide.txt") ||
+      { fail "$name: $readme is not the player's guide as plain text"; bad=1; }
+    if grep -nE '\]\(|<img|!\[|\*\*|```|\(#[a-z][a-z-]*\)' "$dir/$readme" >"$work/$name-marks.log"; then
+      fail "$name: $readme holds Markdown:"
+      head -3 "$work/$name-marks.log" >&2
+      bad=1
+    fi
+    for file in $(grep -oE '\([A-Za-z0-9_.-]+[.](md|ksy|png|jpe?g|gif)\)' "$dir/$readme" | tr -d '()' | sort -u); do
+      [ -f "$dir/$file" ] || { fail "$name: $readme names $file, which is not beside it"; bad=1; }
+    done
+  else
+    cmp -s "$dir/$readme" <(as_carried doc/guide.md) ||
+      { fail "$name: $readme is not the player's guide (doc/guide.md)"; bad=1; }
+  fi
   while IFS= read -r -d '' file; do
     tree=doc/${file#"$dir/"}
     [ -f "$tree" ] || continue
@@ -129,7 +144,8 @@ check_docs() {
       *) cmp -s "$file" <(as_carried "$tree") ;;
     esac || { fail "$name: ${file#"$dir/"} is not $tree as it should be carried"; bad=1; }
   done < <(find "$dir" -type f -print0)
-  local docs=("$dir/$readme")
+  local docs=()
+  [ "${readme##*.}" = txt ] || docs+=("$dir/$readme")
   while IFS= read -r -d '' file; do
     [ "$file" = "$dir/$readme" ] || docs+=("$file")
   done < <(find "$dir" -type f \( -name '*.md' -o -name 'CHANGELOG.txt' \) -print0 | sort -z)
@@ -215,6 +231,10 @@ test_deb() {
       [ "$manpage" = "/usr/share/man/man1/$program.1.gz" ]; then
       zcat "$manpage" | head -1 | grep -qF "\"$program $version\"" ||
         fail "the man page of $program does not name version $version"
+      # SEE ALSO names the guide where the package put it.
+      zcat "$manpage" | sed -n '/^\.SH SEE ALSO/,$p' | grep -qF /usr/share/doc/ridedov/README.md &&
+        [ -f /usr/share/doc/ridedov/README.md ] ||
+        fail "the man page of $program does not name the installed guide /usr/share/doc/ridedov/README.md"
       pass "man -w $program: $manpage"
     else
       fail "man -w $program: $manpage"
@@ -269,10 +289,17 @@ test_tarball() {
     [ -f "$root/share/man/man1/$program.1.gz" ] || fail "$tarball has no man page for $program"
   done
   check_docs tarball "$root/share/doc/ridedov" README.md
+  # A README at the top names the guide, and the guide's own install command leaves it out.
+  grep -q 'share/doc/ridedov/README.md' "$root/README" 2>/dev/null ||
+    fail "$tarball has no README at its top naming the guide"
+  mkdir -p "$work/tarball-home"
+  tar -xzf "$OUT/$tarball" --strip-components=1 --exclude=README -C "$work/tarball-home"
+  [ ! -e "$work/tarball-home/README" ] && [ -f "$work/tarball-home/share/doc/ridedov/README.md" ] ||
+    fail "tar --exclude=README, as the guide installs it, does not leave out the top README alone"
   # The same files as the .deb, where Debian compresses a long document the README does not link.
   if [ -s "$work/deb-paths" ]; then
     diff <(sed -n 's|^/usr/||p' "$work/deb-paths" | sed 's|^\(share/doc/.*\)[.]gz$|\1|; /changelog$/s|$|.gz|' | sort) \
-      <(cd "$root" && find . -mindepth 1 | sed 's|^\./||; s|^\(share/doc/.*\)[.]gz$|\1|; /changelog$/s|$|.gz|' | sort) \
+      <(cd "$root" && find . -mindepth 1 ! -path ./README | sed 's|^\./||; s|^\(share/doc/.*\)[.]gz$|\1|; /changelog$/s|$|.gz|' | sort) \
       >"$work/tarball-vs-deb.diff" ||
       { fail "the tarball and the .deb hold different files"; cat "$work/tarball-vs-deb.diff" >&2; }
   fi
