@@ -58,10 +58,11 @@ std::vector<BrowserCommand> browser_commands(const char* browser, const std::str
 
 /// Starts the user's default web browser on the file at `path` (absolute) and returns without
 /// waiting for it: on Windows by ShellExecuteW; elsewhere the first of browser_commands($BROWSER)
-/// that starts, or xdg-open alone when BROWSER names none, so one browser runs once. It runs
-/// without a shell, detached (a session of its own, input from /dev/null, what it prints on
-/// standard error), and may outlive the program. True once it has started, whatever it does
-/// then; false with *error set when none could start.
+/// that starts and does not fail, or xdg-open alone when BROWSER names none, so one browser runs
+/// once. It runs without a shell, detached (a session of its own, input from /dev/null), and
+/// may outlive the program; what it prints is never shown. True once it has run on for a
+/// second or ended well; false with *error set when none could start, or when it ended in
+/// failure within that second ("'xdg-open' failed: " and the last line it printed).
 bool open_in_browser(const std::string& path, std::string* error);
 
 }  // namespace ridedov::platform

@@ -180,10 +180,10 @@ TEST(TemporaryFolder, ARelativeTmpdirIsPassedOverAndNamed) {
   }
 }
 
-// The browser is started and left running: the call returns at once, leaves no child of its own
-// (not even a zombie), and the browser sits in a session of its own with /dev/null for input and
-// what it prints on standard error.
-TEST(OpenInBrowser, StartsTheBrowserDetachedAndReturnsAtOnce) {
+// The browser is started and left running: the call returns while it runs, leaves no child of
+// its own (not even a zombie), and the browser sits in a session of its own with /dev/null for
+// input, what it prints kept off the program's standard output and error.
+TEST(OpenInBrowser, StartsTheBrowserDetachedAndReturnsWhileItRuns) {
   Folder dir;
   const std::string browser = dir / "browser";
   std::ofstream(browser) << "#!/bin/sh\n"
@@ -225,7 +225,48 @@ TEST(OpenInBrowser, StartsTheBrowserDetachedAndReturnsAtOnce) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ("--new\n/some/page.html\n", read_text(browser + ".done"));
   EXPECT_EQ("", read_text(dir / "out"));
-  EXPECT_EQ("on-stdout\non-stderr\n", read_text(dir / "err"));
+  EXPECT_EQ("", read_text(dir / "err"));
+}
+
+// An opener that ends at once: its noise is never shown; when it fails, its last line is the
+// reason given.
+TEST(OpenInBrowser, AnOpenerThatEndsIsToldByItsLastLineOnlyWhenItFails) {
+  Folder dir;
+  struct Case {
+    const char* label;
+    const char* script;
+    bool opened;
+    const char* reason;  // after "'<opener>' "
+  };
+  const Case cases[] = {
+      {"hands the page on", "echo 'gio: launching' >&2; echo ok; exit 0\n", true, ""},
+      {"fails after noise",
+       "i=0; while [ $i -lt 6 ]; do echo \"noise $i\" >&2; i=$((i+1)); done\n"
+       "echo 'xdg-open: no method available for opening the page' >&2; exit 3\n",
+       false, "failed: xdg-open: no method available for opening the page"},
+      {"fails saying nothing", "exit 4\n", false, "ended with status 4"},
+      {"fails with a last line unended", "printf 'first\\nno browser here' >&2; exit 1\n", false,
+       "failed: no browser here"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string opener = dir / "opener";
+    std::ofstream(opener, std::ios::trunc) << "#!/bin/sh\n" << c.script;
+    ::chmod(opener.c_str(), 0755);
+    const ScopedVariable variable("BROWSER", opener);
+    std::fflush(nullptr);
+    const int saved_err = ::dup(STDERR_FILENO);
+    const int err = ::open((dir / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(err, STDERR_FILENO);
+    std::string error;
+    const bool opened = open_in_browser("/some/page.html", &error);
+    ::dup2(saved_err, STDERR_FILENO);
+    ::close(saved_err);
+    ::close(err);
+    EXPECT_EQ(c.opened, opened);
+    EXPECT_EQ(c.opened ? "" : "'" + opener + "' " + c.reason, error);
+    EXPECT_EQ("", read_text(dir / "err")) << "the opener's noise shown";
+  }
 }
 
 }  // namespace

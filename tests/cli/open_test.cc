@@ -285,7 +285,9 @@ TEST_F(OpenPage, WritesThePageAndStartsTheBrowserOnItsPath) {
 // through xdg-open (which reads BROWSER too), even when it fails; xdg-open only without BROWSER.
 TEST_F(OpenPage, StartsOneBrowserOnceAndReturnsWhileItRuns) {
   const std::string slow = write_fake_browser(tools, "slow", kWaitsForTheTest);
-  const std::string failing = write_fake_browser(tools, "failing", "exit 1\n");
+  const std::string failing = write_fake_browser(
+      tools, "failing",
+      "echo 'Gtk: cannot open display' >&2; echo 'failing: no display' >&2; exit 1\n");
   const std::string xdg_open = write_fake_browser(tools, "xdg-open");
   const std::string path_env = "PATH=" + tools.path() + ":/usr/bin:/bin";
   const std::string file = tmp / ("ridedov-" + std::to_string(getuid()) + "/RXSAVE5.html");
@@ -303,15 +305,24 @@ TEST_F(OpenPage, StartsOneBrowserOnceAndReturnsWhileItRuns) {
   fixture::write_bytes(slow + ".go", {});
   EXPECT_EQ("\n", eventually(slow + ".done", "\n")) << "the browser ended with the program";
 
-  // A browser that fails has started all the same; what it does then is its own affair.
+  // A browser that fails is told by its last line alone, and is not run again through
+  // xdg-open; xdg-open runs only without BROWSER.
   for (const std::string& browser : {failing, std::string()}) {
     SCOPED_TRACE("BROWSER=" + browser);
     const std::string ran = browser.empty() ? xdg_open : failing;
     fs::remove(failing + ".runs");
     fs::remove(xdg_open + ".runs");
     const RunResult result = open_with(browser, path_env);
-    EXPECT_EQ(kExitOk, result.status) << result.err;
-    EXPECT_EQ(opened, result.out);
+    if (browser.empty()) {
+      EXPECT_EQ(kExitOk, result.status) << result.err;
+      EXPECT_EQ(opened, result.out);
+    } else {
+      EXPECT_EQ(kExitNoFile, result.status);
+      EXPECT_EQ("", result.out);
+      EXPECT_EQ("ridedov-map: cannot open '" + file + "': '" + failing +
+                    "' failed: failing: no display\n",
+                result.err);
+    }
     EXPECT_EQ(run_of({file}), eventually(ran + ".runs", run_of({file})));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(run_of({file}), read_file(ran + ".runs")) << "run more than once";
