@@ -83,6 +83,17 @@ fi
 log="$build/fuzz.log"
 # The logs of an earlier run on several cores would count again.
 rm -f "$build"/fuzz-*.log
+# A line every ten seconds while the fuzzer runs (on several cores it writes only to its logs):
+# how far the run is, and how large the corpus has grown.
+progress() {
+  local start=$SECONDS
+  while sleep 10; do
+    echo "fuzz.sh: $((SECONDS - start)) s of $seconds, the corpus at $(find "$corpus" -type f | wc -l) inputs"
+  done
+}
+progress &
+progress_pid=$!
+trap 'kill "$progress_pid" 2>/dev/null || true' EXIT
 status=0
 started=$SECONDS
 # Long event queues cost most of the time and add little: favour quick inputs
@@ -111,6 +122,8 @@ else
   "$fuzzer" "$corpus" -seed=1 "${options[@]}" 2>&1 | tee "$log" || status=$?
 fi
 elapsed=$((SECONDS - started))
+kill "$progress_pid" 2>/dev/null || true
+wait "$progress_pid" 2>/dev/null || true
 
 if [ "$status" -ne 0 ] || [ -n "$(ls -A "$artifacts")" ]; then
   # With several processes the finding is told in the log of the one that made it.

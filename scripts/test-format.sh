@@ -29,5 +29,8 @@ cmake --build "$build" -j "${JOBS:-8}" --target ridedov ridedov-map ridedov-fixt
 mkdir -p "$format_build"
 cp "$root/tests/format/package.json" "$root/tests/format/package-lock.json" "$format_build/"
 (cd "$format_build" && npm ci --no-audit --no-fund --loglevel=error)
+# Each result as it ends, and a line as each test starts and every 15 s it runs on.
 RIDEDOV_BUILD=$build RIDEDOV_FORMAT_BUILD=$format_build \
-  node --test "$root/tests/format/format.test.mjs"
+  node --test --test-reporter=spec --test-reporter-destination=stdout \
+  --test-reporter="$root/tests/web/progress.mjs" --test-reporter-destination=stdout \
+  "$root/tests/format/format.test.mjs"

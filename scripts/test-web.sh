@@ -54,5 +54,9 @@ if [ "${RIDEDOV_TEST_ALL:-0}" = 1 ]; then
   }
 fi
 cd "$root/tests/web"
+# Each result as it ends (spec), and a line as each test starts and every 15 s it runs on.
+reporters=(--test-reporter=spec --test-reporter-destination=stdout
+  --test-reporter=./progress.mjs --test-reporter-destination=stdout)
 RIDEDOV_BUILD=$build RIDEDOV_PAGE=$web_build/ridedov.html RIDEDOV_NODE_MODULES=$modules/node_modules \
-  node "${flags[@]}" --import ./node-modules.mjs --test --test-concurrency=1 ./*.test.mjs ./unit/*.test.mjs
+  node "${flags[@]}" --import ./node-modules.mjs --test --test-concurrency=1 "${reporters[@]}" \
+  ./*.test.mjs ./unit/*.test.mjs
