@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "support/child_wait.h"
 #include "support/fixture_text.h"
 #include "support/unprivileged.h"
 
@@ -189,6 +190,9 @@ RunResult run_once(const std::string& dir, const std::vector<std::string>& args,
                    const std::string* stdout_path, const std::vector<std::string>* env,
                    bool closed_pipe, Program program, bool unprivileged);
 
+// How long one run of a program may take, Wine's start included, before it fails its case.
+constexpr int kRunTimeoutMs = 120000;
+
 // Under Wine a start now and then ends with status 1 before the program has written a byte,
 // in builds of earlier commits as well: neither program ever fails without saying why, so
 // such a run is a failed start and is made again, at most twice.
@@ -257,8 +261,8 @@ RunResult run_once(const std::string& dir, const std::vector<std::string>& args,
 
   if (closed_pipe) close(pipe_fds[1]);
   int wait_status = 0;
-  while (waitpid(child, &wait_status, 0) < 0) {
-    if (errno != EINTR) throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
+  if (!fixture::wait_child(child, &wait_status, kRunTimeoutMs)) {
+    ADD_FAILURE() << "the program did not end within " << kRunTimeoutMs / 1000 << " s, killed";
   }
   RunResult result;
   result.status = status_of(wait_status);
@@ -293,7 +297,18 @@ RunResult run_reading(const std::string& dir, const std::vector<std::string>& ar
   close(child_out);
   RunResult result;
   char chunk[4096];
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kRunTimeoutMs);
   while (true) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd ready{parent_in, POLLIN, 0};
+    const int polled = left.count() > 0 ? poll(&ready, 1, static_cast<int>(left.count())) : 0;
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled == 0) {
+      ADD_FAILURE() << "the program did not end within " << kRunTimeoutMs / 1000 << " s, killed";
+      kill(child, SIGKILL);
+      break;
+    }
     const ssize_t got = read(parent_in, chunk, sizeof chunk);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
@@ -301,8 +316,8 @@ RunResult run_reading(const std::string& dir, const std::vector<std::string>& ar
   }
   close(parent_in);
   int wait_status = 0;
-  while (waitpid(child, &wait_status, 0) < 0) {
-    if (errno != EINTR) throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
+  if (!fixture::wait_child(child, &wait_status, kRunTimeoutMs)) {
+    ADD_FAILURE() << "the program did not end within " << kRunTimeoutMs / 1000 << " s, killed";
   }
   result.status = status_of(wait_status);
   result.err = read_all(err_capture.get());
