@@ -348,6 +348,7 @@ test('the quest list: sorting, the filter chips and the search give the rows the
       )
       .catch(async () => assert.fail(`${what}: the list says ${await page.locator('#list-status').textContent()}`));
     assert.deepEqual(c.rows.length ? await markers() : [], c.rows, what);
+    assert.equal(await page.locator('#no-quests').isHidden(), true, `${what}: the save has quests all the same`);
     for (const id of c.press ?? []) {
       assert.equal(await page.getAttribute(`#${id}`, 'aria-pressed'), 'true', `${what}: ${id} pressed`);
       await page.click(`#${id}`);
