@@ -5,8 +5,10 @@
 // board); and from the Long Tasks API, the longest main-thread task from the folder given until
 // the map is drawn or offered. Prints one line of numbers: the page's size in bytes; the demo's
 // median board ms and longest task ms; the same for the largest; the largest's board time over
-// the demo's in the same run (median, lowest, highest over the runs); and the longest task of a
-// run, both folders (median, lowest, highest).
+// the demo's in the same run (median, lowest, highest over the runs); the longest task of a
+// run, both folders (median, lowest, highest); on the largest, the slowest of sorting, a filter
+// chip and a search from the action to the frame that shows its rows ('ridedov-list'), and the
+// longest task while they ran (each median, lowest, highest).
 // A measurement that fails (the page errs, a board never shows, no mark, no Long Tasks API)
 // ends it with status 1 and a message: no figure is printed then.
 // playwright-core comes from NODE_DIR/node_modules (the bench installs it in its build folder);
@@ -50,8 +52,40 @@ function watchLongTasks() {
   }).observe({ type: 'longtask', buffered: true });
 }
 
-// One folder in a fresh page: { board, longest } in milliseconds, by the page's clock.
-async function load(browser, folder, label) {
+// What the player does to the list, each done in the page (the search as typed), and waited
+// for until the frame that shows its rows ('ridedov-list'): { act, actTask }, the slowest
+// action's time and the longest task while any ran, in milliseconds by the page's clock.
+const kActions = [
+  ['sort by item', (page) => page.selectOption('#sort', 'item')],
+  ['a filter chip', (page) => page.click('#filter-get')],
+  ['a search', (page) => page.fill('#search', 'mayor')],
+];
+async function act(page) {
+  let slowest = 0;
+  let task = 0;
+  for (const [what, run] of kActions) {
+    const before = await page.evaluate(() => ({ at: performance.now(), marks: performance.getEntriesByName('ridedov-list').length }));
+    await run(page);
+    try {
+      await page.waitForFunction((n) => performance.getEntriesByName('ridedov-list').length > n, before.marks, { timeout: kBoardTimeoutMs });
+    } catch (error) {
+      throw new Error(`${what}: no rows shown: ${error.message}`);
+    }
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => setTimeout(done, 200))));
+    const times = await page.evaluate((from) => {
+      const shown = performance.getEntriesByName('ridedov-list').at(-1).startTime;
+      const tasks = window.benchLongTasks.filter((t) => t.end > from).map((t) => t.end - Math.max(t.start, from));
+      return { shown: shown - from, longest: Math.max(0, ...tasks) };
+    }, before.at);
+    slowest = Math.max(slowest, times.shown);
+    task = Math.max(task, times.longest);
+  }
+  return { act: slowest, actTask: task };
+}
+
+// One folder in a fresh page: { board, longest } in milliseconds, by the page's clock, and with
+// `actions`, what act() measures.
+async function load(browser, folder, label, actions = false) {
   const page = await browser.newPage({ viewport: { width: 1100, height: 900 } });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
@@ -90,6 +124,7 @@ async function load(browser, folder, label) {
       throw new Error("the page set no 'ridedov-folder' mark, or no 'ridedov-board' mark after it");
     }
     if (await page.locator('#board').isHidden()) throw new Error('the board is not shown');
+    if (actions) Object.assign(times, await act(page));
     return times;
   } catch (error) {
     throw new Error(`${label}: ${error.message}`);
@@ -101,6 +136,8 @@ async function load(browser, folder, label) {
 const figures = { demo: { board: [], longest: [] }, largest: { board: [], longest: [] } };
 const ratios = [];
 const longest = [];
+const acts = [];
+const actTasks = [];
 let browser;
 let failure = null;
 try {
@@ -110,7 +147,9 @@ try {
   });
   for (let run = 0; run < runs; ++run) {
     const d = await load(browser, demo, `the demo, load ${run + 1}`);
-    const l = await load(browser, largest, `the largest save, load ${run + 1}`);
+    const l = await load(browser, largest, `the largest save, load ${run + 1}`, true);
+    acts.push(l.act);
+    actTasks.push(l.actTask);
     for (const [name, t] of [['demo', d], ['largest', l]]) {
       figures[name].board.push(t.board);
       figures[name].longest.push(t.longest);
@@ -140,5 +179,11 @@ const line = [
   fixed(median(longest), 0),
   fixed(Math.min(...longest), 0),
   fixed(Math.max(...longest), 0),
+  fixed(median(acts), 0),
+  fixed(Math.min(...acts), 0),
+  fixed(Math.max(...acts), 0),
+  fixed(median(actTasks), 0),
+  fixed(Math.min(...actTasks), 0),
+  fixed(Math.max(...actTasks), 0),
 ];
 console.log(line.join(' '));

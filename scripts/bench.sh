@@ -327,9 +327,10 @@ if [ "$have_page" = yes ]; then
   page_line=$(node "$source/bench/page.mjs" "$node_dir" "$page_file" "$page_runs" "$games/demo" \
     "$games/largest") || fail "the page's figures (bench/page.mjs; its message is above)"
   read -r page_bytes demo_board demo_task largest_board largest_task board_ratio board_ratio_lo \
-    board_ratio_hi task task_lo task_hi rest <<<"$page_line"
-  [[ -n "$task_hi" && -z "$rest" && "$page_line" =~ ^[0-9.\ ]+$ ]] ||
-    fail "bench/page.mjs printed \"$page_line\", not its eleven figures"
+    board_ratio_hi task task_lo task_hi act act_lo act_hi act_task act_task_lo act_task_hi \
+    rest <<<"$page_line"
+  [[ -n "$act_task_hi" && -z "$rest" && "$page_line" =~ ^[0-9.\ ]+$ ]] ||
+    fail "bench/page.mjs printed \"$page_line\", not its seventeen figures"
 fi
 
 # --- An idle watch: the typical save among 100,000 other files in SAVES, nothing changing. Its
@@ -488,6 +489,11 @@ instr_line() { # instr_line VALUE MIN MAX TEXT
     printf '|%s|%s|%s|\n' ---------- ---------: -----------------:
     printf '| %-8s | %8s | %16s |\n' demo "$demo_board" "$demo_task"
     printf '| %-8s | %8s | %16s |\n' largest "$largest_board" "$largest_task"
+    echo
+    echo "On the largest save, the list sorted by item, a filter chip pressed and a search typed, one"
+    echo "after another: the slowest, from the action to the frame that shows its rows"
+    echo "('ridedov-list'), and the longest task while they ran, medians of the $page_runs loads: $act ms"
+    echo "and $act_task ms."
   else
     echo "Not measured: missing ${page_missing[*]}."
   fi
@@ -546,6 +552,14 @@ instr_line() { # instr_line VALUE MIN MAX TEXT
     judge "no task of the page over 50 ms while a folder is read" "$v"
     echo "- no main-thread task of the page over 50 ms while a folder is read: the longest" \
       "$task ms (loads $task_lo to $task_hi), $v"
+    v=$(verdict "$act_lo" "$act_hi" - 100)
+    judge "sorting, filtering or searching the largest save within 100 ms" "$v"
+    echo "- sorting, filtering or searching the largest save shows its rows within 100 ms: the" \
+      "slowest $act ms (loads $act_lo to $act_hi), $v"
+    v=$(verdict "$act_task_lo" "$act_task_hi" - 50)
+    judge "no task of the page over 50 ms while the list is sorted, filtered or searched" "$v"
+    echo "- no main-thread task of the page over 50 ms while the largest save's list is sorted," \
+      "filtered or searched: the longest $act_task ms (loads $act_task_lo to $act_task_hi), $v"
   fi
   for interval in "${idle_intervals[@]}"; do
     v=$(verdict "${idle_cpu[$interval]}" "${idle_cpu[$interval]}" - 0.01)

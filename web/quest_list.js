@@ -125,7 +125,8 @@ export function createQuestList(state, hooks) {
     $('no-quests').hidden = all > 0;
     $('quests').hidden = order.length === 0;
     $('more-quests').hidden = true;
-    return addRows(kFirstQuests);
+    // The frame that shows the rows, for the bench and a profile.
+    return addRows(kFirstQuests).then(() => requestAnimationFrame(() => performance.mark('ridedov-list')));
   }
 
   // A chip turns its choice in `chosen` (a set of the filter) on and off.
@@ -168,7 +169,7 @@ export function createQuestList(state, hooks) {
       searchTimer = setTimeout(() => {
         state.filter.text = $('search').value.trim();
         hooks.filtered();
-      }, 120);
+      }, 40);
     });
     $('more-quests').addEventListener('click', () => addRows(kMoreRows));
     // More rows as the end of the list comes near, so a long list grows as the player scrolls.

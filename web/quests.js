@@ -101,9 +101,16 @@ const collator = new Intl.Collator('en', { sensitivity: 'base', numeric: true })
  */
 export function orderOf(set, key) {
   const ranks = Array.from({ length: set.count }, (_, r) => r);
-  if (key === 'kind') {
-    ranks.sort((a, b) => set.kind[a] - set.kind[b] || a - b);
-  } else if (['giver', 'item', 'destination'].includes(key)) {
+  // Each quest's key as a number to sort, its rank below it: sorted as plain numbers, which
+  // the browser does at once even for tens of thousands.
+  const span = set.count + 1;
+  const byKeys = (keyOf) => {
+    const keyed = Float64Array.from(ranks, (r) => keyOf(r) * span + r);
+    keyed.sort();
+    return Array.from(keyed, (k) => k % span);
+  };
+  if (key === 'kind') return byKeys((r) => set.kind[r]);
+  if (['giver', 'item', 'destination'].includes(key)) {
     // Each name's place among the names, then the quests by their names' places.
     const column = set[key];
     const ids = [...new Set(column)];
@@ -114,8 +121,7 @@ export function orderOf(set, key) {
       const same = i > 0 && collator.compare(set.names[ids[i - 1]] ?? '', set.names[id] ?? '') === 0;
       place.set(id, same ? place.get(ids[i - 1]) : i);
     });
-    const keys = Int32Array.from(column, (id) => place.get(id));
-    ranks.sort((a, b) => keys[a] - keys[b] || a - b);
+    return byKeys((r) => place.get(column[r]));
   }
   return ranks;
 }
