@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "map/escape.h"
+#include "map/quest_table.h"
+#include "map/render.h"
 #include "report/quest_changes.h"
 #include "support/json_value.h"
 #include "support/map_json.h"
@@ -55,6 +58,87 @@ TEST(Changes, JsonNamesTheOtherSaveAndWhatChanged) {
   // The rest of the document is this save's own.
   EXPECT_EQ("3", doc["save"]["number"].text);
   EXPECT_EQ(3u, doc["quests"].items.size());
+}
+
+// A quest open in both saves whose terms changed: the JSON holds what the other save held of
+// the changed terms, and the page's row and the quest's marker say what changed in words.
+TEST(Changes, WhatChangedAsTheOtherSaveHeldItAndInWords) {
+  struct Term {
+    int day, month, year;  // the deadline as stored: the month counted from 0
+    int delivery;
+  };
+  struct Case {
+    const char* name;
+    Term before, after;
+    const char* was;  // the changed entry's "was" member, its members by name
+    const char* words;
+  };
+  // A Get quest never has a time limit (its deadline year is 1499), so only a Return quest's
+  // deadline moves, and only a Get quest's delivery.
+  const Case kCases[] = {
+      {"the deadline moved",
+       {3, 2, 1422, 2},
+       {12, 2, 1422, 2},
+       "deadline=1422/3/3 no_limit=false",
+       "due 12 Mar 1422, was 3 Mar 1422"},
+      {"a limit came",
+       {0, 0, 1500, 2},
+       {12, 2, 1422, 2},
+       "deadline=1500/1/0 no_limit=true",
+       "due 12 Mar 1422, was no time limit"},
+      {"the limit went",
+       {12, 2, 1422, 2},
+       {0, 0, 1500, 2},
+       "deadline=1422/3/12 no_limit=false",
+       "no time limit, was due 12 Mar 1422"},
+      {"the delivery moved",
+       {0, 0, 1499, 2},
+       {0, 0, 1499, 100},
+       "delivery=2 Tarnby",
+       "deliver to Old Quarry, was Tarnby"},
+  };
+  ItemListBuilder items;
+  items.item(1, "Copper <Ewer>");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto save_with = [](const Term& t) {
+      SaveBuilder save = map_world();
+      save.event(0).giver(7).item(1).destination(1).delivery_place(t.delivery);
+      save.event(0).start_date(1, 0, 1420).deadline(t.day, t.month, t.year);
+      return save;
+    };
+    report::SaveOverview now = fixture::overview_from(save_with(c.after), items, "3");
+    report::compare_saves(fixture::overview_from(save_with(c.before), items, "2"), &now);
+
+    const JsonValue doc = map_json_of(now);
+    const JsonValue& changed = doc["changes"]["changed"];
+    ASSERT_EQ(1u, changed.items.size());
+    const JsonValue& was = changed[0]["was"];
+    std::string written;
+    for (const auto& [member, value] : was.members) {
+      if (!written.empty()) written += ' ';
+      written += member + "=";
+      if (member == "no_limit") written += value.boolean ? "true" : "false";
+      if (member == "deadline") {
+        written += std::to_string(static_cast<int>(value["year"].number)) + "/" +
+                   std::to_string(static_cast<int>(value["month"].number)) + "/" +
+                   std::to_string(static_cast<int>(value["day"].number));
+      }
+      if (member == "delivery") {
+        written +=
+            std::to_string(static_cast<int>(value["slot"].number)) + " " + value["shown_name"].text;
+      }
+    }
+    EXPECT_EQ(c.was, written);
+
+    const std::string line = xml_text(table_cells(now, quest_table(now)[0]).entry + "\n" + c.words);
+    std::string html;
+    render_html(now, &html);
+    EXPECT_NE(std::string::npos,
+              html.find("<span class=\"badge\">changed</span> " + line + "</td>"))
+        << "the row";
+    EXPECT_NE(std::string::npos, html.find("<title>" + line + "</title>")) << "the marker";
+  }
 }
 
 TEST(Changes, JsonHasNoChangesMemberWithoutAComparison) {

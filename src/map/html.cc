@@ -16,6 +16,7 @@
 #include "map/map_start.js.h"
 #include "map/map_view.css.h"
 #include "map/map_view.js.h"
+#include "map/player_words.h"
 #include "map/render.h"
 #include "map/style.h"
 #include "map/style_css.h"
@@ -41,6 +42,7 @@ void put_table_rows(const report::SaveOverview& overview, const std::vector<Ques
                     const std::vector<char>& mark, const KeptTitles& titles, std::string* out,
                     const Drain* drain) {
   const RowNames names;
+  const ChangeWords changes(overview);
   Appender a(out);
   for (const QuestTableRow& row : rows) {
     const ShortPiece& kind = names.kind(row.kind);
@@ -67,6 +69,7 @@ void put_table_rows(const report::SaveOverview& overview, const std::vector<Ques
     } else {
       const EntryLines entry(quest);
       a.commit(entry.put_xml(a.room(entry.escape_room())));
+      if (changes.changed(q)) a << changes.xml_line(q);
     }
     // The deadline, the time left and the reason are plain ASCII without markup characters.
     a << "</td><td class=\"num deadline\">";

@@ -316,7 +316,23 @@ void put_changes(const report::SaveOverview& overview, Writer& w) {
     w << (n == 0 ? "\n      " : ",\n      ") << "{\"index\": " << overview.quests[m.after].index
       << ", \"compared_index\": " << c.earlier.quests[m.before].index << ", \"deadline_changed\": ";
     w.flag(m.deadline) << ", \"delivery_changed\": ";
-    w.flag(m.delivery) << "}";
+    w.flag(m.delivery) << ",\n       \"was\": {";
+    // The terms that changed as the other save held them, as its quest object would write them.
+    const report::QuestView& was = c.earlier.quests[m.before];
+    if (m.deadline) {
+      w << "\"no_limit\": ";
+      w.flag(was.no_limit) << ", \"deadline\": ";
+      put_date(report::shown_date(was.deadline), w);
+    }
+    if (m.delivery) {
+      w << (m.deadline ? ", \"delivery\": " : "\"delivery\": ");
+      if (was.has_delivery) {
+        put_place(was.delivery, c.earlier, other_texts, w);
+      } else {
+        w << "null";
+      }
+    }
+    w << "}}";
   }
   w << (c.changes.changed.empty() ? "]}\n" : "\n    ]}\n");
 }

@@ -16,6 +16,7 @@
 #include "map/appender.h"
 #include "map/escape.h"
 #include "map/map_layout.h"
+#include "map/player_words.h"
 #include "map/render.h"
 #include "map/route_drawing.h"
 #include "map/style.h"
@@ -320,6 +321,7 @@ void put_markers(const report::SaveOverview& overview, const MapLayout& map, std
     titles->text.reserve(map.markers.size() * 160);  // about what an entry takes
   }
   const RowNames names;
+  const ChangeWords changes(overview);
   Appender piece(out);
   piece << "<g id=\"markers\" font-size=\"10\" font-weight=\"bold\" fill=\"" << kMarkerInkColour
         << "\" text-anchor=\"middle\">\n";
@@ -344,15 +346,22 @@ void put_markers(const report::SaveOverview& overview, const MapLayout& map, std
     piece.pair(mark.centre) << "\" data-hw=\"";
     piece.tenths(mark.half_width) << "\" data-hh=\"";
     piece.tenths(mark.half_height) << "\"><title>";
-    const EntryLines entry(overview.quests[static_cast<std::size_t>(row.quest)]);
+    // The title is the quest's entry, and with a save compared what changed since it.
+    const auto q = static_cast<std::size_t>(row.quest);
+    const EntryLines entry(overview.quests[q]);
     char* const title = piece.room(entry.escape_room());
     char* const title_end = entry.put_xml(title);
     piece.commit(title_end);
+    const std::size_t kept_at = titles != nullptr ? titles->text.size() : 0;
+    if (titles != nullptr) titles->text.append(title, static_cast<std::size_t>(title_end - title));
+    if (changes.changed(q)) {
+      const std::string line = changes.xml_line(q);
+      piece << line;
+      if (titles != nullptr) titles->text += line;
+    }
     if (titles != nullptr) {
-      titles->spans[static_cast<std::size_t>(row.quest)] = {
-          static_cast<std::uint32_t>(titles->text.size()),
-          static_cast<std::uint32_t>(title_end - title)};
-      titles->text.append(title, static_cast<std::size_t>(title_end - title));
+      titles->spans[q] = {static_cast<std::uint32_t>(kept_at),
+                          static_cast<std::uint32_t>(titles->text.size() - kept_at)};
     }
     piece << "</title>";
     put_shape(row.kind, mark.centre, mark.half_width, mark.half_height, piece);

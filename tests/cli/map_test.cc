@@ -247,6 +247,52 @@ TEST_F(MapTest, DeadlineOrderAndTimeLeftAsAPlayerReadsThem) {
   }
 }
 
+// With a save compared, a quest whose terms changed carries what the other save held of them:
+// the JSON as its quest object would write them, the page's row and the marker's title in words.
+TEST_F(MapTest, ChangedQuestsSayWhatTheyWere) {
+  const auto save_with = [](int return_day, int delivery) {
+    SaveBuilder save;
+    add_landmarks(save);
+    save.header(12, 4, 1421, 0);
+    save.event(0).giver(1).item(2).destination(3).start_date(1, 0, 1420);
+    save.event(0).deadline(return_day, 2, 1422);
+    save.event(1).giver(2).item(1).destination(4).delivery_place(delivery).start_date(1, 0, 1420);
+    save.event(1).deadline(0, 0, 1499);
+    return save;
+  };
+  TempDir dir;
+  write_game(dir.path(), save_with(3, 5), standard_items(), "5");
+  write_game(dir.path(), save_with(12, 6), standard_items(), "6");
+  const RunResult run = run_map(dir.path(), {"--format", "json", "--compare", "5", "6"});
+  ASSERT_EQ(0, run.status) << run.err;
+  EXPECT_NE(
+      std::string::npos,
+      run.out.find(
+          "    \"changed\": [\n"
+          "      {\"index\": 0, \"compared_index\": 0, \"deadline_changed\": true, "
+          "\"delivery_changed\": false,\n"
+          "       \"was\": {\"no_limit\": false, \"deadline\": {\"year\": 1422, \"month\": 3, "
+          "\"day\": 3}}},\n"
+          "      {\"index\": 1, \"compared_index\": 1, \"deadline_changed\": false, "
+          "\"delivery_changed\": true,\n"
+          "       \"was\": {\"delivery\": {\"slot\": 5, \"name\": \"Holt5\", \"shown_name\": "
+          "\"Holt5\", \"in_table\": true, \"loaded\": true, \"x\": 550, \"y\": 50}}}\n"
+          "    ]}\n"))
+      << run.out;
+
+  const fixture::JsonValue doc = parse_map_json(run.out);
+  const std::string page = run_map(dir.path(), {"--compare", "5", "-o", "-", "6"}).out;
+  const std::string kWords[] = {"due 12 Mar 1422, was 3 Mar 1422", "deliver to Holt6, was Holt5"};
+  for (std::size_t q = 0; q < 2; ++q) {
+    SCOPED_TRACE(kWords[q]);
+    // The entries hold no character that markup escapes.
+    const std::string title = doc["quests"][q]["entry"].text + "\n" + kWords[q];
+    EXPECT_NE(std::string::npos,
+              page.find("<span class=\"badge\">changed</span> " + title + "</td>"));
+    EXPECT_NE(std::string::npos, page.find("<title>" + title + "</title>"));
+  }
+}
+
 // The map draws what it can place and says what it cannot: a Get quest with one end that
 // cannot be placed gets no line, and the last landmark is slot 91, not 92.
 TEST_F(MapTest, WhatTheMapCannotPlaceAndTheLandmarkFlag) {
