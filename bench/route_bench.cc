@@ -4,8 +4,8 @@
 // search comes above the exact answer. One line for each count, then the verdicts.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <random>
 #include <vector>
 
 #include "geo/route_order.h"
@@ -15,33 +15,47 @@ namespace {
 using ridedov::geo::OrderMethod;
 using ridedov::geo::StopSet;
 
-StopSet random_stops(std::mt19937& random, int n) {
-  std::uniform_int_distribution<int> coordinate(0, 1000);
+// splitmix64, so that every system and C++ library draws the same stops.
+struct Draw {
+  std::uint64_t state;
+  int below(int n) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<int>((z ^ (z >> 31)) % static_cast<std::uint64_t>(n));
+  }
+};
+
+StopSet random_stops(Draw& draw, int n) {
   StopSet stops;
-  stops.start = {coordinate(random), coordinate(random)};
+  stops.start = {draw.below(1001), draw.below(1001)};
   for (int k = 0; k < n; ++k) {
-    stops.points.push_back({coordinate(random), coordinate(random)});
-    stops.keys.push_back(static_cast<std::int64_t>(random() % 400));
+    stops.points.push_back({draw.below(1001), draw.below(1001)});
+    stops.keys.push_back(draw.below(400));
     std::vector<int> after;
-    if (k > 0 && random() % 3 == 0)
-      after.push_back(static_cast<int>(random() % static_cast<unsigned>(k)));
+    if (k > 0 && draw.below(3) == 0) after.push_back(draw.below(k));
     stops.after.push_back(after);
   }
   return stops;
 }
 
+// A sum of the orders found, to tell whether two builds (the programs' and the page's) order
+// the same stops the same way.
+std::uint64_t checksum = 0;
+
 double milliseconds(const StopSet& stops, OrderMethod method) {
   const auto begin = std::chrono::steady_clock::now();
   const std::vector<int> order = ridedov::geo::order_stops(stops, method);
   const auto end = std::chrono::steady_clock::now();
+  for (const int k : order) checksum = checksum * 31 + static_cast<std::uint64_t>(k);
   if (!ridedov::geo::keeps_order(stops, order)) std::fprintf(stderr, "an order broken\n");
   return std::chrono::duration<double, std::milli>(end - begin).count();
 }
 
 double median_ms(int n, int runs, OrderMethod method) {
-  std::mt19937 random(static_cast<unsigned>(n) * 7919u);
+  Draw draw{static_cast<std::uint64_t>(n) * 7919u};
   std::vector<double> times;
-  for (int r = 0; r < runs; ++r) times.push_back(milliseconds(random_stops(random, n), method));
+  for (int r = 0; r < runs; ++r) times.push_back(milliseconds(random_stops(draw, n), method));
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];
 }
@@ -59,13 +73,13 @@ int main() {
     if (n == 200 && ms >= 50) met = false;
     if (n == 420 && ms >= 1000) met = false;
   }
-  std::mt19937 random(1318);
+  Draw draw{1318};
   double sum = 0;
   double worst = 0;
   int cases = 0;
   for (int n = 13; n <= 18; ++n) {
     for (int r = 0; r < (n <= 15 ? 30 : 6); ++r) {
-      const StopSet stops = random_stops(random, n);
+      const StopSet stops = random_stops(draw, n);
       const double best =
           ridedov::geo::path_length(stops, ridedov::geo::order_stops(stops, OrderMethod::kExact));
       const double found = ridedov::geo::path_length(stops, ridedov::geo::order_stops(stops));
@@ -78,6 +92,7 @@ int main() {
   std::printf("\n13 to 18 stops, %d cases: %.3f%% above the best on average, %.3f%% at most\n",
               cases, 100 * sum / cases, 100 * worst);
   if (sum / cases > 0.01 || worst > 0.03) met = false;
+  std::printf("orders' checksum %016llx\n", static_cast<unsigned long long>(checksum));
   std::printf("%s\n",
               met ? "every target met (200 stops under 50 ms, 420 under 1 s, within 1% and 3%)"
                   : "a target missed");

@@ -1,7 +1,8 @@
 // The order in which to visit a set of stops: from a start point, ending anywhere, each stop
 // once, some stops only after others, the shortest straight-line path; among paths of one
 // length, the one that reaches the earlier deadlines first. Exact by dynamic programming over
-// the subsets of stops for a few stops, by local search for more.
+// the subsets of stops for a few stops, by local search for more (from the best rows of that
+// table for up to 20 stops).
 #ifndef RIDEDOV_GEO_ROUTE_ORDER_H_
 #define RIDEDOV_GEO_ROUTE_ORDER_H_
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "geo/route_beam.h"
+
 namespace ridedov::geo {
 
 namespace {
@@ -35,6 +37,11 @@ class Shuffler {
 // The nearest stops to each stop that a move tries to put it beside: a move that shortens the
 // path almost always joins a stop to one of its nearest.
 constexpr int kNeighbours = 12;
+// Up to this many stops every stop is a neighbour and a run may be of any length: each pass
+// costs little, and the search then misses fewer ways round.
+constexpr int kSmall = 20;
+// The rows of the subsets' table that a few stops start from (route_beam.h).
+constexpr std::size_t kBeamWidth = 4096;
 
 class Search {
  public:
@@ -44,7 +51,8 @@ class Search {
         n_(static_cast<int>(stops.points.size())),
         later_(stops.points.size()),
         near_(stops.points.size() + 1),
-        position_(stops.points.size()) {
+        position_(stops.points.size()),
+        longest_run_(n_ <= kSmall ? std::max(1, n_ - 1) : kLongestRun) {
     for (std::size_t k = 0; k < stops.points.size(); ++k) {
       for (const int before : stops.after[k]) later_[u(before)].push_back(static_cast<int>(k));
     }
@@ -88,7 +96,7 @@ class Search {
     bool moved = true;
     while (moved) {
       moved = false;
-      for (int run = 1; run <= kLongestRun; ++run) moved = move_runs(run) || moved;
+      for (int run = 1; run <= longest_run_; ++run) moved = move_runs(run) || moved;
       moved = reverse_stretches() || moved;
     }
   }
@@ -119,7 +127,8 @@ class Search {
     const auto nearer = [&](int a, int b) {
       return leg(k, a) != leg(k, b) ? leg(k, a) < leg(k, b) : a < b;
     };
-    const std::size_t kept = std::min(others.size(), std::size_t{kNeighbours});
+    const std::size_t kept =
+        n_ <= kSmall ? others.size() : std::min(others.size(), std::size_t{kNeighbours});
     std::partial_sort(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(kept),
                       others.end(), nearer);
     others.resize(kept);
@@ -250,12 +259,13 @@ class Search {
   std::vector<std::vector<int>> near_;  // of the start, then of each stop
   std::vector<int> path_;
   std::vector<int> position_;
+  int longest_run_;
 };
 
 // Rounds of shaking the best path and improving it again: many for a few stops, where each is
 // cheap and the answer should be the best there is, fewer as each round's work grows.
 int rounds_for(int n) {
-  if (n <= 20) return 400;
+  if (n <= kSmall) return 60;
   const long budget = 8000L / n;
   return static_cast<int>(std::clamp(budget, 4L, 400L));
 }
@@ -287,11 +297,15 @@ bool earlier_path(const std::vector<std::int64_t>& keys, const std::vector<int>&
 
 std::vector<int> search_order(const StopSet& stops, const DistanceTable& distances) {
   Search search(stops, distances);
-  search.start_nearest();
+  const int n = static_cast<int>(stops.points.size());
+  if (n <= kSmall) {
+    search.set_path(beam_order(stops, distances, kBeamWidth));
+  } else {
+    search.start_nearest();
+  }
   search.improve();
   std::vector<int> best = search.path();
   double best_length = path_length(stops, best);
-  const int n = static_cast<int>(stops.points.size());
   if (n < 3) return best;
   Shuffler shuffler(0x5EED0000u + static_cast<std::uint64_t>(n));
   const int rounds = rounds_for(n);

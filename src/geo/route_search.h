@@ -33,10 +33,11 @@ class DistanceTable {
 bool earlier_path(const std::vector<std::int64_t>& keys, const std::vector<int>& a,
                   const std::vector<int>& b);
 
-/// A path through every stop, each after those it must come after: the nearest stop that may
-/// come next, each time, then moves of a stop or a run of stops elsewhere and reversals of a
-/// stretch while they shorten it, from that path and from paths shaken out of the best one.
-/// The same stops always give the same path. The stops must have an order.
+/// A path through every stop, each after those it must come after: for a few stops the cut
+/// subsets' table (route_beam.h), for more the nearest stop that may come next each time; then
+/// moves of a stop or a run of stops elsewhere and reversals of a stretch while they shorten
+/// it, from that path and from paths shaken out of the best one. The same stops always give
+/// the same path, on every system. The stops must have an order.
 std::vector<int> search_order(const StopSet& stops, const DistanceTable& distances);
 
 }  // namespace ridedov::geo
