@@ -97,7 +97,8 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
                  int reload_seconds) {
   const Drain* drain = drain_to ? &drain_to : nullptr;
   const std::vector<QuestTableRow> rows = quest_table(overview);
-  const std::string title = header_line(overview.header);
+  // The save as a player names it, as the page's board does: file, name, note and date.
+  const std::string title = save_title(overview.header);
   const report::ShownDate date = report::save_date(overview.header);
   // The palette's custom properties, then the rules that use them.
   const std::string style = style_properties() + kMapViewStyle;

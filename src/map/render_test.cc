@@ -10,7 +10,9 @@
 #include "map/csp_hash.h"
 #include "map/escape.h"
 #include "map/legend.h"
+#include "map/player_words.h"
 #include "map/style_css.h"
+#include "map/text_metrics.h"
 #include "support/json_value.h"
 #include "support/overview.h"
 
@@ -162,6 +164,36 @@ TEST(Render, MarkersCarryTheirSizeAndUrgency) {
   EXPECT_NE(std::string::npos, svg.find(" data-m=\"10\"")) << "a marker two digits wide";
 }
 
+// The map's caption names the save as a player does, at its font size while it fits and smaller
+// where a long note would run past the picture's right edge.
+TEST(Render, TheCaptionNamesTheSaveAndKeepsInsideThePicture) {
+  struct Case {
+    const char* note;
+    bool shrunk;
+  };
+  const std::string kLong(80, 'W');
+  const Case kCases[] = {{"Brackwater Inn", false}, {kLong.c_str(), true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.note);
+    SaveBuilder save = world();
+    save.second_text(c.note);
+    const report::SaveOverview overview = fixture::overview_from(save, items());
+    std::string svg;
+    render_svg(overview, &svg);
+    const std::string title = save_title(overview.header);
+    const std::string at = "<text x=\"40\" y=\"25\" font-size=\"";
+    const std::size_t caption = svg.find(at);
+    ASSERT_NE(std::string::npos, caption);
+    EXPECT_NE(std::string::npos, svg.find(">" + xml_text(title) + "</text>", caption));
+    EXPECT_NE(std::string::npos, svg.find("<title id=\"map-title\">Map of " + xml_text(title)));
+    const double size = std::stod(svg.substr(caption + at.size()));
+    const double width = std::stod(svg.substr(svg.find(" width=\"") + 8));
+    EXPECT_EQ(c.shrunk, size < 14) << size;
+    EXPECT_LE(40 + static_cast<double>(text_width(title, static_cast<Tenths>(size * 10))) / 10,
+              width - 40);
+  }
+}
+
 TEST(Render, HtmlHasTheHeaderTheMapAndARowPerQuest) {
   const report::SaveOverview overview = fixture::overview_from(world(), items());
   std::string html;
@@ -169,7 +201,8 @@ TEST(Render, HtmlHasTheHeaderTheMapAndARowPerQuest) {
   EXPECT_EQ(0u, html.find("<!DOCTYPE html>\n<html lang=\"en\">"));
   EXPECT_NE(
       std::string::npos,
-      html.find("<h1><bdi>Quests for RXSAVE4.SAV Wenna Brackwater Inn 12/5/1421  2</bdi></h1>"));
+      html.find("<h1><bdi>RXSAVE4.SAV \u2014 Wenna \u2014 \u201cBrackwater Inn\u201d \u2014 12 May "
+                "1421</bdi></h1>"));
   EXPECT_EQ(1u, count_of(html, "<svg xmlns"));
   // Its map has no north arrow of its own, so the legend says it, as the SVG's legend does not.
   EXPECT_NE(std::string::npos, html.find("<span>north is up</span></li>"));
@@ -244,7 +277,7 @@ TEST(Render, NamesAmongTheViewsOwnWordsAreIsolated) {
   EXPECT_NE(std::string::npos,
             svg.find(">Beyond this view: <tspan unicode-bidi=\"isolate\">Farhold</tspan> (SE), "
                      "<tspan unicode-bidi=\"isolate\">Nethermere</tspan> (SW)</text>"));
-  EXPECT_NE(std::string::npos, html.find("<h1><bdi>Quests for "));
+  EXPECT_NE(std::string::npos, html.find("<h1><bdi>RXSAVE"));
 }
 
 TEST(Render, JsonHoldsTheSaveTheQuestsAndThePlaces) {

@@ -9,6 +9,7 @@
 //   data-c="X Y"      the marker's centre
 //   data-hw="W"       its half width
 //   data-hh="H"       its half height
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "map/route_drawing.h"
 #include "map/style.h"
 #include "map/svg_piece.h"
+#include "map/text_metrics.h"
 #include "report/place_name.h"
 
 namespace ridedov::map {
@@ -180,7 +182,16 @@ void put_box_words(const Box& b, Piece* piece) {
 }
 
 // The <svg> start, its title, the paper, the caption, and the zoomed group's start.
-void put_opening(const MapLayout& map, bool empty, std::string* out) {
+// The caption's font size: kCaptionFont, or smaller where the title would run past the
+// picture's right edge at it, the same margin kept on both sides.
+Tenths caption_font(const MapLayout& map, std::string_view title) {
+  const Tenths room = map.width - 2 * kMargin;
+  const Tenths wide = text_width(title, kCaptionFont);
+  if (wide <= room || wide <= 0) return kCaptionFont;
+  return std::max<Tenths>(10, kCaptionFont * room / wide);
+}
+
+void put_opening(const MapLayout& map, const std::string& title, bool empty, std::string* out) {
   {
     Piece piece(out);
     piece << "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"ridedov-map\" width=\"";
@@ -190,18 +201,18 @@ void put_opening(const MapLayout& map, bool empty, std::string* out) {
     piece.tenths(map.width) << ' ';
     piece.tenths(map.height - map.top)
         << "\" font-family=\"sans-serif\" role=\"img\" aria-labelledby=\"map-title\">\n"
-        << "<title id=\"map-title\">Map of the ";
+        << "<title id=\"map-title\">Map of ";
   }
-  xml_text(map.title, out);
+  xml_text(title, out);
   {
     Piece piece(out);
     piece << "</title>\n<rect class=\"paper\" y=\"";
     piece.tenths(map.top) << "\" width=\"100%\" height=\"100%\" fill=\"" << kPaperColour
                           << "\"/>\n";
   }
-  // The header line keeps its two blanks before the fourth value, as the report prints them.
+  // The save as a player names it, its blanks kept as they are stored.
   if (map.with_legend) {
-    put_text({kMargin, 250}, "start", kCaptionFont, map.title,
+    put_text({kMargin, 250}, "start", caption_font(map, title), title,
              " class=\"caption\" font-weight=\"bold\"", kInkColour, " xml:space=\"preserve\"", out);
     *out += '\n';
   }
@@ -421,7 +432,7 @@ void append_svg_element(const report::SaveOverview& overview,
                         KeptTitles* titles) {
   const MapLayout map = lay_out_map(overview, rows, with_legend);
   if (summary != nullptr) *summary = map.summary;
-  put_opening(map, overview.places.empty(), out);
+  put_opening(map, save_title(overview.header), overview.places.empty(), out);
   put_arrows(map, out, drain);
   put_places(map, out);
   if (overview.route != nullptr) append_route_drawing(overview, *overview.route, map, out);

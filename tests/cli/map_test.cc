@@ -358,11 +358,11 @@ TEST_F(MapTest, ASaveNumberReadsTheSameInEveryView) {
     SCOPED_TRACE(format);
     const std::string view = run_map(dir.path(), {"--format", format, number}).out;
     EXPECT_NE(std::string::npos,
-              view.find("<title id=\"map-title\">Map of the Quests for RXSAVE" + shown + ".SAV "));
+              view.find("<title id=\"map-title\">Map of RXSAVE" + shown + ".SAV \u2014 "));
     EXPECT_EQ(std::string::npos, view.find("5\x82")) << "no byte of the number undecoded";
   }
   EXPECT_NE(std::string::npos,
-            run_map(dir.path(), {number}).out.find("<title>Quests for RXSAVE" + shown + ".SAV "));
+            run_map(dir.path(), {number}).out.find("<title>RXSAVE" + shown + ".SAV \u2014 "));
 }
 
 TEST_F(MapTest, GameDirectoryFromTheCommandLine) {
