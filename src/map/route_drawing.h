@@ -1,5 +1,5 @@
-// The route drawn on the map: numbered legs from the start's dot to each stop's, in the
-// picture's coordinates the layout gave the places.
+// The route drawn on the map, numbered legs from the start's dot to each stop's in the
+// picture's coordinates the layout gave the places, and listed on the page under it.
 #ifndef RIDEDOV_MAP_ROUTE_DRAWING_H_
 #define RIDEDOV_MAP_ROUTE_DRAWING_H_
 
@@ -18,6 +18,13 @@ namespace ridedov::map {
 /// "leg-number" with data-stop. A stop whose place the layout drew no dot for is left out.
 void append_route_drawing(const report::SaveOverview& overview, const report::Route& route,
                           const MapLayout& map, std::string* out);
+
+/// Appends the route as the page lists it, under the map: <section class="route"> with a
+/// heading naming the start, a note of the stops, quests and total (and what was left out),
+/// how the map draws it, and an ordered list of the stops, each <li data-stop data-slot> with
+/// the place, the reason of a second visit, what is done there and the leg's distance.
+void append_route_list(const report::SaveOverview& overview, const report::Route& route,
+                       std::string* out);
 
 }  // namespace ridedov::map
 

@@ -8,6 +8,7 @@
 #include "map/appender.h"
 #include "map/map_layout.h"
 #include "map/render.h"
+#include "map/route_drawing.h"
 #include "map/route_json.h"
 #include "report/trip.h"
 #include "support/json_value.h"
@@ -135,6 +136,25 @@ TEST(RouteDrawing, NumberedLegsFromDotToDot) {
   std::string plain;
   render_svg(without, &plain);
   EXPECT_EQ(std::string::npos, plain.find("id=\"route\""));
+}
+
+TEST(RouteList, TheStopsInOrderUnderTheMap) {
+  const report::SaveOverview overview = routed_world();
+  std::string list;
+  append_route_list(overview, *overview.route, &list);
+  EXPECT_EQ(
+      "<section class=\"route\" aria-labelledby=\"route-title\">\n"
+      "<h2 id=\"route-title\">Route from <bdi>Aldermoor</bdi></h2>\n"
+      "<p class=\"note\">3 stops, 2 quests. Total: 1082, in straight lines on the map (the save "
+      "holds no roads). On the map each leg is a line from the stop before, its stop's number "
+      "in a grey disc on it.</p>\n<ol class=\"route-stops\">\n"
+      "<li data-stop=\"1\" data-slot=\"100\"><bdi>Old Quarry</bdi> \u2014 get Salt Barrel for "
+      "Merchant; 391 away</li>\n"
+      "<li data-stop=\"2\" data-slot=\"0\"><bdi>Aldermoor</bdi> \u2014 deliver Salt Barrel to "
+      "Merchant; 391 away</li>\n"
+      "<li data-stop=\"3\" data-slot=\"2\"><bdi>Tarnby</bdi> \u2014 return Copper Ewer to "
+      "Pharmacist; 300 away</li>\n</ol>\n</section>\n",
+      list);
 }
 
 }  // namespace
