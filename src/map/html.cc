@@ -18,6 +18,7 @@
 #include "map/map_view.js.h"
 #include "map/player_words.h"
 #include "map/render.h"
+#include "map/route_drawing.h"
 #include "map/style.h"
 #include "map/style_css.h"
 #include "report/dates.h"
@@ -159,6 +160,7 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
       "hidden=\"hidden\"></div>\n<ul class=\"legend\">\n";
   append_legend_items(legend_lines(rows, summary, /*north_line=*/true), out);
   *out += "</ul>\n";
+  if (overview.route != nullptr) append_route_list(overview, *overview.route, out);
 
   std::size_t off_map = 0;
   for (const QuestTableRow& row : rows) off_map += row.on_map ? 0 : 1;

@@ -119,12 +119,19 @@ std::size_t count_of(const std::string& text, const std::string& what) {
   return n;
 }
 
-// The map and the page draw a leg for each stop, and nothing of it without --from.
+// The map and the page draw a leg for each stop, the page lists them, and nothing of it
+// without --from.
 TEST_F(RouteTest, TheMapDrawsTheRoute) {
   for (const std::string format : {"svg", "html"}) {
     SCOPED_TRACE(format);
     const std::string view = run_map(game_.path(), {"--format", format, "--from", "0"}).out;
     EXPECT_EQ(4u, count_of(view, "<line class=\"leg\""));
+    // The page lists the stops under the map too.
+    const bool listed =
+        view.find(
+            "<li data-stop=\"1\" data-slot=\"1\"><bdi>K\u00e4lberfurt</bdi> "
+            "\u2014 return Copper Ewer to Pharmacist; 300 away</li>") != std::string::npos;
+    EXPECT_EQ(format == "html", listed);
     EXPECT_EQ(0u, count_of(run_map(game_.path(), {"--format", format}).out, "<line class=\"leg\""));
   }
 }
