@@ -7,9 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "harness.h"
@@ -28,20 +28,47 @@ using fixture::write_text;
 
 using ReplaceTest = MapOutputTest;
 
+// The lines of a trace strace wrote with -f -y, each without the process number in front, of
+// the calls that succeeded.
+std::vector<std::string> traced_calls(const std::string& log_path) {
+  std::vector<std::string> calls;
+  std::istringstream lines(read_text(log_path));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t call = line.find_first_not_of("0123456789 ");
+    const std::string_view ok = "= 0";
+    if (call == std::string::npos || line.size() < ok.size() ||
+        line.compare(line.size() - ok.size(), ok.size(), ok) != 0)
+      continue;
+    calls.push_back(line.substr(call));
+  }
+  return calls;
+}
+
+// The text between the n-th pair of `open` and `close` in `call` (from 0); "" when there is none.
+std::string nth_between(const std::string& call, char open, char close, int n) {
+  std::size_t at = 0;
+  for (int i = 0; i <= n; ++i) {
+    const std::size_t begin = call.find(open, at);
+    if (begin == std::string::npos) return "";
+    const std::size_t end = call.find(close, begin + 1);
+    if (end == std::string::npos) return "";
+    if (i == n) return call.substr(begin + 1, end - begin - 1);
+    at = end + 1;
+  }
+  return "";
+}
+
 // The flushes and renames of a run as strace saw them, each as "fsync <path>" or "rename <from>
 // <to>" (names as the call gave them), with the paths of descriptors as strace -y shows them.
 std::vector<std::string> traced_steps(const std::string& log_path) {
-  static const std::regex kFsync(R"re(^(?:\d+ +)?f(?:data)?sync\(\d+<([^>]*)>\) += 0$)re");
-  static const std::regex kRename(
-      R"re(^(?:\d+ +)?rename(?:at2?)?\((?:\d+<[^>]*>, )?"([^"]*)", (?:\d+<[^>]*>, )?"([^"]*)".*= 0$)re");
   std::vector<std::string> steps;
-  std::istringstream lines(read_text(log_path));
-  std::string line;
-  std::smatch m;
-  while (std::getline(lines, line)) {
-    if (std::regex_match(line, m, kFsync)) steps.push_back("fsync " + m[1].str());
-    if (std::regex_match(line, m, kRename))
-      steps.push_back("rename " + m[1].str() + " " + m[2].str());
+  for (const std::string& call : traced_calls(log_path)) {
+    if (call.rfind("fsync(", 0) == 0 || call.rfind("fdatasync(", 0) == 0) {
+      steps.push_back("fsync " + nth_between(call, '<', '>', 0));
+    } else if (call.rfind("rename", 0) == 0) {
+      steps.push_back("rename " + nth_between(call, '"', '"', 0) + " " +
+                      nth_between(call, '"', '"', 1));
+    }
   }
   return steps;
 }
@@ -122,8 +149,15 @@ TEST_F(ReplaceTest, NoFileOfTheWriterTakesOnASetUserIdBit) {
   struct stat info {};
   ASSERT_EQ(0, stat(target.c_str(), &info));
   EXPECT_EQ(0u, info.st_uid) << "written in place";
-  const std::string trace = read_text(log);
-  EXPECT_FALSE(std::regex_search(trace, std::regex(R"(chmod.*, 0?[4-7]\d{3}\))"))) << trace;
+  // Each mode given, as strace writes it last in the call: "fchmod(7</dir/.tool.json...>, 02775)".
+  for (const std::string& call : traced_calls(log)) {
+    const std::size_t comma = call.rfind(", ");
+    const std::size_t end = call.rfind(')');
+    if (call.find("chmod") == std::string::npos || comma == std::string::npos || end < comma)
+      continue;
+    const unsigned long mode = std::stoul(call.substr(comma + 2, end - comma - 2), nullptr, 8);
+    EXPECT_EQ(0u, mode & S_ISUID) << call;
+  }
 }
 
 TEST_F(ReplaceTest, EveryNameOfAFileWithHardLinksSeesTheNewContent) {
