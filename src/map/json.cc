@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -193,10 +194,17 @@ struct LandmarkFields {
   }
 };
 
-// The places' and landmarks' texts of one overview (is_drawn asks the overview).
+// The places' and landmarks' texts of one overview (is_drawn asks the overview), and its drawn
+// slots, looked up when the first row is made.
 struct OverviewTexts {
   SlotTexts<PlaceFields> places;
   SlotTexts<LandmarkFields> landmarks;
+  std::optional<DrawnSlots> drawn;
+
+  const DrawnSlots& drawn_slots(const report::SaveOverview& overview) {
+    if (!drawn) drawn.emplace(overview);
+    return *drawn;
+  }
 };
 
 void put_place(const report::PlaceRef& place, const report::SaveOverview& overview,
@@ -234,7 +242,7 @@ void put_landmark(const report::QuestView& q, OverviewTexts& texts, Writer& w) {
 void put_quest(const report::SaveOverview& overview, std::size_t i, int marker,
                OverviewTexts& texts, Writer& w) {
   const report::QuestView& q = overview.quests[i];
-  const QuestTableRow row = table_row(overview, i, marker);
+  const QuestTableRow row = table_row(overview, texts.drawn_slots(overview), i, marker);
   w << "{\"index\": " << q.index << ", \"marker\": " << row.marker << ", \"kind\": \""
     << report::quest_kind_name(q.kind) << "\", \"key\": \"";
   // The key's characters need no escape.

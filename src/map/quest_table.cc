@@ -186,23 +186,45 @@ void append_not_drawn_reason(const report::PlaceRef& place, const report::SaveOv
 }
 
 std::vector<std::size_t> table_order(const report::SaveOverview& overview) {
-  std::vector<std::size_t> order(overview.quests.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    const report::QuestView& qa = overview.quests[a];
-    const report::QuestView& qb = overview.quests[b];
-    if (qa.no_limit != qb.no_limit) return qb.no_limit;
-    if (qa.no_limit) return false;
-    const report::StoredDate& da = qa.deadline;
-    const report::StoredDate& db = qb.deadline;
-    if (da.year != db.year) return da.year < db.year;
-    if (da.month != db.month) return da.month < db.month;
-    return da.day < db.day;
-  });
+  // Sorted by keys of their own, side by side, rather than by the quests' views, which lie a few
+  // hundred bytes apart; the position breaks ties, as a stable sort would keep them.
+  struct Key {
+    bool no_limit;
+    int year, month, day;  // all 0 without a limit: those quests keep queue order
+    std::size_t at;
+    bool operator<(const Key& o) const {
+      if (no_limit != o.no_limit) return o.no_limit;
+      if (year != o.year) return year < o.year;
+      if (month != o.month) return month < o.month;
+      if (day != o.day) return day < o.day;
+      return at < o.at;
+    }
+  };
+  std::vector<Key> keys(overview.quests.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const report::QuestView& q = overview.quests[i];
+    keys[i] = q.no_limit ? Key{true, 0, 0, 0, i}
+                         : Key{false, q.deadline.year, q.deadline.month, q.deadline.day, i};
+  }
+  std::sort(keys.begin(), keys.end());
+  std::vector<std::size_t> order(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].at;
   return order;
 }
 
+DrawnSlots::DrawnSlots(const report::SaveOverview& overview) {
+  for (const report::MapPlace& p : overview.places) {
+    if (p.slot >= 0 && p.slot < data::kLocationSlots)
+      drawn_[static_cast<std::size_t>(p.slot)] = true;
+  }
+}
+
 QuestTableRow table_row(const report::SaveOverview& overview, std::size_t quest_at, int marker) {
+  return table_row(overview, DrawnSlots(overview), quest_at, marker);
+}
+
+QuestTableRow table_row(const report::SaveOverview& overview, const DrawnSlots& drawn,
+                        std::size_t quest_at, int marker) {
   const report::QuestView& quest = overview.quests[quest_at];
   QuestTableRow row;
   row.marker = marker;
@@ -212,8 +234,8 @@ QuestTableRow table_row(const report::SaveOverview& overview, std::size_t quest_
   if (!quest.no_limit)
     row.has_days_left = report::days_left(quest, overview.header, &row.days_left);
   row.urgency = report::urgency_of(quest.no_limit, row.has_days_left, row.days_left);
-  row.on_map = is_drawn(quest.destination, overview);
-  row.has_line = quest.has_delivery && row.on_map && is_drawn(quest.delivery, overview);
+  row.on_map = drawn.drawn(quest.destination);
+  row.has_line = quest.has_delivery && row.on_map && drawn.drawn(quest.delivery);
   return row;
 }
 
@@ -288,8 +310,9 @@ std::vector<QuestTableRow> quest_table(const report::SaveOverview& overview) {
   const std::vector<std::size_t> order = table_order(overview);
   std::vector<QuestTableRow> rows;
   rows.reserve(order.size());
+  const DrawnSlots drawn(overview);
   for (std::size_t r = 0; r < order.size(); ++r) {
-    rows.push_back(table_row(overview, order[r], static_cast<int>(r) + 1));
+    rows.push_back(table_row(overview, drawn, order[r], static_cast<int>(r) + 1));
   }
   return rows;
 }

@@ -5,10 +5,12 @@
 #ifndef RIDEDOV_MAP_QUEST_TABLE_H_
 #define RIDEDOV_MAP_QUEST_TABLE_H_
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/save_file.h"
 #include "map/appender.h"
 #include "map/escape.h"
 #include "report/quest_list.h"
@@ -70,8 +72,26 @@ std::vector<QuestTableRow> quest_table(const report::SaveOverview& overview);
 /// The table's order: indices into SaveOverview::quests, by the rule of quest_table.
 std::vector<std::size_t> table_order(const report::SaveOverview& overview);
 
+/// is_drawn of every slot of one overview, looked up in a table made once: a table of thousands
+/// of quests asks it twice a row.
+class DrawnSlots {
+ public:
+  explicit DrawnSlots(const report::SaveOverview& overview);
+  /// is_drawn(place, overview).
+  bool drawn(const report::PlaceRef& place) const {
+    return place.in_table && place.slot >= 0 && place.slot < data::kLocationSlots &&
+           drawn_[static_cast<std::size_t>(place.slot)];
+  }
+
+ private:
+  std::array<bool, data::kLocationSlots> drawn_{};
+};
+
 /// The row of quest `quest` (an index into SaveOverview::quests) with this marker number.
 QuestTableRow table_row(const report::SaveOverview& overview, std::size_t quest, int marker);
+/// The same, the overview's drawn slots already looked up.
+QuestTableRow table_row(const report::SaveOverview& overview, const DrawnSlots& drawn,
+                        std::size_t quest, int marker);
 
 /// The texts of a row of this overview's table.
 QuestTableCells table_cells(const report::SaveOverview& overview, const QuestTableRow& row);
