@@ -69,13 +69,17 @@ function ridedovMapView(svg, list, parts) {
     const [sx, sy] = numbers(el.getAttribute('data-s'));
     return { el, sx, sy };
   });
+  // A text's box about its point (x, y), in the map's units.
+  function textBox(el, x, y) {
+    const b = el.getBBox();
+    return { x0: b.x - x, y0: b.y - y, x1: b.x + b.width - x, y1: b.y + b.height - y };
+  }
   const labels = [...view.querySelectorAll('.label')].map((el) => {
     const [x, y] = numbers(el.getAttribute('data-at'));
-    const b = el.getBBox();
     // The thin line that ties a name set apart to its dot, drawn just before it.
     const before = el.previousElementSibling;
     const tie = before && before.classList.contains('tie') ? before : null;
-    return { el, x, y, tie, b: { x0: b.x - x, y0: b.y - y, x1: b.x + b.width - x, y1: b.y + b.height - y } };
+    return { el, x, y, tie, b: textBox(el, x, y) };
   });
   // A row is the element that holds data-m, or the table row around it.
   const held = list ? [...list.querySelectorAll('[data-m]')] : [];
@@ -363,6 +367,9 @@ function ridedovMapView(svg, list, parts) {
       lines.setAttribute('stroke-dasharray', `${6 * f} ${3 * f}`);
     }
     for (const a of arrows) drawArrow(a, markerF, f);
+    // A text's box is measured again at its new scale, which the browser's type sets it at.
+    for (const l of labels) l.el.setAttribute('transform', `matrix(${f} 0 0 ${f} ${l.x - f * l.x} ${l.y - f * l.y})`);
+    for (const l of labels) l.b = textBox(l.el, l.x, l.y);
     declutter(f, markerF);
   }
   function drawArrow(a, markerF, f) {

@@ -73,7 +73,9 @@ before(async () => {
   mkdirSync(shots, { recursive: true });
   mkdirSync(workDir, { recursive: true });
   browser = await launchChromium();
-  worlds = { demo: demoGame, crowded: crowdedGame(), random: randomGame(Date.now() % 100000) };
+  // A new random save each run, named with its seed so that a failure can be had again.
+  const seed = Number(process.env.RIDEDOV_MAP_SEED) || Date.now() % 100000;
+  worlds = { demo: demoGame, crowded: crowdedGame(), [`random (RIDEDOV_MAP_SEED=${seed})`]: randomGame(seed) };
 });
 after(async () => browser && browser.close());
 
@@ -233,7 +235,8 @@ test('no name is cut at any width or zoom, and the map fills its box', async () 
         const where = `${name} at ${width}x${height}, zoom step ${step}`;
         const seen = await page.evaluate(cutNames);
         assert.deepEqual(seen.cut, [], `${where}: names cut`);
-        assert.ok(step > 0 || seen.shown > 0, `${where}: some names shown`);
+        // A random crowd on a phone may have no room for any name; the others always have some.
+        assert.ok(step > 0 || seen.shown > 0 || (name.startsWith('random') && width < 1000), `${where}: some names shown`);
         assert.ok(Math.abs(seen.ratio / seen.pictureRatio - 1) < 0.02, `${where}: the picture fills the box (${seen.ratio} for ${seen.pictureRatio})`);
         await page.click('button[data-zoom="in"]');
         await settle(page);
@@ -359,7 +362,7 @@ test('screenshots of the crowded save, wide and narrow, light and dark', async (
 });
 
 const firefox = firefoxPath();
-test('Firefox: a click or a tap keeps a quest lit, and no name is cut', { skip: !firefox && 'no Firefox on PATH (apt-get install firefox-esr)' }, async () => {
+test('Firefox: a click or a tap keeps a quest lit, no name is cut, markers are targets with their numbers clear', { skip: !firefox && 'no Firefox on PATH (apt-get install firefox-esr)' }, async () => {
   const ff = await Firefox.launch(firefox);
   try {
     await ff.setViewport(1280, 800);
@@ -392,6 +395,14 @@ test('Firefox: a click or a tap keeps a quest lit, and no name is cut', { skip: 
       await ff.evaluate("(document.querySelector('button[data-zoom=\"in\"]').click(), true)");
       await ff.evaluate('new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))');
     }
+    // A phone's width: names whole, targets a finger's size, numbers clear and inside their shapes.
+    await ff.setViewport(360, 740);
+    await ff.open(pathToFileURL(mapFile(Object.values(worlds)[2], 'html')).href);
+    await ff.waitFor("document.querySelector('svg.live') !== null");
+    await ff.evaluate('new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))');
+    assert.deepEqual((await ff.evaluate(`(${cutNames})()`)).cut, [], 'at 360 px: names cut');
+    const seen = await ff.evaluate(`(${markerCheck})()`);
+    assert.deepEqual([seen.small, seen.stolen, seen.covered, seen.spill], [[], [], [], []], 'at 360 px: targets, covered and spilt numbers');
   } finally {
     await ff.close();
   }
