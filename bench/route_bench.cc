@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "geo/route.h"
 #include "geo/route_order.h"
 
 namespace {
@@ -92,6 +93,31 @@ int main() {
   std::printf("\n13 to 18 stops, %d cases: %.3f%% above the best on average, %.3f%% at most\n",
               cases, 100 * sum / cases, 100 * worst);
   if (sum / cases > 0.01 || worst > 0.03) met = false;
+  // Every place of the table a stop, with thousands of quests, many of them Get quests whose
+  // deliveries go round in rings, so that places are split into two visits.
+  {
+    Draw tasks_draw{420};
+    ridedov::geo::RouteInput input;
+    input.start = {500, 500};
+    for (int p = 0; p < 420; ++p)
+      input.places.push_back({tasks_draw.below(1001), tasks_draw.below(1001)});
+    for (int q = 0; q < 4000; ++q) {
+      const int pick_up = static_cast<int>(input.tasks.size());
+      input.tasks.push_back({q % 420, -1, tasks_draw.below(400)});
+      if (q % 2 == 0) input.tasks.push_back({tasks_draw.below(420), pick_up, 0});
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    const ridedov::geo::Route route = ridedov::geo::plan_route(input);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    std::size_t again = 0;
+    for (const auto& stop : route.stops) again += stop.again ? 1 : 0;
+    std::printf("420 places, %zu tasks: %zu stops (%zu second visits) in %.1f ms\n",
+                input.tasks.size(), route.stops.size(), again, ms);
+    if (ms >= 1000) met = false;
+    for (const auto& stop : route.stops)
+      checksum = checksum * 31 + static_cast<std::uint64_t>(stop.place);
+  }
   std::printf("orders' checksum %016llx\n", static_cast<unsigned long long>(checksum));
   std::printf("%s\n",
               met ? "every target met (200 stops under 50 ms, 420 under 1 s, within 1% and 3%)"

@@ -17,17 +17,21 @@ struct Draft {
   std::vector<int> twin;                // the stop split from it, or -1
 };
 
-// Each stop's stops that must come before it.
+// Each stop's stops that must come before it, each once, in stop order.
 std::vector<std::vector<int>> stops_before(const RouteInput& input, const Draft& draft) {
-  std::vector<std::vector<int>> before(draft.place.size());
+  std::vector<std::uint64_t> edges;  // the stop after, then the stop before, in one number
   for (std::size_t t = 0; t < input.tasks.size(); ++t) {
     const int after = input.tasks[t].after;
     if (after < 0) continue;
     const int from = draft.stop_of[u(after)];
-    std::vector<int>& list = before[u(draft.stop_of[t])];
-    if (from != draft.stop_of[t] && std::find(list.begin(), list.end(), from) == list.end()) {
-      list.push_back(from);
-    }
+    const int to = draft.stop_of[t];
+    if (from != to) edges.push_back(std::uint64_t{u(to)} << 32 | u(from));
+  }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<std::vector<int>> before(draft.place.size());
+  for (const std::uint64_t edge : edges) {
+    before[edge >> 32].push_back(static_cast<int>(edge & 0xFFFFFFFFu));
   }
   return before;
 }
@@ -89,19 +93,22 @@ std::vector<int> connected_parts(const std::vector<std::vector<int>>& later) {
 // the stop most edges meet at or the next one, so that of two places that wait on each other
 // either may be the one visited twice.
 constexpr int kSplitPlans = 4;
+// The most stops for which the other plans are tried.
+constexpr std::size_t kPlannedStops = 60;
 
 // Splits stops that lie on a cycle until none does: of each cycle's stops one that most edges
 // meet at (the next one for a split whose bit in `plan` is set), its tasks that wait on
 // another stop moved to a second stop at the same place. That second stop has no edge out (a
 // task waited on waits on none), the first none in. Returns the number of splits.
 int break_cycles(const RouteInput& input, int plan, Draft* draft) {
+  // The stops' graph, kept as stops split: a split's in-edges go to its second stop.
+  std::vector<std::vector<int>> before = stops_before(input, *draft);
+  std::vector<std::vector<int>> later(before.size());
+  for (std::size_t k = 0; k < before.size(); ++k) {
+    for (const int b : before[k]) later[u(b)].push_back(static_cast<int>(k));
+  }
   for (int splits = 0;; ++splits) {
-    const std::vector<std::vector<int>> before = stops_before(input, *draft);
     const std::size_t n = before.size();
-    std::vector<std::vector<int>> later(n);
-    for (std::size_t k = 0; k < n; ++k) {
-      for (const int b : before[k]) later[u(b)].push_back(static_cast<int>(k));
-    }
     const std::vector<int> part = connected_parts(later);
     std::vector<int> size(n, 0);
     for (std::size_t k = 0; k < n; ++k) ++size[u(part[k])];
@@ -136,6 +143,13 @@ int break_cycles(const RouteInput& input, int plan, Draft* draft) {
     kept = stays;
     for (const int t : moved) draft->stop_of[u(t)] = second;
     draft->tasks[u(second)] = moved;
+    before.push_back(std::move(before[u(split)]));
+    before[u(split)].clear();
+    later.emplace_back();
+    for (const int b : before[u(second)]) {
+      std::vector<int>& out = later[u(b)];
+      *std::find(out.begin(), out.end(), split) = second;
+    }
   }
 }
 
@@ -260,8 +274,10 @@ Route plan_route(const RouteInput& input) {
   int splits = 0;
   Route best = route_by_plan(input, 0, &splits);
   // Each other plan that chooses differently among the splits plan 0 made: the shortest
-  // route wins, then the one with fewer stops, then the earlier plan.
-  const int plans = std::min(kSplitPlans, 1 << std::min(splits, 2));
+  // route wins, then the one with fewer stops, then the earlier plan. Only for a few stops:
+  // among many, a different first split changes the length little and costs a whole search.
+  const bool few = best.stops.size() <= kPlannedStops;
+  const int plans = few ? std::min(kSplitPlans, 1 << std::min(splits, 2)) : 1;
   for (int plan = 1; plan < plans; ++plan) {
     int ignored = 0;
     Route route = route_by_plan(input, plan, &ignored);

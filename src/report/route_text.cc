@@ -52,14 +52,12 @@ std::string stop_text(const SaveOverview& overview, const RouteStop& stop) {
 std::vector<std::string> route_lines(const SaveOverview& overview, const Route& route) {
   std::vector<std::string> lines;
   const std::string from = slot_name(overview, route.from);
-  std::size_t quests = 0;
   std::vector<int> seen;
-  for (const RouteStop& stop : route.stops) {
-    for (const int q : stop.quests) {
-      if (std::find(seen.begin(), seen.end(), q) == seen.end()) seen.push_back(q);
-    }
-  }
-  quests = seen.size();
+  for (const RouteStop& stop : route.stops)
+    seen.insert(seen.end(), stop.quests.begin(), stop.quests.end());
+  std::sort(seen.begin(), seen.end());
+  const std::size_t quests =
+      static_cast<std::size_t>(std::unique(seen.begin(), seen.end()) - seen.begin());
   if (route.stops.empty()) {
     lines.push_back("No quest to go to from " + from + ".");
   } else {

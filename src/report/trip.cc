@@ -16,6 +16,8 @@ namespace ridedov::report {
 
 namespace {
 
+std::size_t u(int i) { return static_cast<std::size_t>(i); }
+
 // A deadline as one number that orders deadlines as dates do; no time limit is the latest.
 std::int64_t deadline_key(const QuestView& quest) {
   if (quest.no_limit) return std::numeric_limits<std::int64_t>::max();
@@ -114,13 +116,16 @@ Route plan_trip(const SaveOverview& overview, const TripChoice& choice) {
   input.start = {from->x, from->y};
   std::vector<int> slots;       // of each of the input's places
   std::vector<StopTask> tasks;  // of each of the input's tasks
+  // Each loaded slot's place in the input, -1 until a task goes there.
+  std::vector<int> index_of(overview.places.empty() ? 0 : u(overview.places.back().slot) + 1, -1);
   const auto place_index = [&](int slot) {
-    const auto found = std::find(slots.begin(), slots.end(), slot);
-    if (found != slots.end()) return static_cast<int>(found - slots.begin());
+    int& index = index_of[u(slot)];
+    if (index >= 0) return index;
     const MapPlace& place = *loaded_place(overview, slot);
+    index = static_cast<int>(slots.size());
     slots.push_back(slot);
     input.places.push_back({place.x, place.y});
-    return static_cast<int>(slots.size()) - 1;
+    return index;
   };
   for (const std::size_t q : taken) {
     const QuestView& quest = overview.quests[q];
