@@ -65,7 +65,7 @@ void put_table_rows(const report::SaveOverview& overview, const std::vector<Ques
       a << (mark[q] == 'n' ? std::string_view("<span class=\"badge\">new</span> ")
                            : std::string_view("<span class=\"badge\">changed</span> "));
     }
-    if (row.on_map) {
+    if (titles.has(q)) {
       a << titles.of(q);
     } else {
       const EntryLines entry(quest);

@@ -67,6 +67,8 @@ struct KeptTitles {
   /// quest without a marker.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;
 
+  /// Whether quest `quest` has a marker, and so a title here: an entry is never empty.
+  bool has(std::size_t quest) const { return quest < spans.size() && spans[quest].second != 0; }
   /// The title of quest `quest`; empty for a quest without a marker.
   std::string_view of(std::size_t quest) const {
     return std::string_view(text).substr(spans[quest].first, spans[quest].second);
