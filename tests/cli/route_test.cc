@@ -3,6 +3,7 @@
 // place, or several, refused with the places it may mean.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -47,27 +48,43 @@ class RouteTest : public testing::Test {
   TempDir game_;
 };
 
+// The route from Mühlstein, as printed.
+const char kRouteFromMuhlstein[] =
+    "Route from M\u00fchlstein: 4 stops, 3 quests\n"
+    "1. K\u00e4lberfurt \u2014 return Copper Ewer to Pharmacist; 300 away\n"
+    "2. Gro\u00dfmoor \u2014 hunt the robber knight for Mayor; 300 away\n"
+    "3. \u00d6hrensee \u2014 get Salt Barrel for Foreign Trader; 500 away\n"
+    "4. M\u00fchlstein \u2014 deliver Salt Barrel to Foreign Trader; 500 away\n"
+    "Total: 1600, in straight lines on the map (the save holds no roads)\n"
+    "Left out: 1 overdue quest\n";
+
 // From Mühlstein: Kälberfurt, Großmoor, Öhrensee, back to Mühlstein with the barrel is 1600,
 // as long as Öhrensee first; the earlier deadline goes first. The overdue quest is left out.
 TEST_F(RouteTest, ThePlaceNamedAnyWayGivesTheRoute) {
-  const std::string route =
-      "Route from M\u00fchlstein: 4 stops, 3 quests\n"
-      "1. K\u00e4lberfurt \u2014 return Copper Ewer to Pharmacist; 300 away\n"
-      "2. Gro\u00dfmoor \u2014 hunt the robber knight for Mayor; 300 away\n"
-      "3. \u00d6hrensee \u2014 get Salt Barrel for Foreign Trader; 500 away\n"
-      "4. M\u00fchlstein \u2014 deliver Salt Barrel to Foreign Trader; 500 away\n"
-      "Total: 1600, in straight lines on the map (the save holds no roads)\n"
-      "Left out: 1 overdue quest\n";
-  // On a terminal too, which takes the route as it takes the program's messages.
-  const RunResult on_terminal = run_program_on_terminal(game_.path(), {"--from", "0", "--route"},
-                                                        {"LC_ALL=C.UTF-8"}, Program::kMap);
-  EXPECT_EQ(route, on_terminal.out);
-  EXPECT_EQ(kExitOk, on_terminal.status);
   for (const std::string from :
        {"M\u00fchlstein", "M\u00dcHLSTEIN", "muhlstein", "Mu\u0308hlstein", "0", " m\u00fchl "}) {
     SCOPED_TRACE(from);
-    expect_map_run(game_.path(), {"--from", from, "--route"}, route);
+    expect_map_run(game_.path(), {"--from", from, "--route"}, kRouteFromMuhlstein);
   }
+}
+
+// Wine draws a console on a pseudo-terminal, hiding and showing the cursor around each write.
+std::string without_cursor_codes(std::string text) {
+  for (const char* code : {"\x1b[?25l", "\x1b[?25h"}) {
+    for (std::size_t at = text.find(code); at != std::string::npos; at = text.find(code, at)) {
+      text.erase(at, std::strlen(code));
+    }
+  }
+  return text;
+}
+
+// A terminal takes the route as it takes the program's messages, in UTF-8 where its locale is.
+TEST_F(RouteTest, OnATerminalToo) {
+  const RunResult run = run_program_on_terminal(game_.path(), {"--from", "0", "--route"},
+                                                {"LC_ALL=C.UTF-8"}, Program::kMap);
+  EXPECT_EQ(kRouteFromMuhlstein, under_runner() ? without_cursor_codes(run.out) : run.out);
+  EXPECT_EQ("", run.err);
+  EXPECT_EQ(kExitOk, run.status);
 }
 
 // From Öhrensee the barrel's pick-up is where the player stands, and round either way is
