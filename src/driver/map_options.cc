@@ -257,7 +257,7 @@ std::string map_usage() {
          "                 (0.2 to 60, default 1)\n"
          "  --from PLACE   plan a route from PLACE (a place's name, in any case and with\n"
          "                 or without accents, or its slot number) through the open\n"
-         "                 quests, the overdue left out: the map draws it, the JSON holds it\n"
+         "                 quests but the overdue: the map draws it, the JSON holds it\n"
          "  --route        with --from: print the route as text, one stop a line\n"
          "  -h, --help     show this text and exit\n"
          "  --version      show the version and exit\n"

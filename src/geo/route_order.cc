@@ -170,9 +170,12 @@ bool keeps_order(const StopSet& stops, const std::vector<int>& order) {
     }
     position[static_cast<std::size_t>(k)] = static_cast<int>(p);
   }
-  for (std::size_t k = 0; k < n; ++k) {
+  for (std::size_t k = 0; k < n && k < stops.after.size(); ++k) {
     for (const int before : stops.after[k]) {
-      if (position[static_cast<std::size_t>(before)] >= position[k]) return false;
+      if (before < 0 || static_cast<std::size_t>(before) >= n ||
+          position[static_cast<std::size_t>(before)] >= position[k]) {
+        return false;
+      }
     }
   }
   return true;
