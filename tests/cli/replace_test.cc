@@ -73,6 +73,14 @@ std::vector<std::string> traced_steps(const std::string& log_path) {
   return steps;
 }
 
+// ASAN_OPTIONS for a program that runs under strace: LeakSanitizer cannot work under ptrace, and
+// a sanitized build's leaks are the other cases' to find.
+std::string options_under_trace() {
+  const char* now = std::getenv("ASAN_OPTIONS");
+  return (now != nullptr && *now != '\0' ? std::string(now) + ":" : std::string()) +
+         "detect_leaks=0";
+}
+
 // What a power cut may not undo: the new content is on disk before it takes the target's name,
 // and the name is on disk with the folder after; a file written in place is flushed before it
 // is cut to its new size and again after.
@@ -83,6 +91,7 @@ TEST_F(ReplaceTest, TheNewContentAndThenItsNameAreFlushedToDisk) {
   const fixture::ScopedVariable runner(
       "RIDEDOV_RUNNER",
       "strace -f -y -qq -e trace=fsync,fdatasync,rename,renameat,renameat2 -o " + log);
+  const fixture::ScopedVariable no_leak_check("ASAN_OPTIONS", options_under_trace());
   const std::string folder = out_ / "maps";
   fs::create_directory(folder);
   const std::string target = folder + "/page.json";
@@ -143,6 +152,7 @@ TEST_F(ReplaceTest, NoFileOfTheWriterTakesOnASetUserIdBit) {
   const std::string log = out_ / "trace";
   const fixture::ScopedVariable runner("RIDEDOV_RUNNER",
                                        "strace -f -y -qq -e trace=chmod,fchmod,fchmodat -o " + log);
+  const fixture::ScopedVariable no_leak_check("ASAN_OPTIONS", options_under_trace());
   const RunResult result = write_unprivileged_to(target);
   ASSERT_EQ(kExitOk, result.status) << result.err;
   EXPECT_EQ(page_, read_text(target));
