@@ -1,9 +1,10 @@
 // The map made live: zoom and pan (wheel, trackpad, drag, pinch, double-click or double-tap,
-// keys, buttons), text and markers kept a readable size at every zoom with the labels that
-// would then collide hidden, and each quest linked with its row of the list: pointing at,
-// tapping or focusing either lights the marker, its arrow, its delivery ring and its row; a click
-// or a tap keeps it lit. The first view fills the SVG's box, markers spread so that none covers
-// another at any zoom, each with a target a finger can hit, and names stay whole in view.
+// keys, buttons); the first view fills the SVG's box; text and markers kept a readable size at
+// every zoom, each marker a target a finger can hit, the markers' grids spread so that none
+// covers another's number, and the names set again beside their dots, whole in view and tied
+// by a thin line when set apart, or left out; and each quest linked with its row of the list:
+// pointing at or focusing either lights the marker, its arrow, its delivery ring and its row,
+// and a click or a tap keeps it lit.
 // It attaches to an SVG that ridedov-map drew (the #map-view group inside it), whose markers
 // carry data-m (the number), data-s, data-urgency and their centre and half sizes (data-c,
 // data-hw, data-hh), and to a list whose rows carry data-m, data-kind and data-urgency.
@@ -658,7 +659,7 @@ function ridedovMapView(svg, list, parts) {
       // The panel keeps its place and size, so that nothing below it moves under the pointer.
       panel.hidden = false;
       if (m === null || (!mk && !row)) {
-        panel.textContent = 'Point at, tap or focus a marker or a row to read its quest here.';
+        panel.textContent = 'Point at or focus a marker or a row to read its quest here; click or tap it to keep it here.';
       } else {
         const entry = mk ? mk.entry : (row.querySelector('.entry') || row).textContent;
         const left = row && row.querySelector('.left') ? ` · ${row.querySelector('.left').textContent}` : '';
