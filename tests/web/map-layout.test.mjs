@@ -294,7 +294,7 @@ const markerCheck = () => {
   for (const el of shown) {
     const t = el.querySelector('.hit').getBoundingClientRect();
     const m = el.getAttribute('data-m');
-    const inside = t.left >= svg.left && t.right <= svg.right && t.top >= svg.top && t.bottom <= svg.bottom;
+    const inside = t.left >= Math.max(svg.left, 0) && t.right <= Math.min(svg.right, innerWidth) && t.top >= Math.max(svg.top, 0) && t.bottom <= Math.min(svg.bottom, innerHeight);
     if (!inside) continue;
     if (t.width < 23.9 || t.height < 23.9) small.push(`${m}: ${t.width.toFixed(1)} x ${t.height.toFixed(1)}`);
     for (const [fx, fy] of [[0.5, 0.5], [0.1, 0.1], [0.9, 0.1], [0.1, 0.9], [0.9, 0.9]]) {
@@ -346,6 +346,30 @@ test('every marker is a target a finger can hit, and no marker covers a number a
       }
       await context.close();
     }
+  }
+});
+
+test('in the page, the map shows no cut name and markers a finger can hit, wide and narrow, at every zoom step', async () => {
+  for (const [width, height] of [[1280, 800], [360, 740]]) {
+    const context = await browser.newContext({ timezoneId: browserZone, hasTouch: true });
+    const page = await openPageFile(context, { viewport: { width, height } });
+    await page.locator('#folder').setInputFiles(worlds.crowded);
+    await page.locator('#map svg.live').waitFor();
+    await page.locator('#map svg.live').scrollIntoViewIfNeeded();
+    await settle(page);
+    for (let step = 0; step <= 3; step++) {
+      const where = `the page at ${width} px, zoom step ${step}`;
+      const names = await page.evaluate(cutNames);
+      assert.deepEqual(names.cut, [], `${where}: names cut`);
+      assert.ok(Math.abs(names.ratio / names.pictureRatio - 1) < 0.02, `${where}: the picture fills the box`);
+      const seen = await page.evaluate(markerCheck);
+      assert.ok(seen.count > 0, where);
+      assert.deepEqual([seen.covered, seen.spill], [[], []], `${where}: numbers covered or spilt`);
+      if (step === 0) assert.deepEqual([seen.small, seen.stolen], [[], []], `${where}: targets`);
+      await page.click('#map-tools button[data-zoom="in"]');
+      await settle(page);
+    }
+    await context.close();
   }
 });
 
