@@ -9,6 +9,7 @@ import { createBoard } from './board.js';
 import { $ } from './elements.js';
 import { fromDrop, fromPicker } from './files.js';
 import { createFollowing } from './follow_panel.js';
+import { createListExport } from './list_export.js';
 import { createMapPanel } from './map_panel.js';
 import { createQuestList } from './quest_list.js';
 import { marksOf, newFilter } from './quests.js';
@@ -52,6 +53,7 @@ function createPage(state) {
       map.applyFilter();
     },
   });
+  const exported = createListExport(state, () => list.ranks());
   const report = createReportPanel(state);
   const saves = createSavesPanel(state, () => showSave());
   const following = createFollowing(state, {
@@ -151,6 +153,7 @@ function createPage(state) {
     report.wire();
     map.wire();
     list.wire();
+    exported.wire();
     saves.wire();
     following.wire();
     // The whole page takes a drop, so the player need not aim.

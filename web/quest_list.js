@@ -187,5 +187,10 @@ export function createQuestList(state, hooks) {
     }
   }
 
-  return { clear, show, showChips, wire };
+  /** The ranks the list holds now, in its order: what the filters show. */
+  function ranks() {
+    return order;
+  }
+
+  return { clear, ranks, show, showChips, wire };
 }

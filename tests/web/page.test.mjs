@@ -614,9 +614,10 @@ test('keyboard: every control in reading order, with a visible focus', async () 
   };
   await page.locator('body').focus();
   const quests = (tag) => [1, 2, 3, 4, 5, 6, 7, 8].map((m) => `${tag} ${m}`);
-  assert.deepEqual(await tab(38), [
+  assert.deepEqual(await tab(41), [
     'pick-toggle', ...quests('li').slice(0, 5), 'link All quests', 'link Map', 'link Report', 'search', 'sort',
-    'filter-get', 'filter-return', 'filter-raubritter', 'filter-overdue', 'filter-month', ...quests('tr'),
+    'filter-get', 'filter-return', 'filter-raubritter', 'filter-overdue', 'filter-month',
+    'copy-list', 'download-csv', 'print-list', ...quests('tr'),
     'download-map', 'Zoom in', 'Zoom out', 'BUTTON', 'map', ...quests('g'), 'report-toggle',
   ]);
   // The report opens from the keyboard, and its controls follow its summary.
@@ -802,6 +803,8 @@ test(kFirefoxCase, { skip: skipWithoutFirefox(kFirefoxCase) }, async () => {
         "input.dispatchEvent(new Event('change')); return 0; })()",
     );
     await ff.waitFor("!document.getElementById('board').hidden");
+    // The list's rows follow the board's frame.
+    await ff.waitFor("document.querySelectorAll('#quest-rows tr').length === 6");
     const board = await ff.evaluate(
       "({ file: document.getElementById('save-file').textContent, " +
         "markers: [...document.querySelectorAll('#quest-rows td.number')].map((td) => td.firstChild.textContent), " +
