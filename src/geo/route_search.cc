@@ -102,7 +102,7 @@ class Search {
   }
 
   // A few short stretches reversed whatever that does to the length, each where it keeps the
-  // order.
+  // order, and two stretches side by side swapped where that keeps it.
   void shake(Shuffler& shuffler, int moves) {
     for (int m = 0; m < moves; ++m) {
       const int first = shuffler.below(n_ - 1);
@@ -111,6 +111,18 @@ class Search {
       std::reverse(path_.begin() + first, path_.begin() + last + 1);
       place(first, last + 1);
     }
+    // Two neighbouring stretches swapped, which no single move of the search undoes.
+    if (n_ < 4) return;
+    const int a = shuffler.below(n_ - 2);
+    const int b = std::min(n_ - 1, a + 1 + shuffler.below(30));
+    const int c = std::min(n_, b + 1 + shuffler.below(30));
+    for (int p = b; p < c; ++p) {
+      for (const int before : stops_.after[u(at(p))]) {
+        if (position_[u(before)] >= a && position_[u(before)] < b) return;
+      }
+    }
+    std::rotate(path_.begin() + a, path_.begin() + b, path_.begin() + c);
+    place(a, c);
   }
 
  private:
