@@ -152,6 +152,8 @@ SaveOverview overview_of(const data::LoadedSave& save, const std::string& save_n
   overview.event_count = save.event_count;
   QuestReader reader(save, readers, nearest);
   QuestView quest;
+  // Room for every event at once: a large save's quests would move many times as they grow.
+  overview.quests.reserve(static_cast<std::size_t>(std::max(save.event_count, 0)));
   for (int i = 0; i < save.event_count; ++i) {
     if (reader.read(i, &quest)) overview.quests.push_back(quest);
   }
