@@ -47,8 +47,8 @@ function crowdedGame() {
   return writeGame('layout-crowded', `${lines.join('\n')}\n`);
 }
 
-// A seeded save: 300 quests on 130 places, so that numbers run to three digits.
-function randomGame(seed) {
+// A seeded save: `count` quests on 130 places, so that numbers run to three digits or four.
+function randomGame(seed, count = 300) {
   let state = seed >>> 0 || 1;
   const next = (n) => {
     state = (Math.imul(state, 1664525) + 1013904223) >>> 0;
@@ -56,7 +56,7 @@ function randomGame(seed) {
   };
   const lines = ['save 1', 'first_text "Wander"', 'second_text "Anywhere"', 'header 1 0 1422 0', 'block_count 5'];
   for (let slot = 0; slot < 130; slot++) lines.push(`location ${slot} ${next(600)} ${next(450)} "Ort${slot}${'fghijkl'.slice(0, next(7))}"`);
-  for (let i = 0; i < 300; i++) {
+  for (let i = 0; i < count; i++) {
     const kind = [3, 5, 7][next(3)];
     const dest = next(130);
     const date = `${1 + next(27)}/${next(12)}/${1421 + next(3)}`;
@@ -66,7 +66,7 @@ function randomGame(seed) {
     lines.push(`event ${i} ${q}`);
   }
   lines.push('items', 'item 1 "Awl"', 'item 2 "Bell"', 'item 3 "Comb"');
-  return writeGame(`layout-random-${seed}`, `${lines.join('\n')}\n`);
+  return writeGame(`layout-random-${seed}-${count}`, `${lines.join('\n')}\n`);
 }
 
 before(async () => {
@@ -347,6 +347,15 @@ test('every marker is a target a finger can hit, and no marker covers a number a
       await context.close();
     }
   }
+});
+
+test('four-digit numbers fit inside every shape, and no marker covers one, on a save of 1,100 quests', async () => {
+  const { page, context, problems } = await open(mapFile(randomGame(7, 1100), 'html'));
+  const seen = await page.evaluate(markerCheck);
+  assert.ok(seen.count > 1000, `${seen.count} markers`);
+  assert.deepEqual([seen.covered, seen.spill, seen.small], [[], [], []], 'numbers covered, numbers spilt, small targets');
+  assert.deepEqual(problems, []);
+  await context.close();
 });
 
 test('in the page, the map shows no cut name and markers a finger can hit, wide and narrow, at every zoom step', async () => {
