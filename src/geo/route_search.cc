@@ -52,7 +52,9 @@ class Search {
         later_(stops.points.size()),
         near_(stops.points.size() + 1),
         position_(stops.points.size()),
-        longest_run_(n_ <= kSmall ? std::max(1, n_ - 1) : kLongestRun) {
+        longest_run_(n_ <= kSmall ? std::max(1, n_ - 1) : kLongestRun),
+        all_(n_ <= kSmall),
+        dirty_(stops.points.size(), 1) {
     for (std::size_t k = 0; k < stops.points.size(); ++k) {
       for (const int before : stops.after[k]) later_[u(before)].push_back(static_cast<int>(k));
     }
@@ -61,9 +63,18 @@ class Search {
 
   std::vector<int>& path() { return path_; }
 
-  void set_path(const std::vector<int>& path) {
+  // Starts from `path`, every stop to be looked at.
+  void start_from(const std::vector<int>& path) {
     path_ = path;
     place(0, n_);
+    std::fill(dirty_.begin(), dirty_.end(), 1);
+  }
+
+  // Goes back to a path the search ended on, where no move shortens it.
+  void return_to(const std::vector<int>& path) {
+    path_ = path;
+    place(0, n_);
+    std::fill(dirty_.begin(), dirty_.end(), 0);
   }
 
   // Each time the nearest stop whose stops before it are all visited; the lower key, then the
@@ -89,6 +100,7 @@ class Search {
       at = best;
     }
     place(0, n_);
+    std::fill(dirty_.begin(), dirty_.end(), 1);
   }
 
   // Moves while any shortens the path.
@@ -99,6 +111,7 @@ class Search {
       for (int run = 1; run <= longest_run_; ++run) moved = move_runs(run) || moved;
       moved = reverse_stretches() || moved;
     }
+    std::fill(dirty_.begin(), dirty_.end(), 0);
   }
 
   // A few short stretches reversed whatever that does to the length, each where it keeps the
@@ -108,6 +121,7 @@ class Search {
       const int first = shuffler.below(n_ - 1);
       const int last = std::min(n_ - 1, first + 1 + shuffler.below(6));
       if (!reversible(first, last)) continue;
+      touch_ends(first, last);
       std::reverse(path_.begin() + first, path_.begin() + last + 1);
       place(first, last + 1);
     }
@@ -121,6 +135,8 @@ class Search {
         if (position_[u(before)] >= a && position_[u(before)] < b) return;
       }
     }
+    touch_ends(a, b - 1);
+    touch_ends(b, c - 1);
     std::rotate(path_.begin() + a, path_.begin() + b, path_.begin() + c);
     place(a, c);
   }
@@ -128,6 +144,22 @@ class Search {
  private:
   static std::size_t u(int i) { return static_cast<std::size_t>(i); }
   int at(int p) const { return path_[u(p)]; }
+
+  // Whether moves at position p are looked for: always for a few stops; for more, only where
+  // a move or a shake changed the stop's neighbours since the search last ended, as the
+  // others' moves were all tried then.
+  bool looks(int p) const { return all_ || (p >= 0 && p < n_ && dirty_[u(at(p))] != 0); }
+  void touch_at(int p) {
+    if (p >= 0 && p < n_) dirty_[u(at(p))] = 1;
+  }
+  // The stops whose neighbours change when [first, last] is reversed or moved: its ends and
+  // the stops beside them.
+  void touch_ends(int first, int last) {
+    touch_at(first - 1);
+    touch_at(first);
+    touch_at(last);
+    touch_at(last + 1);
+  }
   double leg(int a, int b) const { return d_.from(a, b); }
 
   // The kNeighbours stops nearest to stop k (the start for -1), nearest first.
@@ -168,6 +200,7 @@ class Search {
     bool moved = false;
     for (int i = 0; i + run <= n_; ++i) {
       const int end = i + run - 1;
+      if (!looks(i - 1) && !looks(i) && !looks(end) && !looks(end + 1)) continue;
       const int first = at(i);
       const int last = at(end);
       const int before = i == 0 ? -1 : at(i - 1);
@@ -216,6 +249,9 @@ class Search {
         }
       }
       if (best >= -kGain) continue;
+      touch_ends(i, end);
+      touch_at(best_place);
+      touch_at(best_place + 1);
       const auto begin = path_.begin();
       if (best_place > i) {
         std::rotate(begin + i, begin + end + 1, begin + best_place + 1);
@@ -238,6 +274,7 @@ class Search {
     double change = leg(before, at(j)) - leg(before, at(i));
     if (j + 1 < n_) change += leg(at(i), at(j + 1)) - leg(at(j), at(j + 1));
     if (change >= -kGain || !reversible(i, j)) return false;
+    touch_ends(i, j);
     std::reverse(path_.begin() + i, path_.begin() + j + 1);
     place(i, j + 1);
     return true;
@@ -248,6 +285,7 @@ class Search {
   bool reverse_stretches() {
     bool moved = false;
     for (int i = 0; i < n_; ++i) {
+      if (!looks(i - 1) && !looks(i)) continue;
       const int before = i == 0 ? -1 : at(i - 1);
       for (const int m : near(before)) {
         if (leg(before, m) >= leg(before, at(i))) break;
@@ -255,6 +293,7 @@ class Search {
       }
     }
     for (int j = 0; j + 1 < n_; ++j) {
+      if (!looks(j) && !looks(j + 1)) continue;
       const int next = at(j + 1);
       for (const int m : near(next)) {
         if (leg(m, next) >= leg(at(j), next)) break;
@@ -272,14 +311,16 @@ class Search {
   std::vector<int> path_;
   std::vector<int> position_;
   int longest_run_;
+  bool all_;                 // every position looked at, for a few stops
+  std::vector<char> dirty_;  // of each stop: its neighbours changed since the search ended
 };
 
 // Rounds of shaking the best path and improving it again: many for a few stops, where each is
 // cheap and the answer should be the best there is, fewer as each round's work grows.
 int rounds_for(int n) {
   if (n <= kSmall) return 60;
-  const long budget = 8000L / n;
-  return static_cast<int>(std::clamp(budget, 4L, 400L));
+  const long budget = 45000L / n;
+  return static_cast<int>(std::clamp(budget, 50L, 600L));
 }
 
 }  // namespace
@@ -311,7 +352,7 @@ std::vector<int> search_order(const StopSet& stops, const DistanceTable& distanc
   Search search(stops, distances);
   const int n = static_cast<int>(stops.points.size());
   if (n <= kSmall) {
-    search.set_path(beam_order(stops, distances, kBeamWidth));
+    search.start_from(beam_order(stops, distances, kBeamWidth));
   } else {
     search.start_nearest();
   }
@@ -331,7 +372,7 @@ std::vector<int> search_order(const StopSet& stops, const DistanceTable& distanc
       best = search.path();
       best_length = length;
     } else {
-      search.set_path(best);
+      search.return_to(best);
     }
   }
   return best;
