@@ -47,12 +47,14 @@
 #include "geo/landmark.h"
 #include "map/quest_table.h"
 #include "map/render.h"
+#include "map/route_json.h"
 #include "platform/memory_host.h"
 #include "platform/text_output.h"
 #include "report/quest_list.h"
 #include "report/quest_view.h"
 #include "report/report.h"
 #include "report/sink.h"
+#include "report/trip.h"
 #ifdef RIDEDOV_FUZZ_REPLAY
 #include "support/json_value.h"
 #endif
@@ -258,6 +260,35 @@ void check_views(const report::SaveOverview& overview, const std::string& report
   }
 }
 
+// A route from the first loaded place through every quest: each stop at a loaded place, its
+// legs adding up to its length, a Get quest's delivery after its pick-up, and its JSON member
+// a document of its own.
+void check_route(const report::SaveOverview& overview, const RunResult& run) {
+  if (overview.places.empty()) return;
+  const report::Route route =
+      report::plan_trip(overview, {overview.places.front().slot, {}, /*with_overdue=*/true});
+  long legs = 0;
+  std::vector<long> picked_up_at(overview.quests.size(), -1);
+  for (std::size_t s = 0; s < route.stops.size(); ++s) {
+    const report::RouteStop& stop = route.stops[s];
+    require(report::loaded_place(overview, stop.place) != nullptr,
+            "a route's stop is at no loaded place", run);
+    legs += stop.distance;
+    for (const report::StopTask& task : stop.tasks) {
+      if (task.role == report::TaskRole::kPickUp) picked_up_at[task.quest] = static_cast<long>(s);
+      if (task.role == report::TaskRole::kDeliver) {
+        require(picked_up_at[task.quest] >= 0, "a route delivers before its pick-up", run);
+      }
+    }
+  }
+  require(legs == route.distance, "a route's legs do not add up to its length", run);
+  long stops = -1;
+  std::string error;
+  require(check_json_document(map::route_json(overview, route), "stops", &stops, &error) &&
+              stops == static_cast<long>(route.stops.size()),
+          "a route's JSON does not parse", run);
+}
+
 void check_json(const report::SaveOverview& overview, const RunResult& run) {
   std::string& json = buffers().document;
   json.clear();
@@ -274,6 +305,7 @@ void check_json(const report::SaveOverview& overview, const RunResult& run) {
               doc["quests"].items.size() == static_cast<std::size_t>(quests),
           "the JSON check and the tree parser disagree", run);
 #endif
+  check_route(overview, run);
 }
 
 void check_page(const report::SaveOverview& overview, const RunResult& run) {
