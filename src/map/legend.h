@@ -31,10 +31,10 @@ struct LegendLine {
 };
 
 /// The lines: the seven samples (and "north is up" with `north_line`, for a view whose map
-/// has no north arrow of its own), what the thin leader lines mean, then "N quests: D drawn" (with the markers of up to twelve
-/// quests not on the map, then "..."), then, when there are any, the names left out and the
-/// places beyond the view (the named ones, then how many more). Every view words the legend
-/// from these lines.
+/// has no north arrow of its own), what the thin leader lines mean, then "N quests: D drawn" (with
+/// the markers of up to twelve quests not on the map, then "..."), then, when there are any, the
+/// names left out and the places beyond the view (the named ones, then how many more). Every view
+/// words the legend from these lines.
 std::vector<LegendLine> legend_lines(const std::vector<QuestTableRow>& rows,
                                      const MapSummary& summary, bool north_line = false);
 
