@@ -65,6 +65,16 @@ export function createBoard(state, link) {
     const date = dateText(s.date.day, s.date.month, s.date.year);
     $('save-date').textContent = date;
     if (save) state.read.set(save.name, { first: s.first_text, second: s.second_text, date });
+    // The save compared with was read too: the list of saves shows what it holds.
+    const other = doc.changes && doc.changes.compared_with;
+    const otherSave = other && state.saves.find((entry) => entry.name === state.compareWith);
+    if (otherSave && other.date) {
+      state.read.set(otherSave.name, {
+        first: other.first_text,
+        second: other.second_text,
+        date: dateText(other.date.day, other.date.month, other.date.year),
+      });
+    }
 
     const list = $('counts');
     list.replaceChildren();

@@ -1,7 +1,7 @@
 // The page's small pieces of document: an element by id, a new element with its text, a kind's
 // badge, a time-left chip, a quest's mark, and a file handed to the player. Text from the game
 // reaches the page only through textContent.
-import { kUrgencyNames } from './words.js';
+import { kUrgencyNames, wasText } from './words.js';
 import { urgency } from './quests.js';
 
 export const $ = (id) => document.getElementById(id);
@@ -32,11 +32,16 @@ export function timeChip(quest) {
   return chip;
 }
 
-/** The "new" or "changed" mark of a quest, after a space, as marksOf found them; or nothing. */
+/**
+ * The "new" or "changed" mark of a quest, after a space, as marksOf found them, a changed
+ * quest's with what its terms were; or nothing.
+ */
 export function markOf(marks, quest) {
   if (marks.new.has(quest.index)) return [' ', element('span', 'mark mark-new', 'new')];
-  if (marks.changed.has(quest.index)) return [' ', element('span', 'mark mark-changed', 'changed')];
-  return [];
+  if (!marks.changed.has(quest.index)) return [];
+  const was = wasText(marks.changed.get(quest.index));
+  const mark = [' ', element('span', 'mark mark-changed', 'changed')];
+  return was ? [...mark, ' ', element('span', 'mark-was', was)] : mark;
 }
 
 /** Hands the player bytes as a file of that name. */

@@ -172,7 +172,7 @@ export function createMapPanel(state) {
       const doc = state.doc;
       doc.set.fetch([r]).then(() => state.doc === doc && state.mapView.lit === m && showLit(m));
     }
-    $('quest-panel').textContent = panelText(state.doc, quest);
+    $('quest-panel').textContent = panelText(state.doc, quest, quest && state.marks.changed.get(quest.index));
     if (!quest) return;
     const selector = `[data-m="${CSS.escape(m)}"]`;
     for (const el of document.querySelectorAll(`#quest-rows ${selector}, #next-list ${selector}`)) el.dataset.lit = '';

@@ -110,6 +110,8 @@ function createPage(state) {
       await list.show();
       if (ticket !== state.showing) return;
       if (state.selected >= 0) saves.showRead(state.selected);
+      const other = state.saves.findIndex((entry) => entry.name === state.compareWith);
+      if (other >= 0) saves.showRead(other);
     }
     await report.show();
     // The map follows once the board is on screen.

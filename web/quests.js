@@ -150,11 +150,14 @@ export function dueCounts(set) {
   return counts;
 }
 
-/** The indexes of the quests new and changed since the save compared with. */
+/**
+ * The indexes of the quests new since the save compared with, and of those changed, each to
+ * its entry of the document's `changes.changed` (what changed, and what it was).
+ */
 export function marksOf(doc) {
   const changes = doc && doc.changes;
   return {
     new: new Set(changes ? changes.new : []),
-    changed: new Set(changes ? changes.changed.map((c) => c.index) : []),
+    changed: new Map(changes ? changes.changed.map((c) => [c.index, c]) : []),
   };
 }

@@ -85,8 +85,10 @@ export function createSavesPanel(state, show) {
   }
 
   function wire() {
+    // A save chosen to compare with: the bar folds, so the board and its changes come up.
     $('compare-with').addEventListener('change', () => {
       state.compareWith = $('compare-with').value;
+      if (state.compareWith) $('pick').open = false;
       if (state.game) show();
     });
   }

@@ -78,11 +78,32 @@ export function kindTitle(doc, kind) {
   return named ? named.title : kind;
 }
 
-/** The panel beside the map: the quest lit (of doc), as the listing words it, or how to light one. */
-export function panelText(doc, quest) {
+/**
+ * What a changed quest's terms were in the save compared with, from its entry of the
+ * document's `changes.changed`: "deadline was 3 Mar 1422; delivery was Saltreach"; '' when the
+ * entry says nothing of it.
+ */
+export function wasText(change) {
+  const was = change && change.was;
+  if (!was) return '';
+  const parts = [];
+  if (change.deadline_changed && 'no_limit' in was) {
+    parts.push(`deadline was ${was.no_limit ? 'none' : dateText(was.deadline.day, was.deadline.month, was.deadline.year)}`);
+  }
+  if (change.delivery_changed && 'delivery' in was) parts.push(`delivery was ${was.delivery ? isolate(placeName(was.delivery)) : 'none'}`);
+  return parts.join('; ');
+}
+
+/**
+ * The panel beside the map: the quest lit (of doc), as the listing words it, with what changed
+ * (`change`, its entry of the document's changes) when it did; or how to light one.
+ */
+export function panelText(doc, quest, change) {
   if (!quest) return 'Point at, tap or focus a marker, a row or a card to read its quest here.';
   const where = quest.on_map ? '' : ' · not on the map';
-  return `${quest.marker} · ${kindTitle(doc, quest.kind)} · ${quest.time_left}${where}\n${quest.entry}`;
+  const was = wasText(change);
+  const changed = change ? `\nChanged since the save compared with${was ? `: ${was}` : ''}.` : '';
+  return `${quest.marker} · ${kindTitle(doc, quest.kind)} · ${quest.time_left}${where}${changed}\n${quest.entry}`;
 }
 
 /** What the `changes` member of a document says, in words: "2 new quests, 1 gone". */

@@ -24,6 +24,7 @@ TEST(Changes, JsonNamesTheOtherSaveAndWhatChanged) {
   items.item(1, "Copper Ewer").item(2, "Salt Barrel");
   // Earlier: a Get quest, a Return quest and a hunt.
   SaveBuilder earlier = map_world();
+  earlier.first_text("Wenna at Brackwater").second_text("before the ford").header(3, 2, 1421, 1);
   earlier.event(0).giver(7).item(1).destination(100).delivery_place(2);
   earlier.event(0).start_date(1, 0, 1420).deadline(0, 0, 1499);
   earlier.event(1).giver(10).item(2).destination(1).start_date(1, 0, 1420).deadline(12, 4, 1422);
@@ -43,6 +44,16 @@ TEST(Changes, JsonNamesTheOtherSaveAndWhatChanged) {
   const JsonValue& changes = doc["changes"];
   EXPECT_EQ("2", changes["compared_with"]["number"].text);
   EXPECT_EQ("RXSAVE2.SAV", changes["compared_with"]["file"].text);
+  // Its texts and its date, as its own document gives them, so a reader can show that save.
+  const JsonValue other = map_json_of(fixture::overview_from(earlier, items, "2"))["save"];
+  for (const char* member : {"first_text", "second_text"}) {
+    EXPECT_EQ(other[member].text, changes["compared_with"][member].text) << member;
+  }
+  EXPECT_EQ("Wenna at Brackwater", changes["compared_with"]["first_text"].text);
+  for (const char* part : {"year", "month", "day"}) {
+    EXPECT_EQ(other["date"][part].number, changes["compared_with"]["date"][part].number) << part;
+  }
+  EXPECT_NE(doc["save"]["date"]["month"].number, changes["compared_with"]["date"]["month"].number);
   ASSERT_EQ(1u, changes["new"].items.size());
   EXPECT_EQ(2, changes["new"][0].number);
   ASSERT_EQ(1u, changes["gone"].items.size());

@@ -305,7 +305,11 @@ void put_changes(const report::SaveOverview& overview, Writer& w) {
   const report::SaveHeader& other = c.earlier.header;
   w << "  \"changes\": {\"compared_with\": {\"number\": ";
   w.game(other.number.c_str()) << ", \"file\": ";
-  w.game(other.file_name().c_str()) << "},\n    \"new\": [";
+  w.game(other.file_name().c_str()) << ", \"first_text\": ";
+  w.game(other.first_text.data()) << ", \"second_text\": ";
+  w.game(other.second_text.data()) << ", \"date\": ";
+  put_date(report::save_date(other), w);
+  w << "},\n    \"new\": [";
   for (std::size_t n = 0; n < c.changes.added.size(); ++n) {
     w << (n == 0 ? "" : ", ") << overview.quests[c.changes.added[n]].index;
   }

@@ -96,6 +96,17 @@ test('the page marks the quest that changed, the new one, and lists the gone one
   assert.equal(shown.gone.length, 1);
   assert.match(shown.gone[0], /Iron-bound ledger/);
   assert.match(shown.title, /1 new quest, 1 gone, 1 changed/);
+  // What changed said, the bar folded, and the save compared with shown as read.
+  const more = await page.evaluate(() => ({
+    was: [...document.querySelectorAll('#quest-rows tr')]
+      .filter((tr) => tr.querySelector('.mark-changed'))
+      .map((tr) => tr.querySelector('.mark-was')?.textContent),
+    barOpen: document.getElementById('pick').open,
+    read: [...document.querySelectorAll('#saves .save')].map((row) => row.querySelector('.read').textContent),
+  }));
+  assert.deepEqual(more.was, ['deadline was 9 Jul 1422'], "the kettle's old deadline");
+  assert.equal(more.barOpen, false, 'the bar folds once a save to compare with is chosen');
+  assert.ok(more.read.every((text) => /Orrin Vale/.test(text)), `both saves read: ${JSON.stringify(more.read)}`);
   await page.close();
 });
 

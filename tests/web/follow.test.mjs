@@ -345,11 +345,16 @@ test('compare with: another save of a picked folder shows what changed since, wi
   await page.selectOption('#compare-with', { label: 'RXSAVE3.SAV' });
   await page.waitForFunction(() => !document.getElementById('changes').hidden);
   await page.locator('#map svg').waitFor();
+  // The list's rows follow the board's frame.
+  await page.locator('#quest-rows .mark-new').waitFor();
   const marks = await marked(page);
   assert.equal(marks.changes, 'Since RXSAVE3.SAV: 1 new quest, 2 gone.');
   assert.deepEqual(marks.list, ['Iron-bound ledger']);
   assert.equal(marks.gone.length, 2);
   assert.equal(await page.locator('#follow-status').textContent(), '', 'no following');
+  // The bar folded once the save to compare with was chosen.
+  assert.equal(await page.locator('#pick').getAttribute('open'), null);
+  await page.click('#pick-toggle');
   await page.selectOption('#compare-with', '');
   await page.waitForFunction(() => document.getElementById('changes').hidden);
   assert.equal((await marked(page)).list.length, 0, 'no marks without a comparison');

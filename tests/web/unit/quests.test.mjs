@@ -103,7 +103,8 @@ test('the orders: by marker, kind, or a name the way a reader sorts it, equal na
 
 test('the quests marked new and changed', () => {
   const marks = marksOf({ changes: { new: [4, 7], changed: [{ index: 2 }], gone: [] } });
-  assert.deepEqual([[...marks.new], [...marks.changed]], [[4, 7], [2]]);
+  assert.deepEqual([[...marks.new], [...marks.changed.keys()]], [[4, 7], [2]]);
+  assert.deepEqual(marks.changed.get(2), { index: 2 }, 'each changed quest with its entry');
   for (const doc of [null, { quests: [] }]) {
     const none = marksOf(doc);
     assert.equal(none.new.size + none.changed.size, 0, 'nothing compared, nothing marked');

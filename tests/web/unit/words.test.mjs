@@ -25,6 +25,7 @@ import {
   ringedText,
   taskText,
   whereText,
+  wasText,
 } from '../../../web/words.js';
 
 // A place as the document gives it: the stored name, and the name every view shows.
@@ -168,4 +169,21 @@ test('a name is isolated for bidirectional text, whatever direction marks it hol
   const rtl = '\u202Ex';
   assert.ok(pickedText(rtl, { name: rtl, newest: false }).includes(`“${I(rtl)}”, showing ${I(rtl)}.`));
   assert.ok(readText({ date: 'd', first: rtl, second: rtl }).endsWith(`${I(rtl)}, ${I(rtl)}`));
+});
+
+test('what a changed quest was: its old deadline, its old delivery place, only what changed', () => {
+  const place = (name) => ({ name, shown_name: name });
+  for (const [change, words] of [
+    [{ deadline_changed: true, delivery_changed: false, was: { no_limit: false, deadline: { day: 3, month: 3, year: 1422 } } }, 'deadline was 3 Mar 1422'],
+    [{ deadline_changed: true, delivery_changed: false, was: { no_limit: true, deadline: { day: 1, month: 1, year: 1499 } } }, 'deadline was none'],
+    [{ deadline_changed: false, delivery_changed: true, was: { delivery: place('Saltreach') } }, 'delivery was \u2068Saltreach\u2069'],
+    [
+      { deadline_changed: true, delivery_changed: true, was: { no_limit: false, deadline: { day: 9, month: 12, year: 1421 }, delivery: null } },
+      'deadline was 9 Dec 1421; delivery was none',
+    ],
+    [{ deadline_changed: true, delivery_changed: false }, ''],
+    [undefined, ''],
+  ]) {
+    assert.equal(wasText(change), words, JSON.stringify(change));
+  }
 });
