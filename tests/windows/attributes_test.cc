@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "support/child_wait.h"
 #include "support/unprivileged.h"
 #include "world.h"
 
@@ -63,8 +64,10 @@ testing::AssertionResult set_attributes(const std::string& dir, const std::strin
     _exit(127);
   }
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) throw std::runtime_error(std::string("waitpid: ") + std::strerror(errno));
+  // Wine's start included, well within the time a hung helper is given.
+  if (!fixture::wait_child(child, &status, 120000)) {
+    return testing::AssertionFailure()
+           << "set_attributes " << windows_path << " did not end in 120 s";
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return testing::AssertionSuccess();
   return testing::AssertionFailure() << "set_attributes " << windows_path << " failed";
