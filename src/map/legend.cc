@@ -69,21 +69,30 @@ std::vector<LegendLine> legend_lines(const std::vector<QuestTableRow>& rows,
 }
 
 std::vector<Point> set_out_legend(const std::vector<LegendLine>& lines, Tenths top, Tenths width,
-                                  Tenths* bottom) {
+                                  Tenths* bottom, std::vector<std::vector<TextSpan>>* rows) {
   std::vector<Point> at;
   at.reserve(lines.size());
+  if (rows != nullptr) rows->clear();
   Tenths x = kMargin, y = top + 250;
   bool row_start = true;
+  bool row_full = false;  // a wrapped line's last row is its own
   for (const LegendLine& line : lines) {
-    const Tenths w = (line.sample == LegendLine::kNone ? 0 : kLegendSample) +
-                     text_width(line.words, kLegendFont) + 300;
-    if (!row_start && x + w > width - kMargin) {
+    const Tenths sample = line.sample == LegendLine::kNone ? 0 : kLegendSample;
+    const Tenths words = text_width(line.words, kLegendFont);
+    const Tenths w = sample + words + 300;
+    if (!row_start && (row_full || x + w > width - kMargin)) {
       x = kMargin;
       y += kLegendLine;
     }
     at.push_back({x, y});
+    const Tenths room = width - 2 * kMargin - sample;
+    const std::vector<TextSpan> cut = words > room ? wrap_text(line.words, kLegendFont, room)
+                                                   : std::vector<TextSpan>{{0, line.words.size()}};
+    y += static_cast<Tenths>(cut.size() - 1) * kLegendLine;
+    row_full = cut.size() > 1;
     x += w;
     row_start = false;
+    if (rows != nullptr) rows->push_back(cut);
   }
   *bottom = y + 200;
   return at;

@@ -11,6 +11,7 @@
 #include "map/geometry.h"
 #include "map/quest_table.h"
 #include "map/render.h"
+#include "map/text_metrics.h"
 #include "report/quest_view.h"
 
 namespace ridedov::map {
@@ -39,10 +40,14 @@ std::vector<LegendLine> legend_lines(const std::vector<QuestTableRow>& rows,
                                      const MapSummary& summary, bool north_line = false);
 
 /// Sets the lines out in rows from `top`, each as wide as its sample and words with a space
-/// after, a row as long as `width` allows (less the margins) and never empty. Returns where
-/// each line's sample starts, on the middle of its row, and *bottom the legend's lower edge.
+/// after, a row as long as `width` allows (less the margins) and never empty. A line whose
+/// words would reach past the right margin on a row of their own takes rows of its own, its
+/// words wrapped (wrap_text) under the first row's, one kLegendLine apart. Returns where each
+/// line's sample starts, on the middle of its first row, and *bottom the legend's lower edge;
+/// with `rows`, each line's words as the rows they take, one span for a line that fits.
 std::vector<Point> set_out_legend(const std::vector<LegendLine>& lines, Tenths top, Tenths width,
-                                  Tenths* bottom);
+                                  Tenths* bottom,
+                                  std::vector<std::vector<TextSpan>>* rows = nullptr);
 
 }  // namespace ridedov::map
 

@@ -108,15 +108,35 @@ TEST(SetOutLegend, RowsAsWideAsTheMapAndNeverEmpty) {
       {LegendLine::kNone, report::QuestKind::kGet, "c"},
   };
   Tenths bottom = 0;
-  const std::vector<Point> at = set_out_legend(lines, 1000, 3000, &bottom);
+  std::vector<std::vector<TextSpan>> rows;
+  const std::vector<Point> at = set_out_legend(lines, 1000, 3000, &bottom, &rows);
   ASSERT_EQ(4u, at.size());
+  ASSERT_EQ(4u, rows.size());
   EXPECT_EQ((Point{kMargin, 1250}), at[0]);
   EXPECT_EQ(1250, at[1].y) << "beside the first: room enough";
   EXPECT_EQ(kMargin + kLegendSample + text_width("aaaa", kLegendFont) + 300, at[1].x)
       << "after the sample, the words and a space";
-  EXPECT_EQ((Point{kMargin, 1250 + kLegendLine}), at[2]) << "too wide: a row of its own";
-  EXPECT_EQ((Point{kMargin, 1250 + 2 * kLegendLine}), at[3]) << "the wide one left no room";
-  EXPECT_EQ(1250 + 2 * kLegendLine + 200, bottom);
+  for (const std::size_t i : {0u, 1u, 3u}) {
+    EXPECT_EQ((std::vector<TextSpan>{{0, lines[i].words.size()}}), rows[i]) << i;
+  }
+  EXPECT_EQ((Point{kMargin, 1250 + kLegendLine}), at[2]) << "too wide: rows of its own";
+  const std::vector<TextSpan>& wrapped = rows[2];
+  ASSERT_GT(wrapped.size(), 1u);
+  EXPECT_EQ(0u, wrapped.front().begin);
+  EXPECT_EQ(400u, wrapped.back().end);
+  for (const TextSpan& row : wrapped) {
+    EXPECT_LE(
+        kMargin + text_width(lines[2].words.substr(row.begin, row.end - row.begin), kLegendFont),
+        3000 - kMargin);
+  }
+  const auto wide_rows = static_cast<Tenths>(wrapped.size());
+  EXPECT_EQ((Point{kMargin, 1250 + (1 + wide_rows) * kLegendLine}), at[3])
+      << "below the wide one's last row";
+  EXPECT_EQ(1250 + (1 + wide_rows) * kLegendLine + 200, bottom);
+
+  const std::vector<LegendLine> last = {lines[0], lines[2]};
+  set_out_legend(last, 0, 3000, &bottom);
+  EXPECT_EQ(250 + wide_rows * kLegendLine + 200, bottom) << "under a wrapped last line";
 
   const std::vector<LegendLine> wide = {lines[2]};
   const std::vector<Point> alone = set_out_legend(wide, 0, 100, &bottom);

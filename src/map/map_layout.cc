@@ -7,6 +7,7 @@
 #include "map/box_index.h"
 #include "map/escape.h"
 #include "map/marker_grid.h"
+#include "map/player_words.h"
 #include "map/projection.h"
 #include "map/style.h"
 #include "map/text_metrics.h"
@@ -170,6 +171,15 @@ Box full_extent(const Plan& plan, const std::vector<MarkerGrid>& grids) {
   return full;
 }
 
+// The title's lines within the margins, its blanks kept where it does not break.
+std::vector<std::string> caption_lines(const std::string& title, Tenths width) {
+  std::vector<std::string> lines;
+  for (const TextSpan& line : wrap_text(title, kCaptionFont, width - 2 * kMargin)) {
+    lines.push_back(title.substr(line.begin, line.end - line.begin));
+  }
+  return lines;
+}
+
 }  // namespace
 
 MapLayout lay_out_map(const report::SaveOverview& overview, const std::vector<QuestTableRow>& rows,
@@ -228,10 +238,14 @@ MapLayout lay_out_map(const report::SaveOverview& overview, const std::vector<Qu
   layout.top = with_legend ? 0 : plan.frame.y0;
   layout.height = plan.frame.y1;
   if (with_legend) {
+    layout.caption = caption_lines(save_title(overview.header), layout.width);
+    layout.top = -static_cast<Tenths>(layout.caption.size() - 1) * kCaptionLine;
     layout.legend = legend_lines(rows, layout.summary);
-    layout.legend_at =
-        set_out_legend(layout.legend, plan.frame.y1, layout.width - 600, &layout.height);
+    layout.legend_at = set_out_legend(layout.legend, plan.frame.y1, layout.width - 600,
+                                      &layout.height, &layout.legend_rows);
     layout.north = {layout.width - 350, plan.frame.y1 + 500};
+    // The north arrow's letter, under its base, inside the picture too.
+    layout.height = std::max(layout.height, layout.north.y + kNorthBelow);
   }
   return layout;
 }

@@ -12,6 +12,7 @@
 #include "map/legend.h"
 #include "map/quest_table.h"
 #include "map/render.h"
+#include "map/text_metrics.h"
 #include "report/quest_view.h"
 #include "report/urgency.h"
 
@@ -62,7 +63,12 @@ struct Leader {
 struct MapLayout {
   std::string title;  ///< the header line
   bool with_legend = true;
-  /// The picture: 0 to width across, top to height down.
+  /// The save as a player names it (save_title), in the lines it takes within the margins at
+  /// kCaptionFont, the first on the picture's top + kCaptionBaseline, each next kCaptionLine
+  /// lower; empty without the legend.
+  std::vector<std::string> caption;
+  /// The picture: 0 to width across, top to height down; with the legend, top is above 0 by
+  /// the caption's lines after its first.
   Tenths width = 0, top = 0, height = 0;
   Box frame;  ///< the first view
   Box full;   ///< everything drawn, each with a margin, for a viewer that zooms out
@@ -73,7 +79,9 @@ struct MapLayout {
   std::vector<QuestMark> markers;  ///< in the table's order
   std::vector<LegendLine> legend;  ///< empty without the legend
   std::vector<Point> legend_at;    ///< each legend line's start
-  Point north;                     ///< the north arrow's base middle
+  /// Each legend line's words in the rows they take (set_out_legend), one span unless wrapped.
+  std::vector<std::vector<TextSpan>> legend_rows;
+  Point north;  ///< the north arrow's base middle
   MapSummary summary;
 };
 

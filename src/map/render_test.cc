@@ -11,6 +11,7 @@
 #include "map/escape.h"
 #include "map/legend.h"
 #include "map/player_words.h"
+#include "map/style.h"
 #include "map/style_css.h"
 #include "map/text_metrics.h"
 #include "support/json_value.h"
@@ -164,15 +165,24 @@ TEST(Render, MarkersCarryTheirSizeAndUrgency) {
   EXPECT_NE(std::string::npos, svg.find(" data-m=\"10\"")) << "a marker two digits wide";
 }
 
-// The map's caption names the save as a player does, at its font size while it fits and smaller
-// where a long note would run past the picture's right edge.
-TEST(Render, TheCaptionNamesTheSaveAndKeepsInsideThePicture) {
+// The map's caption names the save as a player does, at its font size, on as many lines as a
+// long note needs to keep inside the picture's margins: the picture grows upwards to hold them,
+// its map where it was.
+TEST(Render, TheCaptionNamesTheSaveOnLinesInsideThePicture) {
   struct Case {
-    const char* note;
-    bool shrunk;
+    std::string note;
+    bool wraps;
   };
-  const std::string kLong(80, 'W');
-  const Case kCases[] = {{"Brackwater Inn", false}, {kLong.c_str(), true}};
+  const Case kCases[] = {
+      {"Brackwater Inn", false},
+      {std::string(80, 'W'), true},
+      {"WARDENS OF WINDMOOR, WOLFHOLLOW AND MAW MARSH: WORTH A WORD AT WEXHAM MILL", true}};
+  std::string short_svg;
+  render_svg(fixture::overview_from(world(), items()), &short_svg);
+  const auto number = [](const std::string& svg, const std::string& before, std::size_t from) {
+    return std::stod(svg.substr(svg.find(before, from) + before.size()));
+  };
+  const double short_height = number(short_svg, " height=\"", 0);
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.note);
     SaveBuilder save = world();
@@ -181,16 +191,36 @@ TEST(Render, TheCaptionNamesTheSaveAndKeepsInsideThePicture) {
     std::string svg;
     render_svg(overview, &svg);
     const std::string title = save_title(overview.header);
-    const std::string at = "<text x=\"40\" y=\"25\" font-size=\"";
-    const std::size_t caption = svg.find(at);
-    ASSERT_NE(std::string::npos, caption);
-    EXPECT_NE(std::string::npos, svg.find(">" + xml_text(title) + "</text>", caption));
     EXPECT_NE(std::string::npos, svg.find("<title id=\"map-title\">Map of " + xml_text(title)));
-    const double size = std::stod(svg.substr(caption + at.size()));
-    const double width = std::stod(svg.substr(svg.find(" width=\"") + 8));
-    EXPECT_EQ(c.shrunk, size < 14) << size;
-    EXPECT_LE(40 + static_cast<double>(text_width(title, static_cast<Tenths>(size * 10))) / 10,
-              width - 40);
+    const double width = number(svg, " width=\"", 0);
+    const double top = number(svg, " viewBox=\"0 ", 0);
+    std::string joined;
+    std::vector<double> ys;
+    const std::string at = "<text x=\"40\" y=\"";
+    for (std::size_t line = svg.find(at); line != std::string::npos;
+         line = svg.find(at, line + 1)) {
+      const std::size_t open = svg.find('>', line) + 1;
+      const std::string tag = svg.substr(line, open - line);
+      if (tag.find(" class=\"caption\"") == std::string::npos) continue;
+      EXPECT_EQ(14, number(tag, " font-size=\"", 0)) << "never shrunk";
+      ys.push_back(number(tag, " y=\"", 0));
+      const std::string words = svg.substr(open, svg.find("</text>", open) - open);
+      EXPECT_LE(40 + static_cast<double>(text_width(words, kCaptionFont)) / 10, width - 40)
+          << words;
+      joined += words;
+    }
+    ASSERT_FALSE(ys.empty());
+    EXPECT_EQ(c.wraps, ys.size() > 1);
+    const auto without_blanks = [](std::string text) {
+      text.erase(std::remove(text.begin(), text.end(), ' '), text.end());
+      return text;
+    };
+    EXPECT_EQ(without_blanks(xml_text(title)), without_blanks(joined)) << "every word, in order";
+    for (std::size_t i = 0; i < ys.size(); ++i) {
+      EXPECT_DOUBLE_EQ(top + 25 + 19 * static_cast<double>(i), ys[i]) << i;
+    }
+    EXPECT_DOUBLE_EQ(25, ys.back()) << "the last line just above the map, where it always was";
+    EXPECT_DOUBLE_EQ(short_height - top, number(svg, " height=\"", 0));
   }
 }
 

@@ -110,7 +110,8 @@ void put_circle(Point c, Tenths r, const char* fill, std::string* out) {
   piece.tenths(r) << "\" fill=\"" << fill << "\"/>";
 }
 
-void put_legend_line(const LegendLine& line, Point at, std::string* out) {
+void put_legend_line(const LegendLine& line, const std::vector<TextSpan>& rows, Point at,
+                     std::string* out) {
   const Point c{at.x + 110, at.y};
   switch (line.sample) {
     case LegendLine::kShape: {
@@ -157,21 +158,29 @@ void put_legend_line(const LegendLine& line, Point at, std::string* out) {
       break;
   }
   const Tenths x = at.x + (line.sample == LegendLine::kNone ? 0 : kLegendSample);
-  put_text({x, at.y + 40}, "start", kLegendFont, "", "",
-           line.sample == LegendLine::kPlace ? kPlaceColour : nullptr, "", out);
-  out->resize(out->size() - std::strlen("</text>"));
-  // Each name isolated, so that its writing direction never turns the words after it.
-  std::size_t from = 0;
   const std::string_view words = line.words;
-  for (const LegendLine::Span& name : line.names) {
-    xml_text(words.substr(from, name.begin - from), out);
-    *out += "<tspan unicode-bidi=\"isolate\">";
-    xml_text(words.substr(name.begin, name.end - name.begin), out);
-    *out += "</tspan>";
-    from = name.end;
+  Tenths y = at.y + 40;
+  for (const TextSpan& row : rows) {
+    put_text({x, y}, "start", kLegendFont, "", "",
+             line.sample == LegendLine::kPlace ? kPlaceColour : nullptr, "", out);
+    out->resize(out->size() - std::strlen("</text>"));
+    // Each name isolated, so that its writing direction never turns the words after it; a
+    // name the row breaks is isolated on each of its rows.
+    std::size_t from = row.begin;
+    for (const LegendLine::Span& name : line.names) {
+      const std::size_t begin = std::max(name.begin, row.begin);
+      const std::size_t end = std::min(name.end, row.end);
+      if (begin >= end) continue;
+      xml_text(words.substr(from, begin - from), out);
+      *out += "<tspan unicode-bidi=\"isolate\">";
+      xml_text(words.substr(begin, end - begin), out);
+      *out += "</tspan>";
+      from = end;
+    }
+    xml_text(words.substr(from, row.end - from), out);
+    *out += "</text>\n";
+    y += kLegendLine;
   }
-  xml_text(words.substr(from), out);
-  *out += "</text>\n";
 }
 
 void put_box_words(const Box& b, Piece* piece) {
@@ -182,15 +191,6 @@ void put_box_words(const Box& b, Piece* piece) {
 }
 
 // The <svg> start, its title, the paper, the caption, and the zoomed group's start.
-// The caption's font size: kCaptionFont, or smaller where the title would run past the
-// picture's right edge at it, the same margin kept on both sides.
-Tenths caption_font(const MapLayout& map, std::string_view title) {
-  const Tenths room = map.width - 2 * kMargin;
-  const Tenths wide = text_width(title, kCaptionFont);
-  if (wide <= room || wide <= 0) return kCaptionFont;
-  return std::max<Tenths>(10, kCaptionFont * room / wide);
-}
-
 void put_opening(const MapLayout& map, const std::string& title, bool empty, std::string* out) {
   {
     Piece piece(out);
@@ -211,10 +211,12 @@ void put_opening(const MapLayout& map, const std::string& title, bool empty, std
                           << "\"/>\n";
   }
   // The save as a player names it, its blanks kept as they are stored.
-  if (map.with_legend) {
-    put_text({kMargin, 250}, "start", caption_font(map, title), title,
-             " class=\"caption\" font-weight=\"bold\"", kInkColour, " xml:space=\"preserve\"", out);
+  Tenths y = map.top + kCaptionBaseline;
+  for (const std::string& line : map.caption) {
+    put_text({kMargin, y}, "start", kCaptionFont, line, " class=\"caption\" font-weight=\"bold\"",
+             kInkColour, " xml:space=\"preserve\"", out);
     *out += '\n';
+    y += kCaptionLine;
   }
   // A group, not a nested viewport, so that no page's style for svg elements can resize it.
   Piece piece(out);
@@ -397,7 +399,7 @@ void put_legend(const MapLayout& map, std::string* out) {
         << "<g id=\"legend\" font-size=\"12\" fill=\"" << kInkColour << "\">\n";
   }
   for (std::size_t i = 0; i < map.legend.size(); ++i) {
-    put_legend_line(map.legend[i], map.legend_at[i], out);
+    put_legend_line(map.legend[i], map.legend_rows[i], map.legend_at[i], out);
   }
   const Point n = map.north;
   {

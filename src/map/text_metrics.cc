@@ -1,5 +1,7 @@
 #include "map/text_metrics.h"
 
+#include <algorithm>
+
 namespace ridedov::map {
 
 Tenths text_width(std::string_view utf8, Tenths size) {
@@ -20,6 +22,51 @@ Tenths text_width(std::string_view utf8, Tenths size) {
     units += c >= 0x20 && c < 0x7F ? kAscii[c - 0x20] : kWide;
   }
   return units * size / 2048 + size / 4;
+}
+
+namespace {
+
+bool inside_character(char byte) { return (static_cast<unsigned char>(byte) & 0xC0u) == 0x80u; }
+
+// The end of the longest start of text[begin, limit) that fits in `room`, cut between
+// characters, and never before the first character.
+std::size_t longest_fit(std::string_view utf8, std::size_t begin, std::size_t limit, Tenths size,
+                        Tenths room) {
+  std::size_t end = begin + 1;
+  while (end < limit && inside_character(utf8[end])) ++end;
+  for (std::size_t next = end; next < limit; end = next) {
+    ++next;
+    while (next < limit && inside_character(utf8[next])) ++next;
+    if (text_width(utf8.substr(begin, next - begin), size) > room) break;
+  }
+  return end;
+}
+
+}  // namespace
+
+std::vector<TextSpan> wrap_text(std::string_view utf8, Tenths size, Tenths room) {
+  std::vector<TextSpan> lines;
+  if (text_width(utf8, size) <= room) return {{0, utf8.size()}};
+  std::size_t begin = 0;
+  while (begin < utf8.size()) {
+    // As many words as fit, each word with the blanks before it.
+    std::size_t end = begin;
+    for (std::size_t word = begin; word < utf8.size();) {
+      std::size_t next = utf8.find_first_not_of(' ', word);
+      if (next == std::string_view::npos) break;
+      next = std::min(utf8.find(' ', next), utf8.size());
+      if (text_width(utf8.substr(begin, next - begin), size) > room) break;
+      end = next;
+      word = next;
+    }
+    if (end == begin) {
+      const std::size_t word_end = utf8.find(' ', utf8.find_first_not_of(' ', begin));
+      end = longest_fit(utf8, begin, std::min(word_end, utf8.size()), size, room);
+    }
+    lines.push_back({begin, end});
+    begin = std::min(utf8.find_first_not_of(' ', end), utf8.size());
+  }
+  return lines;
 }
 
 }  // namespace ridedov::map

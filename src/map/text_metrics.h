@@ -4,7 +4,9 @@
 #ifndef RIDEDOV_MAP_TEXT_METRICS_H_
 #define RIDEDOV_MAP_TEXT_METRICS_H_
 
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 #include "map/geometry.h"
 
@@ -14,6 +16,19 @@ namespace ridedov::map {
 /// quarter of the size to spare. Every character outside printable ASCII counts as a wide one;
 /// bytes inside a character add nothing.
 Tenths text_width(std::string_view utf8, Tenths size);
+
+/// A stretch of a text, as byte offsets [begin, end).
+struct TextSpan {
+  std::size_t begin;
+  std::size_t end;
+  bool operator==(const TextSpan& o) const { return begin == o.begin && end == o.end; }
+};
+
+/// The text cut into lines none of which is wider than `room` by text_width at `size`: each
+/// line as many words as fit, the blanks where it breaks left out; a word wider than a line of
+/// its own is cut between its characters. One line, the whole text, when it fits (or is
+/// empty); a character wider than `room` takes a line alone.
+std::vector<TextSpan> wrap_text(std::string_view utf8, Tenths size, Tenths room);
 
 /// The font's height above the baseline, and below it, at font size `size`.
 inline Tenths ascent_of(Tenths size) { return size * 95 / 100; }

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace ridedov::map {
 namespace {
 
@@ -19,6 +22,41 @@ TEST(TextWidth, ACharacterOutsideAsciiCountsOnceAndWide) {
   EXPECT_EQ(1700 + 512, text_width("\xE2\x86\x90", 2048));
   EXPECT_EQ(512, text_width("\x80", 2048)) << "a stray continuation byte adds nothing";
   EXPECT_EQ(1700 + 512, text_width("\x07", 2048));
+}
+
+// The lines wrap_text cuts, as text, each within the room.
+std::vector<std::string> wrapped(std::string_view text, Tenths room) {
+  std::vector<std::string> lines;
+  for (const TextSpan& line : wrap_text(text, 120, room)) {
+    const std::string_view words = text.substr(line.begin, line.end - line.begin);
+    EXPECT_TRUE(text_width(words, 120) <= room || line.end - line.begin == 1) << words;
+    lines.emplace_back(words);
+  }
+  return lines;
+}
+
+TEST(WrapText, LinesBreakAtBlanksAndCutOnlyAWordTooWideForALine) {
+  struct Case {
+    const char* text;
+    const char* room_of;  // the room: this text's width
+    std::vector<std::string> lines;
+  };
+  const Case kCases[] = {
+      {"Old Mill (NE)", "Old Mill (NE)", {"Old Mill (NE)"}},
+      {"", "", {""}},
+      {"Old Mill (NE), Saltreach (W)", "Old Mill (NE), Salt", {"Old Mill (NE),", "Saltreach (W)"}},
+      {"a  b   c", "a  b", {"a  b", "c"}},
+      {"one two three four", "one two", {"one two", "three", "four"}},
+      {"  lead word", "  lead", {"  lead", "word"}},
+      {"WWWWWWWW ii", "WWWWW", {"WWWWW", "WWW ii"}},
+      {"\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9\xC3\xA9", {"\xC3\xA9\xC3\xA9", "\xC3\xA9"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(c.lines, wrapped(c.text, text_width(c.room_of, 120)));
+  }
+  EXPECT_EQ((std::vector<std::string>{"W", "W"}), wrapped("WW", 10))
+      << "a character wider than the room takes a line alone";
 }
 
 TEST(TextHeight, AscentAndDescentScaleWithTheSize) {
