@@ -9,7 +9,8 @@ import { clockText, followedText } from './words.js';
 /**
  * Following for the page of state. hooks: status(text) the folder's status line; forget()
  * closes the game shown; showSaves(fold) and show(read) show the saves and the save read, as
- * the page does; keepPlace(doc) keeps the map's place for the next read of the save shown.
+ * the page does; keepPlace(doc) keeps the map's place for the next read of the save shown;
+ * picked(folder) is given each folder handle the player picks.
  */
 export function createFollowing(state, hooks) {
   const line = (text) => {
@@ -68,6 +69,7 @@ export function createFollowing(state, hooks) {
       if (error.name !== 'AbortError') line(`The folder could not be opened: ${error.message}`);
       return;
     }
+    hooks.picked(folder);
     hooks.forget();
     state.saves = [];
     state.selected = -1;

@@ -9,6 +9,7 @@ import { createBoard } from './board.js';
 import { $ } from './elements.js';
 import { fromDrop, fromPicker } from './files.js';
 import { createFollowing } from './follow_panel.js';
+import { createLastVisit } from './last_visit_panel.js';
 import { createListExport } from './list_export.js';
 import { createMapPanel } from './map_panel.js';
 import { createQuestList } from './quest_list.js';
@@ -62,7 +63,9 @@ function createPage(state) {
     showSaves: saves.showSaves,
     show: showSave,
     keepPlace: map.keepPlace,
+    picked: (folder) => lastVisit.keepHandle(folder),
   });
+  const lastVisit = createLastVisit(state, { open: openFolder, reshow: () => showSave() });
 
   // The game shown closed, and nothing of it kept.
   function forget() {
@@ -108,6 +111,12 @@ function createPage(state) {
       await new Promise((painted) => requestAnimationFrame(() => setTimeout(painted, 0)));
       if (ticket !== state.showing) return;
       await list.show();
+      if (ticket !== state.showing) return;
+      // What changed since the folder's last visit, unless the save is compared already.
+      if (await lastVisit.show(doc, () => ticket === state.showing)) {
+        board.show(doc, save);
+        await list.show();
+      }
       if (ticket !== state.showing) return;
       if (state.selected >= 0) saves.showRead(state.selected);
       const other = state.saves.findIndex((entry) => entry.name === state.compareWith);
@@ -158,6 +167,7 @@ function createPage(state) {
     exported.wire();
     saves.wire();
     following.wire();
+    lastVisit.wire();
     // The whole page takes a drop, so the player need not aim.
     document.addEventListener('dragover', (event) => {
       event.preventDefault();
