@@ -171,10 +171,11 @@ Box full_extent(const Plan& plan, const std::vector<MarkerGrid>& grids) {
   return full;
 }
 
-// The title's lines within the margins, its blanks kept where it does not break.
+// The title's lines within the margins, in the caption's bold, its blanks kept where it does
+// not break.
 std::vector<std::string> caption_lines(const std::string& title, Tenths width) {
   std::vector<std::string> lines;
-  for (const TextSpan& line : wrap_text(title, kCaptionFont, width - 2 * kMargin)) {
+  for (const TextSpan& line : wrap_text(title, kCaptionFont, width - 2 * kMargin, Weight::kBold)) {
     lines.push_back(title.substr(line.begin, line.end - line.begin));
   }
   return lines;

@@ -205,7 +205,8 @@ TEST(Render, TheCaptionNamesTheSaveOnLinesInsideThePicture) {
       EXPECT_EQ(14, number(tag, " font-size=\"", 0)) << "never shrunk";
       ys.push_back(number(tag, " y=\"", 0));
       const std::string words = svg.substr(open, svg.find("</text>", open) - open);
-      EXPECT_LE(40 + static_cast<double>(text_width(words, kCaptionFont)) / 10, width - 40)
+      EXPECT_LE(40 + static_cast<double>(text_width(words, kCaptionFont, Weight::kBold)) / 10,
+                width - 40)
           << words;
       joined += words;
     }

@@ -76,7 +76,9 @@ std::vector<DrawnText> texts_in(const std::string& svg, std::size_t from, std::s
     EXPECT_EQ(opened, closed) << "each name isolated within its row: " << content;
     const std::string words = words_of(content);
     const Tenths size = tenths_of(tag, "font-size");
-    const Tenths wide = text_width(words, size);
+    const Weight weight =
+        tag.find(" font-weight=\"bold\"") != std::string::npos ? Weight::kBold : Weight::kRegular;
+    const Tenths wide = text_width(words, size, weight);
     const Tenths x = tenths_of(tag, "x"), y = tenths_of(tag, "y");
     const Tenths x0 = tag.find("text-anchor=\"middle\"") != std::string::npos ? x - wide / 2 : x;
     texts.push_back({{x0, y - ascent_of(size), x0 + wide, y + descent_of(size)}, words});

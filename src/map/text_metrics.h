@@ -12,10 +12,13 @@
 
 namespace ridedov::map {
 
-/// The advance of a UTF-8 text at font size `size` (tenths), in a sans-serif's widths, plus a
-/// quarter of the size to spare. Every character outside printable ASCII counts as a wide one;
-/// bytes inside a character add nothing.
-Tenths text_width(std::string_view utf8, Tenths size);
+/// The weight a text is set in: a bold face's letters are wider.
+enum class Weight { kRegular, kBold };
+
+/// The advance of a UTF-8 text at font size `size` (tenths), in a sans-serif's widths of
+/// `weight`, plus a quarter of the size to spare. Every character outside printable ASCII
+/// counts as a wide one; bytes inside a character add nothing.
+Tenths text_width(std::string_view utf8, Tenths size, Weight weight = Weight::kRegular);
 
 /// A stretch of a text, as byte offsets [begin, end).
 struct TextSpan {
@@ -28,7 +31,8 @@ struct TextSpan {
 /// line as many words as fit, the blanks where it breaks left out; a word wider than a line of
 /// its own is cut between its characters. One line, the whole text, when it fits (or is
 /// empty); a character wider than `room` takes a line alone.
-std::vector<TextSpan> wrap_text(std::string_view utf8, Tenths size, Tenths room);
+std::vector<TextSpan> wrap_text(std::string_view utf8, Tenths size, Tenths room,
+                                Weight weight = Weight::kRegular);
 
 /// The font's height above the baseline, and below it, at font size `size`.
 inline Tenths ascent_of(Tenths size) { return size * 95 / 100; }

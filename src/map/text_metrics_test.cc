@@ -16,6 +16,15 @@ TEST(TextWidth, AdvancesPlusAQuarterOfTheSize) {
   EXPECT_LT(text_width("iii", 110), text_width("WWW", 110));
 }
 
+TEST(TextWidth, TheBoldFaceIsWiderAndItsWideCharactersAsWideAsADash) {
+  EXPECT_EQ(2259 + 512, text_width("W", 2048, Weight::kBold));
+  EXPECT_EQ(2048 + 512, text_width("\xE2\x80\x94", 2048, Weight::kBold));
+  for (char c = ' '; c <= '~'; ++c) {
+    const std::string one(1, c);
+    EXPECT_GE(text_width(one, 2048, Weight::kBold), text_width(one, 2048)) << c;
+  }
+}
+
 TEST(TextWidth, ACharacterOutsideAsciiCountsOnceAndWide) {
   // U+00E9 in two bytes, U+2190 in three, a stray continuation byte, and a control.
   EXPECT_EQ(1700 + 512, text_width("\xC3\xA9", 2048));
