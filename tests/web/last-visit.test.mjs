@@ -6,6 +6,7 @@
 // error, console error or failed request fails the test it came in.
 import { test, before, after, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -13,7 +14,7 @@ import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 import { axeViolations, checkPages, chromiumPath, finish, openPageFile } from './chromium.mjs';
 import { Firefox, firefoxPath, missingForFirefox, skipWithoutFirefox } from './firefox.mjs';
-import { browserZone, includeWorld, pagePath, workDir, writeGame } from './games.mjs';
+import { benchInputs, browserZone, includeWorld, pagePath, workDir, writeGame } from './games.mjs';
 
 const kLong = 60_000;
 const shotsDir = join(workDir, '..', 'screenshots');
@@ -168,6 +169,29 @@ test('the next visit says what changed since the last, marks it, and Forget clea
   await pick(forgotten, join(workDir, kFolder));
   assert.equal(await forgotten.evaluate(() => document.getElementById('changes').hidden), true, 'nothing kept to compare with');
   await finish(forgotten, 'after Forget');
+});
+
+test('the largest save is kept, and read against on the next visit', { timeout: 6 * kLong }, async () => {
+  const games = join(workDir, 'bench');
+  execFileSync(benchInputs, [games]);
+  const status = () => document.getElementById('visit-status').textContent;
+  for (const visit of ['first', 'next']) {
+    const page = await openPageFile(context);
+    const start = Date.now();
+    await page.locator('#folder').setInputFiles(join(games, 'largest'));
+    await page.waitForFunction(() => document.getElementById('visit-status').textContent !== '', null, { timeout: 4 * kLong });
+    assert.equal(plain(await page.evaluate(status)), 'The page keeps the quests of “largest” for your next visit.', visit);
+    if (visit === 'next') {
+      await page.waitForFunction(() => !document.getElementById('changes').hidden);
+      assert.match(plain(await page.textContent('#changes-title')), /: 0 new, 0 gone, 0 changed\.$/);
+    }
+    const kept = await page.evaluate(() => ({
+      quests: document.querySelector('#counts .count-all strong').textContent,
+      chars: localStorage.getItem('ridedov.last-visit.largest').length,
+    }));
+    console.log(`# last visit, ${visit}: the largest save (${kept.quests} quests, ${kept.chars} characters kept) in ${Date.now() - start} ms from the folder given`);
+    await finish(page, `the largest save, ${visit} visit`);
+  }
 });
 
 // The stand-in for the folder picker: a folder "Marrowdeep" of the origin-private file system.
