@@ -1,8 +1,8 @@
 // Following the game folder while the game is played: in browsers that hand a page a folder
 // it may look into again (showDirectoryPicker), the page looks at the saves' sizes and times
 // every two seconds and reads the save shown again once a save has been written and has held
-// still over two looks. The folder's handle lives in this object only: nothing is stored, and
-// a reload forgets it.
+// still over two looks. The following lives in this object only: it stores nothing, and a
+// reload ends it.
 
 const kLookMs = 2000;
 
