@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "map/svg_piece.h"
 
@@ -26,7 +27,11 @@ TEST(Appender, NumbersAndTenthsAsTheirOtherWriters) {
     const long kEdges[] = {0,     9,     10,       99,        100,          999,      1000,    9999,
                            10000, 10001, 99999999, 100000000, 123456789012, LONG_MAX, LONG_MIN};
     for (const long edge : kEdges) {
-      for (const long v : {edge, -edge, edge - 1, edge + 1}) {
+      // Each edge, its negation and its neighbours, those a long can hold.
+      std::vector<long> values = {edge};
+      if (edge != LONG_MIN) values.insert(values.end(), {-edge, edge - 1});
+      if (edge != LONG_MAX) values.push_back(edge + 1);
+      for (const long v : values) {
         a.number(v) << ' ';
         want += chars_of(v) + ' ';
       }
