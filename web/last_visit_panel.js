@@ -112,7 +112,8 @@ export function createLastVisit(state, hooks) {
       return false;
     }
     const fresh = readOf !== state.opening;
-    if (!fresh && !before && !doc.changes) return false;
+    // The quests are fetched only to keep them, or to compare with the last visit.
+    if (!fresh && (!before || doc.changes)) return false;
     const quests = await allQuests(doc, current);
     if (quests === null) return false;
     if (fresh) {

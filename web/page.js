@@ -112,12 +112,6 @@ function createPage(state) {
       if (ticket !== state.showing) return;
       await list.show();
       if (ticket !== state.showing) return;
-      // What changed since the folder's last visit, unless the save is compared already.
-      if (await lastVisit.show(doc, () => ticket === state.showing)) {
-        board.show(doc, save);
-        await list.show();
-      }
-      if (ticket !== state.showing) return;
       if (state.selected >= 0) saves.showRead(state.selected);
       const other = state.saves.findIndex((entry) => entry.name === state.compareWith);
       if (other >= 0) saves.showRead(other);
@@ -125,6 +119,13 @@ function createPage(state) {
     await report.show();
     // The map follows once the board is on screen.
     if (doc !== null) requestAnimationFrame(() => setTimeout(() => ticket === state.showing && map.show(doc, ticket), 0));
+    // What changed since the folder's last visit, unless the save is compared already: marked
+    // once every quest is read, without holding up the report or the map, drawn again with it.
+    if (doc !== null && (await lastVisit.show(doc, () => ticket === state.showing))) {
+      board.show(doc, save);
+      await list.show();
+      if (ticket === state.showing) map.show(doc, ticket);
+    }
   }
 
   async function openFolder(picked) {

@@ -159,6 +159,7 @@ test('the next visit says what changed since the last, marks it, and Forget clea
   await pick(again, join(workDir, kFolder));
   await again.waitForFunction(() => !document.getElementById('changes').hidden);
   assert.match((await again.evaluate(kShownScript)).line, /: 0 new, 0 gone, 0 changed\.$/);
+  await again.click('#pick-toggle');
   await again.click('#visit-forget');
   await again.waitForFunction(() => document.getElementById('changes').hidden && !document.querySelector('#quest-rows .mark-changed, #quest-rows .mark-new'));
   assert.equal(plain(await again.textContent('#visit-status')), `The page keeps nothing of “${kFolder}” now.`);
@@ -234,6 +235,7 @@ test('a folder followed is offered again on the next visit, read with what chang
   await next.click('#visit-open');
   await next.waitForFunction(() => !document.getElementById('changes').hidden && document.querySelector('#quest-rows .mark-new'));
   assertMarked(await next.evaluate(kShownScript), 'the folder opened again');
+  await next.click('#pick-toggle');
   await next.click('#visit-forget');
   await next.locator('#visit-last').waitFor({ state: 'hidden' });
   await next.evaluate(async () => (await navigator.storage.getDirectory()).removeEntry('Marrowdeep', { recursive: true }));

@@ -393,6 +393,8 @@ test('the first screen, wide and narrow, light and dark: the board without scrol
   ];
   for (const shot of shots) {
     const page = await openPage(shot.viewport, shot.scheme);
+    // A first visit: nothing kept of the folder by the cases before.
+    await page.evaluate(() => localStorage.clear());
     await pickFolder(page, demoGame);
     await page.locator('#next-list li').first().waitFor();
     await page.locator('#map svg').waitFor();
@@ -648,7 +650,7 @@ test('keyboard: every control in reading order, with a visible focus', async () 
   await finish(page, 'keyboard');
 });
 
-test('copy puts the report on the clipboard; nothing fetched and nothing kept', async () => {
+test('copy puts the report on the clipboard; nothing fetched and nothing kept but the folder\'s quests', async () => {
   const page = await openPage();
   await pickFolder(page, demoGame);
   await page.click('#report-toggle');
@@ -660,7 +662,10 @@ test('copy puts the report on the clipboard; nothing fetched and nothing kept', 
   const copied = await page.evaluate(() => navigator.clipboard.readText());
   assert.equal(copied, runTerminal(demoGame, ['1', 'x']).text, 'the clipboard holds the report');
   assert.deepEqual(await context.cookies(), []);
-  assert.equal(await page.evaluate(() => localStorage.length + sessionStorage.length), 0);
+  // All the page keeps: the folder's quests, for the next visit (last-visit.test.mjs).
+  const kept = await page.evaluate(() => [...Object.keys(localStorage), ...Object.keys(sessionStorage)]);
+  assert.ok(kept.includes('ridedov.last-visit.demo-game'), JSON.stringify(kept));
+  assert.deepEqual(kept.filter((key) => !key.startsWith('ridedov.last-visit.')), []);
   const remote = requests.filter((url) => !/^(file|data|blob):/.test(url));
   assert.deepEqual(remote, [], 'the page loads nothing from a network');
   await finish(page, 'copy');
