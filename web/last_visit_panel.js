@@ -185,9 +185,17 @@ export function createLastVisit(state, hooks) {
     }
   }
 
+  // A folder dropped alone, where the browser hands out its handle, is kept as one followed is.
+  function keepDropped(event) {
+    const items = [...(event.dataTransfer?.items ?? [])].filter((item) => item.kind === 'file');
+    if (items.length !== 1 || typeof items[0].getAsFileSystemHandle !== 'function') return;
+    items[0].getAsFileSystemHandle().then((handle) => handle?.kind === 'directory' && keepHandle(handle), () => {});
+  }
+
   function wire() {
     $('visit-forget').addEventListener('click', forget);
     $('visit-open').addEventListener('click', openLast);
+    if (canKeepHandles()) document.addEventListener('drop', keepDropped);
     offerLast();
   }
 

@@ -229,7 +229,7 @@ test('a folder followed is offered again on the next visit, read with what chang
   await writeOpfs(first, filesOf(nextVisit()));
   await finish(first, 'followed');
 
-  const next = await open(() => {});
+  const next = await open(pickerFromOpfs);
   await next.locator('#visit-last:not([hidden])').waitFor();
   assert.equal(plain(await next.textContent('#visit-open')), `Open the last folder (${kFolder})`);
   await next.click('#visit-open');
@@ -238,6 +238,16 @@ test('a folder followed is offered again on the next visit, read with what chang
   await next.click('#pick-toggle');
   await next.click('#visit-forget');
   await next.locator('#visit-last').waitFor({ state: 'hidden' });
+  // A folder dropped alone is kept as well, its handle as the browser hands it over (here the
+  // stand-in's folder).
+  await next.evaluate(async () => {
+    const folder = await window.showDirectoryPicker();
+    DataTransferItem.prototype.getAsFileSystemHandle = async () => folder;
+    const transfer = new DataTransfer();
+    transfer.items.add(new File(['x'], 'tessmere.lst'));
+    document.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  });
+  await next.locator('#visit-last:not([hidden])').waitFor();
   await next.evaluate(async () => (await navigator.storage.getDirectory()).removeEntry('Marrowdeep', { recursive: true }));
   await finish(next, 'opened again');
 });
