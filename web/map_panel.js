@@ -38,7 +38,7 @@ function lookAt(api, b) {
  * and the quest it lights ({ box, lit }): what a reload may keep, `pending` while it waits for
  * the map to be drawn again.
  */
-export function createMapPanel(state) {
+export function createMapPanel(state, views) {
   let figureOf = null; // the core's map of the save shown, once asked for: { svg, legend }
   let fileName = '';
   let live = null; // the map's script on the map shown: { svg, api }, or null
@@ -185,7 +185,29 @@ export function createMapPanel(state) {
       else showLit(m === null ? state.mapView.lit : m);
     },
     // A chosen quest: the map moves to it and keeps it lit, and comes into sight if it is not.
+    // On a phone the map is shown in place of the list or the board, with a way back to the
+    // row or card, and the focus on the quest's marker.
     choose(m) {
+      if (views.narrow()) {
+        const selector = `[data-m="${CSS.escape(m)}"]`;
+        const active = document.activeElement;
+        const from = active && active.matches(`#quest-rows ${selector}, #next-list ${selector}`)
+          ? active
+          : document.querySelector(`#quest-rows ${selector}, #next-list ${selector}`);
+        views.show('map', { from });
+        if (!live || !live.api.shows(m)) {
+          lighting.light(m);
+          return;
+        }
+        const { api, svg } = live;
+        requestAnimationFrame(() => {
+          if (!live || live.api !== api) return;
+          api.show(m);
+          const marker = svg.querySelector(`g.quest${selector}`);
+          if (marker) marker.focus({ preventScroll: true });
+        });
+        return;
+      }
       if (!live || !live.api.shows(m)) {
         lighting.light(m);
         return;

@@ -16,6 +16,7 @@ import { createQuestList } from './quest_list.js';
 import { marksOf, newFilter } from './quests.js';
 import { createReportPanel } from './report_panel.js';
 import { createSavesPanel } from './saves_panel.js';
+import { createViews } from './views.js';
 import { shownSave, viewNumberOf } from './selection.js';
 import { folderReadText } from './words.js';
 
@@ -45,7 +46,8 @@ function setStatus(text) {
 }
 
 function createPage(state) {
-  const map = createMapPanel(state);
+  const views = createViews();
+  const map = createMapPanel(state, views);
   const board = createBoard(state, map.link);
   const list = createQuestList(state, {
     link: map.link,
@@ -97,6 +99,7 @@ function createPage(state) {
     state.doc = doc;
     state.marks = marksOf(doc);
     for (const id of ['board', 'list-section', 'map-section']) $(id).hidden = doc === null;
+    $('views').hidden = doc === null;
     $('no-board').hidden = doc !== null;
     if (doc === null) {
       // The program reports no save here: its own message says why, so it is opened.
@@ -154,6 +157,7 @@ function createPage(state) {
     state.folderLabel = picked.label;
     setStatus(folderReadText(picked.files.length, listing.hasSavesFolder));
     saves.showSaves(true);
+    views.show('board');
     await showSave();
   }
 
@@ -166,6 +170,7 @@ function createPage(state) {
     map.wire();
     list.wire();
     exported.wire();
+    views.wire();
     saves.wire();
     following.wire();
     lastVisit.wire();

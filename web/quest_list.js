@@ -181,7 +181,8 @@ export function createQuestList(state, hooks) {
           const now = seen.some((e) => e.isIntersecting && e.time >= changedAt);
           if (now && state.doc && shown < order.length && waiting === 0) addRows(kMoreRows);
         },
-        { rootMargin: '600px 0px' },
+        // The list scrolls in a region of its own.
+        { root: $('list-scroll'), rootMargin: '600px 0px' },
       );
       near.observe($('list-sentinel'));
     }

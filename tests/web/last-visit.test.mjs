@@ -150,6 +150,8 @@ test('the next visit says what changed since the last, marks it, and Forget clea
   await page.click('#pick-toggle');
   await page.selectOption('#compare-with', { label: 'RXSAVE2.SAV' });
   await page.waitForFunction(() => /^Since .*RXSAVE2/.test(document.getElementById('changes-title').textContent));
+  // The list's rows follow the board's frame.
+  await page.waitForFunction(() => document.querySelectorAll('#quest-rows tr').length === 4);
   const compared = await page.evaluate(kShownScript);
   assert.deepEqual(compared.rows, { 'Saffron pouch': '', 'Bundle of goose quills': 'new', 'Copper kettle': 'new', 'Amber rosary': 'new' });
   await finish(page, 'the next visit');

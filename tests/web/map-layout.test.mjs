@@ -2,15 +2,15 @@
 // name drawn lies whole inside the map at the first view and three zoom steps, the map fills its
 // box, names set apart are tied to their dots, and each marker is a target a finger can hit
 // whose number nothing covers; in Chromium, and the click and the names in Firefox.
-import { test, before, after } from 'node:test';
+import { test, before, after, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { browserZone, build, demoGame, includeWorld, pagePath, workDir, writeGame } from './games.mjs';
-import { axeViolations, launchChromium, openPageFile } from './chromium.mjs';
-import { Firefox, firefoxPath } from './firefox.mjs';
+import { axeViolations, checkPages, launchChromium, openPageFile, recordProblems } from './chromium.mjs';
+import { Firefox, firefoxPath, missingForFirefox, skipWithoutFirefox } from './firefox.mjs';
 
 const ridedovMap = join(build, 'ridedov-map');
 const shots = join(dirname(pagePath), 'map-shots');
@@ -78,6 +78,8 @@ before(async () => {
   worlds = { demo: demoGame, crowded: crowdedGame(), [`random (RIDEDOV_MAP_SEED=${seed})`]: randomGame(seed) };
 });
 after(async () => browser && browser.close());
+// Any script error, console error or failed request in any page fails the test it came in.
+afterEach(checkPages);
 
 async function open(file, { width = 1280, height = 800, dark = false } = {}) {
   const context = await browser.newContext({ viewport: { width, height }, colorScheme: dark ? 'dark' : 'light', hasTouch: true });
@@ -85,6 +87,7 @@ async function open(file, { width = 1280, height = 800, dark = false } = {}) {
   const problems = [];
   page.on('pageerror', (error) => problems.push(String(error)));
   page.on('console', (message) => message.type() === 'error' && problems.push(message.text()));
+  recordProblems(page);
   await page.goto(pathToFileURL(file).href);
   if (file.endsWith('.html')) await page.waitForFunction(() => document.querySelector('svg.live'));
   await settle(page);
@@ -363,6 +366,9 @@ test('in the page, the map shows no cut name and markers a finger can hit, wide 
     const context = await browser.newContext({ timezoneId: browserZone, hasTouch: true });
     const page = await openPageFile(context, { viewport: { width, height } });
     await page.locator('#folder').setInputFiles(worlds.crowded);
+    await page.locator('#map svg.live').waitFor({ state: 'attached' });
+    // A phone shows the map in a view of its own.
+    if (await page.locator('#views').isVisible()) await page.click('#views [data-view="map"]');
     await page.locator('#map svg.live').waitFor();
     await page.locator('#map svg.live').scrollIntoViewIfNeeded();
     await settle(page);
@@ -395,7 +401,11 @@ test('screenshots of the crowded save, wide and narrow, light and dark', async (
 });
 
 const firefox = firefoxPath();
-test('Firefox: a click or a tap keeps a quest lit, no name is cut, markers are targets with their numbers clear', { skip: !firefox && 'no Firefox on PATH (apt-get install firefox-esr)' }, async () => {
+const kFirefoxCase = 'Firefox: a click or a tap keeps a quest lit, no name is cut, markers are targets with their numbers clear';
+// Under RIDEDOV_TEST_ALL=1 the Firefox case is never skipped: what it lacks fails it.
+test(kFirefoxCase, { skip: skipWithoutFirefox(kFirefoxCase) }, async () => {
+  const missing = missingForFirefox();
+  if (missing) assert.fail(`RIDEDOV_TEST_ALL=1: ${missing}`);
   const ff = await Firefox.launch(firefox);
   try {
     await ff.setViewport(1280, 800);

@@ -30,9 +30,12 @@ afterEach(checkPages);
 
 // The page with the demo game's folder picked and its map live; finish() fails on any script
 // error, console error or failed request.
+// On a phone, the map is the view shown.
 async function openMap(viewport = { width: 1280, height: 800 }, colorScheme = 'light') {
   const page = await openPageFile(context, { viewport, colorScheme });
   await page.locator('#folder').setInputFiles(demoGame);
+  await page.locator('#map svg.live').waitFor({ state: 'attached' });
+  if (await page.locator('#views').isVisible()) await page.click('#views [data-view="map"]');
   await page.locator('#map svg.live').waitFor();
   await frames(page);
   return page;
@@ -261,11 +264,15 @@ test('a quest is linked with its row and its card, by pointer and keyboard; Esc 
   await finish(page, 'linking');
 });
 
-test('on a phone, choosing a quest\'s card brings its marker and the panel into sight', async () => {
+test('on a phone, choosing a quest\'s card shows its marker and the panel, and the way back to it', async () => {
   const page = await openMap({ width: 360, height: 740 });
   const quest = demo.quests.find((q) => q.marker === 3);
+  await page.click('#views [data-view="list"]');
+  assert.equal(await page.locator('#map').isVisible(), false, 'one view at a time');
   await page.locator('#quest-rows tr[data-m="3"]').tap();
+  await page.locator('#map-back').waitFor();
   await frames(page);
+  assert.equal(await page.evaluate(() => document.activeElement.getAttribute('data-m')), '3', 'the focus on its marker');
   const seen = await page.evaluate(() => {
     const inside = (e) => {
       const b = e.getBoundingClientRect();
@@ -275,6 +282,15 @@ test('on a phone, choosing a quest\'s card brings its marker and the panel into 
   });
   assert.deepEqual(seen, { marker: true, panel: true });
   assert.equal((await lit(page)).panel.split('\n').slice(1).join('\n'), quest.entry);
+  // Back to the row it was chosen from, the focus with it.
+  await page.click('#map-back');
+  const back = await page.evaluate(() => ({
+    view: document.body.dataset.view,
+    focus: document.activeElement.closest('#quest-rows tr')?.dataset.m,
+    height: document.documentElement.scrollHeight,
+  }));
+  assert.deepEqual([back.view, back.focus], ['list', '3']);
+  assert.ok(back.height <= 4 * 740, `about four screens at most: ${back.height} px`);
   await finish(page, 'a phone');
 });
 
@@ -448,6 +464,8 @@ test('axe-core with the map live and a quest lit: wide and narrow, light and dar
     for (const scheme of ['light', 'dark']) {
       const what = `${viewport.width} px, ${scheme}`;
       const page = await openMap(viewport, scheme);
+      // On a phone the row is chosen in the list, which shows it on the map.
+      if (await page.locator('#views').isVisible()) await page.click('#views [data-view="list"]');
       await page.locator('#quest-rows tr[data-m="2"]').click();
       assert.deepEqual(await axeViolations(page), [], what);
       await finish(page, what);

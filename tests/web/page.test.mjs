@@ -67,17 +67,31 @@ function openPage(viewport = { width: 1280, height: 800 }, colorScheme = 'light'
 
 async function pickFolder(page, dir, timeout = 60_000) {
   await page.locator('#folder').setInputFiles(dir);
-  await page.locator('#report-section:not([hidden])').waitFor({ timeout });
+  // On a phone the report is another view than the board: there, not necessarily in sight.
+  await page.locator('#report-section:not([hidden])').waitFor({ state: 'attached', timeout });
 }
 
 async function expectCommand(page, command) {
   await page.waitForFunction((c) => document.getElementById('command').textContent === c, command);
 }
 
+// On a phone, the page's part `view` ('board', 'list', 'map' or 'report') chosen in its bar;
+// a wider page shows them all. False where there is no bar to choose with.
+async function showView(page, view) {
+  if (!(await page.locator('#views').isVisible())) return false;
+  await page.click(`#views [data-view="${view}"]`);
+  return true;
+}
+
+// The report opened: on a phone its view (which opens it), else its summary.
+async function openReport(page) {
+  if (!(await showView(page, 'report'))) await page.click('#report-toggle');
+}
+
 // The report as the page shows it, its section opened first, once its text is the command's.
 async function shownReport(page) {
   const open = await page.evaluate(() => document.getElementById('report-section').open);
-  if (!open) await page.click('#report-toggle');
+  if (!open) await openReport(page);
   await page.waitForFunction(() => document.getElementById('outcome').textContent !== '');
   return {
     command: await page.locator('#command').textContent(),
@@ -397,7 +411,7 @@ test('the first screen, wide and narrow, light and dark: the board without scrol
     await page.evaluate(() => localStorage.clear());
     await pickFolder(page, demoGame);
     await page.locator('#next-list li').first().waitFor();
-    await page.locator('#map svg').waitFor();
+    await page.locator('#map svg').waitFor({ state: 'attached' });
     const inView = await page.evaluate(() => {
       const bottom = (e) => e.getBoundingClientRect().bottom;
       const cards = [...document.querySelectorAll('#next-list li')].slice(0, 3);
@@ -426,8 +440,9 @@ test('no horizontal scrolling at 360 px: the demo, the hostile names and the mad
     const page = await openPage({ width: 360, height: 740 });
     await pickFolder(page, dir);
     await page.locator('#board:not([hidden])').waitFor();
-    await page.click('#report-toggle');
+    await openReport(page);
     await page.waitForFunction(() => document.getElementById('outcome').textContent !== '');
+    await showView(page, 'list');
     const widths = await page.evaluate(() => ({
       document: document.documentElement.scrollWidth,
       cards: Math.max(...[...document.querySelectorAll('#quest-rows tr')].map((tr) => tr.getBoundingClientRect().right)),
@@ -594,7 +609,22 @@ test('a drop of the game folder\'s files', async () => {
 });
 
 test('keyboard: every control in reading order, with a visible focus', async () => {
-  const page = await openPage({ width: 360, height: 740 });
+  // A phone shows one part at a time: the board's controls, then its bar's.
+  const phone = await openPage({ width: 360, height: 740 });
+  await pickFolder(phone, demoGame);
+  await phone.locator('#next-list li').first().waitFor();
+  await phone.locator('body').focus();
+  const phoneOrder = [];
+  for (let i = 0; i < 13; ++i) {
+    await phone.keyboard.press('Tab');
+    phoneOrder.push(await phone.evaluate(() => {
+      const e = document.activeElement;
+      return e.dataset?.m ? `li ${e.dataset.m}` : e.id || e.dataset?.view || e.textContent;
+    }));
+  }
+  assert.deepEqual(phoneOrder, ['pick-toggle', 'li 1', 'li 2', 'li 3', 'li 4', 'li 5', 'All quests', 'Map', 'Report', 'board', 'list', 'map', 'report']);
+  await finish(phone, 'keyboard on a phone');
+  const page = await openPage({ width: 1280, height: 800 });
   await pickFolder(page, demoGame);
   await page.locator('#map svg').waitFor();
   const focused = () =>
@@ -717,11 +747,15 @@ test('accessibility: no axe violation, wide and narrow, light and dark', { timeo
         if (dir) {
           await pickFolder(page, dir, kLong);
           await page.locator('#board:not([hidden])').waitFor({ timeout: kLong });
-          await page.locator('#map svg, #draw-map').first().waitFor({ timeout: kLong });
-          // Everything shown: the bar and the report opened as well.
+          await page.locator('#map svg, #draw-map').first().waitFor({ state: 'attached', timeout: kLong });
+          // Everything shown: the bar and the report opened as well; on a phone, each view.
           await page.click('#pick-toggle');
-          await page.click('#report-toggle');
+          await openReport(page);
           await page.waitForFunction(() => document.getElementById('outcome').textContent !== '', null, { timeout: kLong });
+          for (const view of ['board', 'list', 'map']) {
+            if (await showView(page, view)) assert.deepEqual(await axeViolations(page), [], `${what}, the ${view}`);
+          }
+          await showView(page, 'report');
         }
         assert.deepEqual(await axeViolations(page), [], what);
         await finish(page, what);
