@@ -103,6 +103,7 @@ export class Core {
       mapOverview: c('ridedov_game_map_overview', 'number', ['number', 'array', 'number', 'array']),
       mapQuests: c('ridedov_game_map_quests', 'number', ['number', 'array', 'number', 'number']),
       holds: c('ridedov_game_holds', 'number', ['number', 'array']),
+      fold: c('ridedov_game_fold', 'number', ['number', 'array']),
       outputToText: c('ridedov_game_output_to_text', null, ['number']),
       output: c('ridedov_game_output', 'number', ['number']),
       outputSize: c('ridedov_game_output_size', 'number', ['number']),
@@ -325,6 +326,20 @@ export class Game {
     // The most urgent quests come with it, for the board and the list's first rows.
     await set.fetch([...Array(Math.min(kFirstQuests, set.count)).keys()]);
     return { ...head, set };
+  }
+
+  /**
+   * A text as the search compares it, folded by the core as the quests' names are (case and
+   * accents, ß as ss): the search text of a QuestSet's names.
+   * @param {string} text
+   * @returns {string}
+   * @example
+   * game.fold('Käse'); // 'kase'
+   */
+  fold(text) {
+    this.#alive();
+    this.core.fn.fold(this.handle, cString(wellFormed(text)));
+    return decoder.decode(this.outputBytes());
   }
 
   /**

@@ -34,6 +34,7 @@
 #include "report/quest_kind.h"
 #include "report/quest_view.h"
 #include "text/cp437.h"
+#include "text/fold.h"
 #include "text/terminal_text.h"
 
 using ridedov::platform::RelativePath;
@@ -385,6 +386,11 @@ int ridedov_game_map_overview(RidedovGame* game, const char* number, RidedovGame
   }
   ridedov::map::append_quest_index(*game->overview, game->table_order(), &game->output);
   return result;
+}
+
+int ridedov_game_fold(RidedovGame* game, const char* text) {
+  game->output = ridedov::text::fold_typed_text(text != nullptr ? text : "");
+  return 1;
 }
 
 int ridedov_game_holds(const RidedovGame* game, const char* number) {

@@ -125,6 +125,10 @@ int ridedov_game_map_figure(RidedovGame* game, const char* number);
 int ridedov_game_map_overview(RidedovGame* game, const char* number, RidedovGame* earlier,
                               const char* other);
 
+/// The search key of a text a player typed, in UTF-8, into the output: folded as the quests'
+/// index folds its names (text::fold_typed_text), so a search finds "Käse" by "kase". Returns 1.
+int ridedov_game_fold(RidedovGame* game, const char* text);
+
 /// 1 when the folder holds the overview of the save asked for by `number` from the last view
 /// of it, so that a view of it reads nothing; else 0.
 int ridedov_game_holds(const RidedovGame* game, const char* number);

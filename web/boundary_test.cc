@@ -18,6 +18,7 @@
 #include "support/fixture_text.h"
 #include "support/json_value.h"
 #include "support/save_builder.h"
+#include "text/fold.h"
 
 namespace {
 
@@ -604,6 +605,7 @@ TEST(Boundary, MapFigureIsTheBareMapAndTheLegendsLines) {
 struct QuestIndex {
   std::uint32_t count = 0;
   std::vector<std::string> names;
+  std::vector<std::string> folded;  // each name's search key
   std::vector<std::string> urgencies;
   std::vector<std::uint32_t> numbers;  // six columns of count
   std::string bytes;                   // three columns of count
@@ -636,19 +638,25 @@ void split_overview(const std::string& out, std::string* head, QuestIndex* index
   const std::uint32_t urgencies = u32_at(out, at + 4);
   const std::uint32_t name_count = u32_at(out, at + 8);
   const std::uint32_t names_size = u32_at(out, at + 12);
-  at += 16;
+  const std::uint32_t folded_size = u32_at(out, at + 16);
+  at += 20;
   for (std::uint32_t i = 0; i < 6 * index->count; ++i, at += 4) {
     index->numbers.push_back(u32_at(out, at));
   }
   index->bytes = out.substr(at, 3 * index->count);
   at = (at + 3 * index->count + 3) / 4 * 4;
-  ASSERT_EQ(out.size(), at + names_size);
-  for (std::size_t start = at; start < out.size();) {
-    const std::size_t end = out.find('\0', start);
-    index->names.push_back(out.substr(start, end - start));
-    start = end + 1;
-  }
+  ASSERT_EQ(out.size(), at + names_size + folded_size);
+  const auto texts = [&](std::size_t from, std::size_t to, std::vector<std::string>* into) {
+    for (std::size_t start = from; start < to;) {
+      const std::size_t end = out.find('\0', start);
+      into->push_back(out.substr(start, end - start));
+      start = end + 1;
+    }
+  };
+  texts(at, at + names_size, &index->names);
+  texts(at + names_size, out.size(), &index->folded);
   ASSERT_EQ(name_count, index->names.size());
+  ASSERT_EQ(name_count, index->folded.size());
   index->urgencies.assign(index->names.begin(), index->names.begin() + urgencies);
 }
 
@@ -727,6 +735,11 @@ TEST(Boundary, OverviewAndQuestsAreTheDocumentInParts) {
     EXPECT_EQ(q["no_limit"].boolean, (index.byte(2, r) & 2) != 0);
   }
   EXPECT_EQ("K\xC3\xA4se of Vell", index.name(2, 0));
+  // Each name's search key is the core's folding of it.
+  for (std::size_t n = 0; n < index.names.size(); ++n) {
+    EXPECT_EQ(ridedov::text::fold_typed_text(index.names[n]), index.folded[n]) << index.names[n];
+  }
+  EXPECT_NE(index.folded.end(), std::find(index.folded.begin(), index.folded.end(), "muhlbach"));
 
   // Compared with another save, the head carries the changes the whole document does.
   picked.read_for("3");

@@ -167,7 +167,9 @@ export function createQuestList(state, hooks) {
     $('search').addEventListener('input', () => {
       clearTimeout(searchTimer);
       searchTimer = setTimeout(() => {
-        state.filter.text = $('search').value.trim();
+        // Folded by the core as the quests' names are.
+        const typed = $('search').value.trim();
+        state.filter.text = state.game ? state.game.fold(typed) : typed.toLocaleLowerCase();
         hooks.filtered();
       }, 40);
     });

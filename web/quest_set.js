@@ -15,7 +15,7 @@ export class QuestSet {
   #fetch;
 
   /**
-   * @param {object} columns  count; urgencies (names); names; a Uint32Array for each of
+   * @param {object} columns  count; urgencies (names); names and their search keys (folded); a Uint32Array for each of
    *   kNameColumns; kind, urgency and flags Uint8Arrays (flags: 1 on the map, 2 no limit)
    * @param {string[]} kinds  the kinds' names in the order of the kind column
    * @param {(ranks: number[]) => Promise<object[]>} fetch  whole quests at these ranks
@@ -28,10 +28,9 @@ export class QuestSet {
 
   /** The set of the core's index (the bytes after the head document). */
   static fromIndex(bytes, kinds, fetch) {
-    const words = new Uint32Array(bytes.buffer, bytes.byteOffset, 4);
-    const [count, urgencyCount, nameCount, namesSize] = words;
+    const [count, urgencyCount, nameCount, namesSize, foldedSize] = new Uint32Array(bytes.buffer, bytes.byteOffset, 5);
     const columns = { count };
-    let at = bytes.byteOffset + 16;
+    let at = bytes.byteOffset + 20;
     for (const name of kNameColumns) {
       columns[name] = new Uint32Array(bytes.buffer, at, count);
       at += 4 * count;
@@ -41,15 +40,23 @@ export class QuestSet {
       at += count;
     }
     at = (at + 3) & ~3;
-    const names = decoder.decode(new Uint8Array(bytes.buffer, at, namesSize)).split('\0');
-    names.length = nameCount;
+    const texts = (from, size) => {
+      const list = decoder.decode(new Uint8Array(bytes.buffer, from, size)).split('\0');
+      list.length = nameCount;
+      return list;
+    };
+    const names = texts(at, namesSize);
     columns.names = names;
+    columns.folded = texts(at + namesSize, foldedSize);
     columns.urgencies = names.slice(0, urgencyCount);
     return new QuestSet(columns, kinds, fetch);
   }
 
-  /** A set of quest objects as the JSON document holds them (any order; ranks by marker). */
-  static fromQuests(quests, kinds) {
+  /**
+   * A set of quest objects as the JSON document holds them (any order; ranks by marker), its
+   * names' search keys made by `fold`.
+   */
+  static fromQuests(quests, kinds, fold) {
     const sorted = [...quests].sort((a, b) => a.marker - b.marker);
     const count = sorted.length;
     const urgencies = ['overdue', 'week', 'month', 'later', 'none'];
@@ -75,6 +82,7 @@ export class QuestSet {
       columns.urgency[r] = urgencies.indexOf(q.urgency);
       columns.flags[r] = (q.on_map ? 1 : 0) | (q.no_limit ? 2 : 0);
     });
+    columns.folded = names.map(fold);
     const set = new QuestSet(columns, kinds, async (ranks) => ranks.map((r) => sorted[r]));
     sorted.forEach((q, r) => set.#quests.set(r, q));
     return set;

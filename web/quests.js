@@ -35,44 +35,20 @@ export function newFilter() {
   return { kinds: new Set(), due: new Set(), text: '' };
 }
 
-/**
- * A text as the search and the orders compare it: lower case, without accents, ß as ss and æ
- * as ae, so "kase" finds "Käse" and "strasse" finds "Straße".
- */
-export function folded(text) {
-  return text
-    .toLocaleLowerCase()
-    .normalize('NFD')
-    .replace(/\p{M}/gu, '')
-    .replace(/ß/g, 'ss')
-    .replace(/æ/g, 'ae')
-    .replace(/œ/g, 'oe');
-}
-
 // The names the search looks in: every name the list shows for a quest.
 const kSearchColumns = ['item', 'giver', 'destination', 'delivery', 'landmark'];
 
-// Of each set, its names folded, once.
-const foldedNames = new WeakMap();
-function namesOf(set) {
-  let names = foldedNames.get(set);
-  if (!names) {
-    names = set.names.map(folded);
-    foldedNames.set(set, names);
-  }
-  return names;
-}
-
 /**
  * The filter's test of a set's quests, by rank: a kind chosen, a deadline chosen, the search
- * text (folded) in any name the list shows or in the kind's name.
+ * text in any name the list shows (by the names' search keys, the core's folding, against
+ * filter.text folded the same way) or in the kind's name.
  */
 export function matcher(filter, set) {
-  const text = folded(filter.text);
+  const text = filter.text;
   let hits = null;
   if (text) {
     hits = new Uint8Array(set.names.length);
-    namesOf(set).forEach((name, id) => {
+    set.folded.forEach((name, id) => {
       hits[id] = name.includes(text) ? 1 : 0;
     });
   }
@@ -114,11 +90,13 @@ export function orderOf(set, key) {
     // Each name's place among the names, then the quests by their names' places.
     const column = set[key];
     const ids = [...new Set(column)];
-    ids.sort((a, b) => collator.compare(set.names[a] ?? '', set.names[b] ?? ''));
+    // By the names' search keys, so the orders fold letters as the search does.
+    const keyOf = (id) => set.folded[id] ?? '';
+    ids.sort((a, b) => collator.compare(keyOf(a), keyOf(b)));
     // Names the collator holds equal share their place, so their quests go by marker.
     const place = new Map();
     ids.forEach((id, i) => {
-      const same = i > 0 && collator.compare(set.names[ids[i - 1]] ?? '', set.names[id] ?? '') === 0;
+      const same = i > 0 && collator.compare(keyOf(ids[i - 1]), keyOf(id)) === 0;
       place.set(id, same ? place.get(ids[i - 1]) : i);
     });
     return byKeys((r) => place.get(column[r]));

@@ -160,8 +160,7 @@ SaveBuilder crowded_save() {
                                        "Mirrental",
                                        "Quellby",
                                        "Sandh\x94he",
-                                       "Wiesenbr\x81"
-                                       "ck",
+                                       "Wiesenbr\201ck",
                                        "Gorsemoor",
                                        "Lindau Fen",
                                        "Rabenstock",

@@ -11,6 +11,7 @@
 #include "report/place_name.h"
 #include "report/quest_kind.h"
 #include "report/urgency.h"
+#include "text/fold.h"
 
 namespace ridedov::map {
 
@@ -38,15 +39,20 @@ class Names {
     const auto id = static_cast<std::uint32_t>(ids_.size());
     table_.append(text);
     table_ += '\0';
+    folded_.append(text::fold_typed_text(text));
+    folded_ += '\0';
     ids_.emplace(std::move(text), id);
     return id;
   }
   std::uint32_t count() const { return static_cast<std::uint32_t>(ids_.size()); }
   const std::string& table() const { return table_; }
+  /// Each name's search key (text::fold_typed_text), in the same order.
+  const std::string& folded() const { return folded_; }
 
  private:
   std::unordered_map<std::string, std::uint32_t> ids_;
   std::string table_;
+  std::string folded_;
 };
 
 // Name ids by a small number (a giver's, an item's, a slot's) and the stored text they were
@@ -132,7 +138,8 @@ void append_quest_index(const report::SaveOverview& overview, const std::vector<
   }
   const std::uint32_t head[] = {static_cast<std::uint32_t>(count),
                                 static_cast<std::uint32_t>(std::size(kUrgencies)), names.count(),
-                                static_cast<std::uint32_t>(names.table().size())};
+                                static_cast<std::uint32_t>(names.table().size()),
+                                static_cast<std::uint32_t>(names.folded().size())};
   const std::size_t columns = 4 * (std::size(head) + numbers.size()) + bytes.size();
   const std::size_t start = out->size();
   out->resize(start + columns + (4 - columns % 4) % 4);
@@ -141,6 +148,7 @@ void append_quest_index(const report::SaveOverview& overview, const std::vector<
   for (const std::uint32_t n : numbers) at = put_u32(n, at);
   std::memcpy(at, bytes.data(), bytes.size());
   out->append(names.table());
+  out->append(names.folded());
 }
 
 }  // namespace ridedov::map

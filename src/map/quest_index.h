@@ -18,7 +18,7 @@ constexpr std::uint32_t kNoName = 0xFFFFFFFF;
 
 /// Appends the index of the quests at `order` (table_order's: rank r holds marker r + 1) to
 /// *out, every number little-endian, in this layout:
-///   u32 count, u32 urgency_names, u32 name_count, u32 names_size;
+///   u32 count, u32 urgency_names, u32 name_count, u32 names_size, u32 folded_size;
 ///   u32 columns of `count` values, one after another: quest index (the JSON's `index`),
 ///     giver name, item name, destination's shown name, delivery's shown name, nearest
 ///     landmark's shown name (each an entry of the names table, or kNoName);
@@ -26,7 +26,9 @@ constexpr std::uint32_t kNoName = 0xFFFFFFFF;
 ///     among the first `urgency_names` names), flags (1: on the map, 2: no time limit);
 ///   zero bytes up to a multiple of 4;
 ///   the names table: `name_count` UTF-8 texts, each NUL-ended, `names_size` bytes in all; the
-///     urgencies' names (report::urgency_name) first.
+///     urgencies' names (report::urgency_name) first;
+///   each name's search key (text::fold_typed_text) in the same order, each NUL-ended,
+///     `folded_size` bytes in all.
 /// Each name is the text the JSON document gives for that field.
 void append_quest_index(const report::SaveOverview& overview, const std::vector<std::size_t>& order,
                         std::string* out);

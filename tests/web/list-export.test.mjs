@@ -80,5 +80,11 @@ test('copy, CSV and the checklist hold what the filters show, in the list order'
   await page.waitForFunction(() => window.printed.length === 1);
   const printed = (await page.evaluate(() => window.printed[0])).map((line) => line.replace(/\s+/g, ' '));
   assert.deepEqual(printed, copied.slice(0, 2).map((line) => `\u2610 ${line}`));
+
+  // The search folds case and accents as the core does: "KÉTTLE" finds the kettle.
+  await page.click('#filter-return');
+  await page.fill('#search', 'KÉTTLE');
+  await page.waitForFunction(() => document.querySelectorAll('#quest-rows tr').length === 1);
+  assert.deepEqual(await page.locator('#quest-rows td.item').allTextContents(), ['Copper kettle']);
   await page.close();
 });

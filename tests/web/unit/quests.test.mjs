@@ -7,8 +7,11 @@ import { countsOf, marksOf, matcher, newFilter, orderOf, urgency, urgencyAt } fr
 import { QuestSet } from '../../../web/quest_set.js';
 
 const kinds = ['get', 'return', 'raubritter'];
+// A stand-in for the core's folding (tested beside it, src/text/fold_test.cc): what the page
+// gets back for a name and for the search text.
+const fold = (text) => text.toLowerCase().normalize('NFD').replace(/\p{M}/gu, '').replace(/ß/g, 'ss');
 // A set of these quests, numbered by their place in the list unless they say their marker.
-const setOf = (quests) => QuestSet.fromQuests(quests.map((q, i) => ({ marker: i + 1, ...q })), kinds);
+const setOf = (quests) => QuestSet.fromQuests(quests.map((q, i) => ({ marker: i + 1, ...q })), kinds, fold);
 
 let next = 0;
 const quest = (fields = {}) => ({
@@ -49,7 +52,7 @@ test('the filter: the kinds and deadlines chosen, either of them, and the search
   const all = [get, ret, rob, late, unknown];
   const set = setOf(all.map((q) => ({ ...q, marker: undefined })));
   const kept = (filter) => {
-    const keeps = matcher(filter, set);
+    const keeps = matcher({ ...filter, text: fold(filter.text) }, set);
     return all.filter((_, r) => keeps(r));
   };
   const filter = (fields) => ({ ...newFilter(), ...fields });
@@ -115,13 +118,16 @@ test('a set read from the core: each column at its offset, the names after them'
   // Two quests; names: the five urgencies, then "Mayor", "Oil", "Tarnby".
   const names = ['overdue', 'week', 'month', 'later', 'none', 'Mayor', 'Oil', 'Tarnby'];
   const text = new TextEncoder().encode(names.map((n) => `${n}\0`).join(''));
+  const keys = new TextEncoder().encode(names.map((n) => `${n.toLowerCase()}\0`).join(''));
   const count = 2;
-  const words = [count, 5, names.length, text.length, 11, 12, 5, 5, 6, 6, 7, 7, 0xffffffff, 7, 0xffffffff, 0xffffffff];
-  const bytes = new Uint8Array(4 * words.length + 8 + text.length);
+  const words = [count, 5, names.length, text.length, keys.length, 11, 12, 5, 5, 6, 6, 7, 7, 0xffffffff, 7, 0xffffffff, 0xffffffff];
+  const bytes = new Uint8Array(4 * words.length + 8 + text.length + keys.length);
   words.forEach((w, i) => new DataView(bytes.buffer).setUint32(4 * i, w, true));
   bytes.set([0, 2, 2, 1, 1, 2], 4 * words.length); // kinds, urgencies, flags
   bytes.set(text, 4 * words.length + 8); // after two bytes of padding
+  bytes.set(keys, 4 * words.length + 8 + text.length); // each name's search key
   const set = QuestSet.fromIndex(bytes, kinds, async () => []);
+  assert.deepEqual([set.folded[5], set.folded[7]], ['mayor', 'tarnby']);
   assert.deepEqual([set.count, set.kindOf(1), set.urgencyName(0), set.urgencyName(1)], [2, 'raubritter', 'month', 'week']);
   assert.deepEqual([set.index[1], set.name('giver', 0), set.name('item', 1), set.name('delivery', 0), set.name('delivery', 1)], [12, 'Mayor', 'Oil', '', 'Tarnby']);
   assert.deepEqual([set.onMap(0), set.noLimit(0), set.onMap(1), set.noLimit(1)], [true, false, false, true]);
