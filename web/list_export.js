@@ -3,7 +3,7 @@
 // tick per quest. Every quest the filters keep, fetched from the core a part at a time so the
 // page never freezes on a save of tens of thousands.
 import { $, download, element } from './elements.js';
-import { deadlineText, destinationText, kindTitle, placeName, taskText, whereText } from './words.js';
+import { deadlineText, destinationText, kindTitle, placeName, questText } from './words.js';
 
 const kPart = 2000;
 
@@ -14,7 +14,7 @@ const plain = (text) => String(text).replace(/[\u2066-\u2069]/g, '');
 export function questLine(doc, quest) {
   const delivery = quest.delivery ? `; deliver to ${placeName(quest.delivery)}` : '';
   const due = quest.no_limit ? 'no time limit' : `due ${deadlineText(quest)} (${quest.time_left})`;
-  return plain(`${quest.marker}. ${taskText(doc, quest)} for ${quest.giver_name}, ${whereText(quest)}${delivery}; ${due}`);
+  return plain(`${quest.marker}. ${questText(doc, quest)}${delivery}; ${due}`);
 }
 
 const kColumns = ['No.', 'Quest', 'Item', 'For', 'Go to', 'Deliver to', 'Deadline', 'Time left'];

@@ -99,7 +99,7 @@ function createPage(state) {
     state.doc = doc;
     state.marks = marksOf(doc);
     for (const id of ['board', 'list-section', 'map-section']) $(id).hidden = doc === null;
-    $('views').hidden = doc === null;
+    views.offer(doc !== null);
     $('no-board').hidden = doc !== null;
     if (doc === null) {
       // The program reports no save here: its own message says why, so it is opened.

@@ -33,10 +33,9 @@ export function createViews() {
     }
   }
 
-  /** The bar shown while a save is; each save shown begins on its board. */
-  function reset(hasSave) {
+  /** The bar shown while a save is. */
+  function offer(hasSave) {
     $('views').hidden = !hasSave;
-    show('board');
   }
 
   function wire() {
@@ -54,5 +53,5 @@ export function createViews() {
     }
   }
 
-  return { show, reset, narrow, wire };
+  return { show, offer, narrow, wire };
 }

@@ -67,9 +67,14 @@ export function taskText(doc, quest) {
   return `${title} ${quest.item ? isolate(quest.item) : 'the item'}`;
 }
 
+/** A quest of doc in a line, as the board words it: the task, for whom, where. */
+export function questText(doc, quest) {
+  return `${taskText(doc, quest)} for ${isolate(quest.giver_name)}, ${whereText(quest)}`;
+}
+
 /** A quest of doc that is gone since the save compared with, in a line after its badge. */
 export function goneText(doc, quest) {
-  return ` ${taskText(doc, quest)} for ${isolate(quest.giver_name)}, ${whereText(quest)}`;
+  return ` ${questText(doc, quest)}`;
 }
 
 /** A kind's title ("Get") as the document words it. */
