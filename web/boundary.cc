@@ -19,6 +19,7 @@
 #include "driver/newest_save.h"
 #include "driver/run.h"
 #include "driver/save_choice.h"
+#include "game.h"
 #include "map/escape.h"
 #include "map/legend.h"
 #include "map/legend_writer.h"
@@ -38,31 +39,8 @@
 #include "text/terminal_text.h"
 
 using ridedov::platform::RelativePath;
+using ridedov::web::overview_for;
 using ridedov::web::PickedFolder;
-
-// One game folder as the player picked it, and the last result asked of it.
-struct RidedovGame {
-  PickedFolder host;
-  std::string output;
-  // The overview last asked for, and the number it was asked by; dropped when bytes change.
-  std::unique_ptr<ridedov::report::SaveOverview> overview;
-  std::string overview_number;
-  // The overview's quests in the table's order, once asked for.
-  std::vector<std::size_t> order;
-  bool order_made = false;
-
-  void changed() { drop_overview(); }
-  void drop_overview() {
-    overview.reset();
-    order.clear();
-    order_made = false;
-  }
-  const std::vector<std::size_t>& table_order() {
-    if (!order_made) order = ridedov::map::table_order(*overview);
-    order_made = true;
-    return order;
-  }
-};
 
 namespace {
 
@@ -117,25 +95,6 @@ bool view_choice(PickedFolder& host, const std::string& text, ridedov::driver::S
   }
   *choice = ridedov::driver::choose_save(host, text);
   return true;
-}
-
-// The overview of the save `number` is a view's choice of (view_choice), loaded as the program
-// loads it. Null when there is no such save or a file cannot be opened.
-const ridedov::report::SaveOverview* overview_for(RidedovGame& game, const char* number) {
-  const std::string text = number != nullptr ? number : "";
-  if (game.overview != nullptr && game.overview_number == text) return game.overview.get();
-  game.drop_overview();
-  ridedov::driver::SaveChoice choice;
-  if (!view_choice(game.host, text, &choice)) return nullptr;
-  auto overview = std::make_unique<ridedov::report::SaveOverview>();
-  std::string message;
-  if (!ridedov::driver::load_overview(game.host, choice, ridedov::driver::LoadWords::as_report(),
-                                      overview.get(), &message)) {
-    return nullptr;
-  }
-  game.overview = std::move(overview);
-  game.overview_number = text;
-  return game.overview.get();
 }
 
 void append_two_digits(int value, std::string* out) {
@@ -223,6 +182,33 @@ int files_to_read(RidedovGame* game, const std::vector<const char*>& numbers) {
 }
 
 }  // namespace
+
+const ridedov::report::SaveOverview* ridedov::web::overview_for(RidedovGame& game,
+                                                                const char* number) {
+  const std::string text = number != nullptr ? number : "";
+  if (game.overview != nullptr && game.overview_number == text) return game.overview.get();
+  game.drop_overview();
+  ridedov::driver::SaveChoice choice;
+  if (!view_choice(game.host, text, &choice)) return nullptr;
+  auto overview = std::make_unique<ridedov::report::SaveOverview>();
+  std::string message;
+  if (!ridedov::driver::load_overview(game.host, choice, ridedov::driver::LoadWords::as_report(),
+                                      overview.get(), &message)) {
+    return nullptr;
+  }
+  game.overview = std::move(overview);
+  game.overview_number = text;
+  return game.overview.get();
+}
+
+void ridedov::web::append_figure(const ridedov::report::SaveOverview& overview, std::string* out) {
+  const std::vector<ridedov::map::QuestTableRow> rows = ridedov::map::quest_table(overview);
+  ridedov::map::MapSummary summary;
+  ridedov::map::append_svg_element(overview, rows, out, nullptr, false, &summary);
+  *out += '\0';
+  ridedov::map::append_legend_json(ridedov::map::legend_lines(rows, summary, /*north_line=*/true),
+                                   out);
+}
 
 extern "C" {
 
@@ -412,11 +398,6 @@ int ridedov_game_map_figure(RidedovGame* game, const char* number) {
   game->output.clear();
   const ridedov::report::SaveOverview* overview = overview_for(*game, number);
   if (overview == nullptr) return 0;
-  const std::vector<ridedov::map::QuestTableRow> rows = ridedov::map::quest_table(*overview);
-  ridedov::map::MapSummary summary;
-  ridedov::map::append_svg_element(*overview, rows, &game->output, nullptr, false, &summary);
-  game->output += '\0';
-  ridedov::map::append_legend_json(ridedov::map::legend_lines(rows, summary, /*north_line=*/true),
-                                   &game->output);
+  ridedov::web::append_figure(*overview, &game->output);
   return 1;
 }

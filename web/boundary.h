@@ -139,6 +139,29 @@ int ridedov_game_holds(const RidedovGame* game, const char* number);
 int ridedov_game_map_quests(RidedovGame* game, const char* number, const std::uint32_t* ranks,
                             std::size_t count);
 
+/// The place of that save a player's text names, as ridedov-map's --from finds it (a name in
+/// any case and with or without its accents, or a slot number), into the output as JSON:
+/// {"found": slot or null, "fitting": places that fit, "candidates": [slot, ...]} (the places
+/// it might have meant, closest first, when none or several fit). Returns 1 when found, 2 when
+/// ambiguous, 3 when unknown; 0, the output empty, when there is no such save.
+int ridedov_game_find_place(RidedovGame* game, const char* number, const char* typed);
+
+/// Where each quest of that save sends the player, by rank of the marker order, into the
+/// output as three little-endian 32-bit numbers a quest: the slot of its first place to go (a
+/// Get quest's pick-up place), the slot of its second (a Get quest's delivery place elsewhere;
+/// else 0xFFFFFFFF), and the straight-line distance from the place of slot `from` to the first,
+/// rounded to a whole unit (0xFFFFFFFF when either is not on the map). 0, the output empty,
+/// when there is no such save; else 1.
+int ridedov_game_places_to_go(RidedovGame* game, const char* number, int from);
+
+/// The route from the place of slot `from` through the quests of that save at these ranks, as
+/// ridedov-map --from plans it: quests the player ticked (`ticked` 1: overdue ones taken too)
+/// or those the list's filters show (0: the overdue ones left out). Into the output: the JSON
+/// document's `route` member (doc/ridedov-map-json.md), a NUL, then the map with the route
+/// drawn, as ridedov_game_map_figure writes it. 0, the output empty, when there is no such save.
+int ridedov_game_map_route(RidedovGame* game, const char* number, int from,
+                           const std::uint32_t* ranks, std::size_t count, int ticked);
+
 }  // extern "C"
 
 #endif  // RIDEDOV_WEB_BOUNDARY_H_

@@ -568,9 +568,9 @@ TEST(Boundary, MapFigureIsTheBareMapAndTheLegendsLines) {
   std::string error;
   ASSERT_TRUE(ridedov::fixture::parse_json(output.substr(nul + 1), &legend, &error)) << error;
   ASSERT_EQ(11u, legend.items.size()) << "seven samples, north for a map without its arrow, the "
-                                          "leader lines, the count, the places beyond";
-  const char* kSamples[] = {"get",      "return", "raubritter", "arrow", "ring", "landmark",
-                            "place",    "north",  "",           "",      ""};
+                                         "leader lines, the count, the places beyond";
+  const char* kSamples[] = {"get",   "return", "raubritter", "arrow", "ring", "landmark",
+                            "place", "north",  "",           "",      ""};
   for (std::size_t i = 0; i < legend.items.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(kSamples[i], legend[i]["sample"].text);
@@ -766,4 +766,108 @@ TEST(Boundary, OverviewAndQuestsAreTheDocumentInParts) {
   EXPECT_EQ(0, ridedov_game_holds(game.get(), ""));
   picked.read_for("3");
   EXPECT_EQ(0, ridedov_game_holds(game.get(), "4"));
+}
+
+// Where the page asks the trip's questions: a place by name, each quest's places and distance,
+// and a route, answered by the command line's own rules from the save shown.
+TEST(Boundary, TripAnswersFromTheSaveShown) {
+  Picked picked;
+  const Game& game = picked.game;
+  SaveBuilder save;
+  save.header(3, 7, 1430, 2);
+  save.location(100, 348, 81, "Hermit's Cairn").location(5, 10, 20, "Oststadt");
+  save.location(6, 40, 60, "M\x81hlbach").location(120, 500, 90, "");
+  // A Get quest to Oststadt's neighbour and back; one off the table; one to a place without a
+  // name; one overdue at Mühlbach.
+  save.event(0).giver(7).destination(100).delivery_place(5).origin(5).item(3);
+  save.event(0).start_date(2, 4, 1430).deadline(0, 0, 1499);
+  save.event(1).giver(5).destination(450).origin(5).item(4).start_date(1, 1, 1429);
+  save.event(1).deadline(9, 5, 1431);
+  save.event(2).giver(2).destination(120).origin(6).item(3).start_date(1, 1, 1429);
+  save.event(2).deadline(7, 7, 1430);
+  save.event(3).giver(1).destination(6).origin(5).item(4).start_date(1, 1, 1429);
+  save.event(3).deadline(1, 7, 1430);
+  picked.add("SAVES/RXSAVE4.SAV", save.bytes(), local_ms(2024, 5, 1, 12, 0, 0));
+  picked.add("tessmere.lst", an_item_list());
+  picked.read_for("4");
+  std::string error;
+
+  struct Find {
+    const char* typed;
+    int result;
+    const char* json;
+  };
+  const Find kFinds[] = {
+      {"muhlbach", 1, "{\"found\": 6, \"fitting\": 1, \"candidates\": []}"},
+      {" OSTSTADT ", 1, "{\"found\": 5, \"fitting\": 1, \"candidates\": []}"},
+      {"120", 1, "{\"found\": 120, \"fitting\": 1, \"candidates\": []}"},
+      {"a", 2, "{\"found\": null, \"fitting\": 4, \"candidates\": [5, 6, 100, 120]}"},
+      {"Oststatd", 3, "{\"found\": null, \"fitting\": 0, \"candidates\": [5]}"},
+  };
+  for (const Find& f : kFinds) {
+    SCOPED_TRACE(f.typed);
+    EXPECT_EQ(f.result, ridedov_game_find_place(game.get(), "4", f.typed));
+    EXPECT_EQ(f.json, output_of(game));
+  }
+  EXPECT_EQ(0, ridedov_game_find_place(game.get(), "AB", "muhlbach"));
+
+  // Each rank's places and distance from Oststadt, told by the quest's own event.
+  std::vector<std::uint32_t> ranks = {0, 1, 2, 3};
+  ASSERT_EQ(1, ridedov_game_map_quests(game.get(), "4", ranks.data(), ranks.size()));
+  ridedov::fixture::JsonValue quests;
+  ASSERT_TRUE(ridedov::fixture::parse_json(output_of(game), &quests, &error)) << error;
+  ASSERT_EQ(1, ridedov_game_places_to_go(game.get(), "4", 5));
+  const std::string places = output_of(game);
+  ASSERT_EQ(4u * 12, places.size());
+  constexpr std::uint32_t kNone = 0xFFFFFFFF;
+  const std::map<int, std::vector<std::uint32_t>> kByEvent = {
+      {0, {100, 5, 343}},        // √(338² + 61²) = 343.46
+      {1, {450, kNone, kNone}},  // off the table: no distance
+      {2, {120, kNone, 495}},    // √(490² + 70²) = 494.97
+      {3, {6, kNone, 50}},
+  };
+  for (std::size_t r = 0; r < 4; ++r) {
+    const int event = static_cast<int>(quests[r]["index"].number);
+    SCOPED_TRACE("event " + std::to_string(event));
+    const std::vector<std::uint32_t> got = {u32_at(places, 12 * r), u32_at(places, 12 * r + 4),
+                                            u32_at(places, 12 * r + 8)};
+    EXPECT_EQ(kByEvent.at(event), got);
+  }
+  ASSERT_EQ(1, ridedov_game_places_to_go(game.get(), "4", 450));  // from no place: no distance
+  EXPECT_EQ(kNone, u32_at(output_of(game), 8));
+
+  // The route through what the filters show leaves the overdue quest out; ticked, it is taken.
+  const auto route_of = [&](const std::vector<std::uint32_t>& chosen, int ticked,
+                            std::string* figure) {
+    EXPECT_EQ(1, ridedov_game_map_route(game.get(), "4", 5, chosen.data(), chosen.size(), ticked));
+    const std::string out = output_of(game);
+    ridedov::fixture::JsonValue route;
+    EXPECT_TRUE(ridedov::fixture::parse_json(out.substr(0, out.find('\0')), &route, &error))
+        << error;
+    *figure = out.substr(out.find('\0') + 1);
+    return route;
+  };
+  std::string figure;
+  const ridedov::fixture::JsonValue shown = route_of(ranks, 0, &figure);
+  EXPECT_EQ(5, shown["from"].number);
+  EXPECT_EQ(1, shown["overdue_left_out"].number);
+  EXPECT_EQ(1, shown["off_map_left_out"].number);
+  std::vector<double> stops;
+  for (const auto& stop : shown["stops"].items) stops.push_back(stop["place"].number);
+  // 495 + 152 + 343 either way round: the earlier deadline first.
+  EXPECT_EQ((std::vector<double>{120, 100, 5}), stops);
+  EXPECT_NE(std::string::npos, figure.find("<g id=\"route\""));
+  EXPECT_NE(std::string::npos, figure.find('\0'));  // then the legend's lines
+  std::vector<std::uint32_t> overdue;
+  for (std::uint32_t r = 0; r < 4; ++r) {
+    if (quests[r]["index"].number == 3) overdue.push_back(r);
+  }
+  const ridedov::fixture::JsonValue ticked = route_of(overdue, 1, &figure);
+  ASSERT_EQ(1u, ticked["stops"].items.size());
+  EXPECT_EQ(6, ticked["stops"][0]["place"].number);
+  EXPECT_EQ(50, ticked["distance"].number);
+  EXPECT_EQ(0, route_of(overdue, 0, &figure)["stops"].items.size());
+  // The map asked for afterwards has no route: the route was the answer's alone.
+  ASSERT_EQ(1, ridedov_game_map_figure(game.get(), "4"));
+  EXPECT_EQ(std::string::npos, output_of(game).find("id=\"route\""));
 }

@@ -49,7 +49,7 @@ std::vector<std::size_t> quests_taken(const SaveOverview& overview, const TripCh
     }
     taken.push_back(q);
   };
-  if (choice.chosen.empty()) {
+  if (choice.chosen.empty() && !choice.chosen_are_shown) {
     for (std::size_t q = 0; q < overview.quests.size(); ++q) take(q, false);
     return taken;
   }
@@ -57,7 +57,7 @@ std::vector<std::size_t> quests_taken(const SaveOverview& overview, const TripCh
   std::sort(chosen.begin(), chosen.end());
   chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
   for (const std::size_t q : chosen) {
-    if (q < overview.quests.size()) take(q, true);
+    if (q < overview.quests.size()) take(q, !choice.chosen_are_shown);
   }
   return taken;
 }

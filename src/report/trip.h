@@ -46,6 +46,9 @@ struct TripChoice {
   /// but the overdue ones (unless with_overdue). A chosen quest is taken even when overdue.
   std::vector<std::size_t> chosen;
   bool with_overdue = false;
+  /// The chosen quests are those a filter shows, not ticked by the player: the overdue ones
+  /// among them are left out unless with_overdue, and none chosen takes none.
+  bool chosen_are_shown = false;
 };
 
 /// One quest's task at a stop.

@@ -110,6 +110,10 @@ TEST(PlanTrip, WhichQuestsARouteTakes) {
       // From Quellmoor: the comb first, then Saltreach on the way back.
       {"from another place", {101, {0, 1}, false}, {{7}, {5}, {7}}, {101, 100, 3}, 100, 0},
       {"from a place not loaded", {102, {}, false}, {}, {}, 0, 0},
+      // The quests a filter shows: the overdue hunt among them is left out, not taken.
+      {"the shown, less the overdue", {3, {0, 2}, false, true}, {{5}}, {100}, 50, 1},
+      {"the shown, overdue too", {3, {2}, true, true}, {{9}}, {101}, 100, 0},
+      {"none shown", {3, {}, false, true}, {}, {}, 0, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,102 @@
+// The page's way to the trip: the place a player names, where each quest sends the player and
+// how far that is, and the route through the quests chosen, each the command line's own rule
+// (report/place_search.h, report/trip.h) answered from the save's overview.
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "boundary.h"
+#include "game.h"
+#include "map/route_json.h"
+#include "report/place_search.h"
+#include "report/trip.h"
+
+using ridedov::web::overview_for;
+
+namespace {
+
+constexpr std::uint32_t kNone = 0xFFFFFFFF;
+
+void append_u32(std::uint32_t value, std::string* out) {
+  for (int shift = 0; shift < 32; shift += 8) *out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+}  // namespace
+
+extern "C" {
+
+int ridedov_game_find_place(RidedovGame* game, const char* number, const char* typed) {
+  game->output.clear();
+  const ridedov::report::SaveOverview* overview = overview_for(*game, number);
+  if (overview == nullptr) return 0;
+  using ridedov::report::PlaceSearch;
+  const PlaceSearch found =
+      ridedov::report::find_place(overview->places, typed != nullptr ? typed : "");
+  std::string& out = game->output;
+  out = "{\"found\": ";
+  out += found.outcome == PlaceSearch::kFound ? std::to_string(found.place->slot) : "null";
+  out += ", \"fitting\": " + std::to_string(found.fitting) + ", \"candidates\": [";
+  for (std::size_t i = 0; i < found.candidates.size(); ++i) {
+    out += (i == 0 ? "" : ", ") + std::to_string(found.candidates[i]->slot);
+  }
+  out += "]}";
+  switch (found.outcome) {
+    case PlaceSearch::kFound:
+      return 1;
+    case PlaceSearch::kAmbiguous:
+      return 2;
+    case PlaceSearch::kUnknown:
+      break;
+  }
+  return 3;
+}
+
+int ridedov_game_places_to_go(RidedovGame* game, const char* number, int from) {
+  game->output.clear();
+  const ridedov::report::SaveOverview* overview = overview_for(*game, number);
+  if (overview == nullptr) return 0;
+  const ridedov::report::MapPlace* start = ridedov::report::loaded_place(*overview, from);
+  const std::vector<std::size_t>& order = game->table_order();
+  game->output.reserve(order.size() * 12);
+  for (const std::size_t q : order) {
+    const std::vector<ridedov::report::PlaceToGo> places =
+        ridedov::report::places_to_go(overview->quests[q]);
+    const ridedov::report::MapPlace* first =
+        places.empty() ? nullptr : ridedov::report::loaded_place(*overview, places[0].slot);
+    append_u32(places.empty() ? kNone : static_cast<std::uint32_t>(places[0].slot), &game->output);
+    append_u32(places.size() < 2 ? kNone : static_cast<std::uint32_t>(places[1].slot),
+               &game->output);
+    const bool known = start != nullptr && first != nullptr;
+    append_u32(known ? static_cast<std::uint32_t>(
+                           std::lround(ridedov::report::place_distance(*start, *first)))
+                     : kNone,
+               &game->output);
+  }
+  return 1;
+}
+
+int ridedov_game_map_route(RidedovGame* game, const char* number, int from,
+                           const std::uint32_t* ranks, std::size_t count, int ticked) {
+  game->output.clear();
+  if (overview_for(*game, number) == nullptr) return 0;
+  ridedov::report::SaveOverview& overview = *game->overview;
+  const std::vector<std::size_t>& order = game->table_order();
+  ridedov::report::TripChoice choice;
+  choice.from = from;
+  choice.chosen_are_shown = ticked == 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (ranks[i] < order.size()) choice.chosen.push_back(order[ranks[i]]);
+  }
+  overview.route =
+      std::make_shared<const ridedov::report::Route>(ridedov::report::plan_trip(overview, choice));
+  game->output = ridedov::map::route_json(overview, *overview.route);
+  game->output += '\0';
+  ridedov::web::append_figure(overview, &game->output);
+  overview.route.reset();
+  return 1;
+}
+
+}  // extern "C"
