@@ -147,18 +147,19 @@ int ridedov_game_map_quests(RidedovGame* game, const char* number, const std::ui
 int ridedov_game_find_place(RidedovGame* game, const char* number, const char* typed);
 
 /// Where each quest of that save sends the player, by rank of the marker order, into the
-/// output as three little-endian 32-bit numbers a quest: the slot of its first place to go (a
+/// output as four little-endian 32-bit numbers a quest: the slot of its first place to go (a
 /// Get quest's pick-up place), the slot of its second (a Get quest's delivery place elsewhere;
-/// else 0xFFFFFFFF), and the straight-line distance from the place of slot `from` to the first,
-/// rounded to a whole unit (0xFFFFFFFF when either is not on the map). 0, the output empty,
-/// when there is no such save; else 1.
+/// else 0xFFFFFFFF), and the straight-line distance from the place of slot `from` to each,
+/// rounded to a whole unit (0xFFFFFFFF for no second place, or when either end is not on the
+/// map). 0, the output empty, when there is no such save; else 1.
 int ridedov_game_places_to_go(RidedovGame* game, const char* number, int from);
 
 /// The route from the place of slot `from` through the quests of that save at these ranks, as
 /// ridedov-map --from plans it: quests the player ticked (`ticked` 1: overdue ones taken too)
 /// or those the list's filters show (0: the overdue ones left out). Into the output: the JSON
-/// document's `route` member (doc/ridedov-map-json.md), a NUL, then the map with the route
-/// drawn, as ridedov_game_map_figure writes it. 0, the output empty, when there is no such save.
+/// document's `route` member (doc/ridedov-map-json.md), a NUL, the lines `ridedov-map --route`
+/// prints for it as a JSON array of strings, a NUL, then the map with the route drawn, as
+/// ridedov_game_map_figure writes it. 0, the output empty, when there is no such save.
 int ridedov_game_map_route(RidedovGame* game, const char* number, int from,
                            const std::uint32_t* ranks, std::size_t count, int ticked);
 

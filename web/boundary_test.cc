@@ -818,19 +818,19 @@ TEST(Boundary, TripAnswersFromTheSaveShown) {
   ASSERT_TRUE(ridedov::fixture::parse_json(output_of(game), &quests, &error)) << error;
   ASSERT_EQ(1, ridedov_game_places_to_go(game.get(), "4", 5));
   const std::string places = output_of(game);
-  ASSERT_EQ(4u * 12, places.size());
+  ASSERT_EQ(4u * 16, places.size());
   constexpr std::uint32_t kNone = 0xFFFFFFFF;
   const std::map<int, std::vector<std::uint32_t>> kByEvent = {
-      {0, {100, 5, 343}},        // √(338² + 61²) = 343.46
-      {1, {450, kNone, kNone}},  // off the table: no distance
-      {2, {120, kNone, 495}},    // √(490² + 70²) = 494.97
-      {3, {6, kNone, 50}},
+      {0, {100, 5, 343, 0}},            // √(338² + 61²) = 343.46, and back
+      {1, {450, kNone, kNone, kNone}},  // off the table: no distance
+      {2, {120, kNone, 495, kNone}},    // √(490² + 70²) = 494.97
+      {3, {6, kNone, 50, kNone}},
   };
   for (std::size_t r = 0; r < 4; ++r) {
     const int event = static_cast<int>(quests[r]["index"].number);
     SCOPED_TRACE("event " + std::to_string(event));
-    const std::vector<std::uint32_t> got = {u32_at(places, 12 * r), u32_at(places, 12 * r + 4),
-                                            u32_at(places, 12 * r + 8)};
+    std::vector<std::uint32_t> got;
+    for (std::size_t k = 0; k < 4; ++k) got.push_back(u32_at(places, 16 * r + 4 * k));
     EXPECT_EQ(kByEvent.at(event), got);
   }
   ASSERT_EQ(1, ridedov_game_places_to_go(game.get(), "4", 450));  // from no place: no distance
@@ -842,9 +842,13 @@ TEST(Boundary, TripAnswersFromTheSaveShown) {
     EXPECT_EQ(1, ridedov_game_map_route(game.get(), "4", 5, chosen.data(), chosen.size(), ticked));
     const std::string out = output_of(game);
     ridedov::fixture::JsonValue route;
-    EXPECT_TRUE(ridedov::fixture::parse_json(out.substr(0, out.find('\0')), &route, &error))
+    const std::size_t end = out.find('\0');
+    EXPECT_TRUE(ridedov::fixture::parse_json(out.substr(0, end), &route, &error)) << error;
+    const std::size_t lines_end = out.find('\0', end + 1);
+    EXPECT_TRUE(ridedov::fixture::parse_json(out.substr(end + 1, lines_end - end - 1),
+                                             &route.members["lines"], &error))
         << error;
-    *figure = out.substr(out.find('\0') + 1);
+    *figure = out.substr(lines_end + 1);
     return route;
   };
   std::string figure;
@@ -866,6 +870,11 @@ TEST(Boundary, TripAnswersFromTheSaveShown) {
   ASSERT_EQ(1u, ticked["stops"].items.size());
   EXPECT_EQ(6, ticked["stops"][0]["place"].number);
   EXPECT_EQ(50, ticked["distance"].number);
+  // In the command line's words: the heading, the stop, the total.
+  ASSERT_EQ(3u, ticked["lines"].items.size());
+  EXPECT_EQ("Route from Oststadt: 1 stop, 1 quest", ticked["lines"][0].text);
+  EXPECT_EQ(0u, ticked["lines"][1].text.find("1. M\xC3\xBChlbach \xE2\x80\x94 "))
+      << ticked["lines"][1].text;
   EXPECT_EQ(0, route_of(overdue, 0, &figure)["stops"].items.size());
   // The map asked for afterwards has no route: the route was the answer's alone.
   ASSERT_EQ(1, ridedov_game_map_figure(game.get(), "4"));

@@ -10,8 +10,10 @@
 
 #include "boundary.h"
 #include "game.h"
+#include "map/escape.h"
 #include "map/route_json.h"
 #include "report/place_search.h"
+#include "report/route_text.h"
 #include "report/trip.h"
 
 using ridedov::web::overview_for;
@@ -60,20 +62,25 @@ int ridedov_game_places_to_go(RidedovGame* game, const char* number, int from) {
   if (overview == nullptr) return 0;
   const ridedov::report::MapPlace* start = ridedov::report::loaded_place(*overview, from);
   const std::vector<std::size_t>& order = game->table_order();
-  game->output.reserve(order.size() * 12);
+  game->output.reserve(order.size() * 16);
+  // The distance from the start to a place, or kNone.
+  const auto away = [&](int slot) {
+    const ridedov::report::MapPlace* place = ridedov::report::loaded_place(*overview, slot);
+    return start != nullptr && place != nullptr
+               ? static_cast<std::uint32_t>(
+                     std::lround(ridedov::report::place_distance(*start, *place)))
+               : kNone;
+  };
   for (const std::size_t q : order) {
     const std::vector<ridedov::report::PlaceToGo> places =
         ridedov::report::places_to_go(overview->quests[q]);
-    const ridedov::report::MapPlace* first =
-        places.empty() ? nullptr : ridedov::report::loaded_place(*overview, places[0].slot);
-    append_u32(places.empty() ? kNone : static_cast<std::uint32_t>(places[0].slot), &game->output);
-    append_u32(places.size() < 2 ? kNone : static_cast<std::uint32_t>(places[1].slot),
-               &game->output);
-    const bool known = start != nullptr && first != nullptr;
-    append_u32(known ? static_cast<std::uint32_t>(
-                           std::lround(ridedov::report::place_distance(*start, *first)))
-                     : kNone,
-               &game->output);
+    for (std::size_t k = 0; k < 2; ++k) {
+      append_u32(k < places.size() ? static_cast<std::uint32_t>(places[k].slot) : kNone,
+                 &game->output);
+    }
+    for (std::size_t k = 0; k < 2; ++k) {
+      append_u32(k < places.size() ? away(places[k].slot) : kNone, &game->output);
+    }
   }
   return 1;
 }
@@ -93,6 +100,15 @@ int ridedov_game_map_route(RidedovGame* game, const char* number, int from,
   overview.route =
       std::make_shared<const ridedov::report::Route>(ridedov::report::plan_trip(overview, choice));
   game->output = ridedov::map::route_json(overview, *overview.route);
+  game->output += '\0';
+  // The route in the command line's words, line by line.
+  game->output += '[';
+  const std::vector<std::string> lines = ridedov::report::route_lines(overview, *overview.route);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) game->output += ", ";
+    ridedov::map::json_string(lines[i], &game->output);
+  }
+  game->output += "]";
   game->output += '\0';
   ridedov::web::append_figure(overview, &game->output);
   overview.route.reset();
