@@ -42,17 +42,31 @@ void CellTable::rehash(std::size_t size) {
   }
 }
 
+BoxIndex::BoxIndex(const Box& home) {
+  const Tenths x = cell_of(home.x0), y = cell_of(home.y0);
+  const Tenths columns = cell_of(home.x1) - x + 1, lines = cell_of(home.y1) - y + 1;
+  if (home.x1 < home.x0 || home.y1 < home.y0 || columns > kMostHomeCells / lines) return;
+  home_x_ = x;
+  home_y_ = y;
+  home_columns_ = columns;
+  home_lines_ = lines;
+  home_heads_.assign(static_cast<std::size_t>(columns * lines), kNone);
+}
+
 void BoxIndex::reserve(std::size_t boxes) {
   boxes_.reserve(boxes);
   entries_.reserve(boxes * 2);
-  heads_.reserve(boxes);
+  // With a home, the hashed cells are the few outside it, and the table grows as they come.
+  if (home_heads_.empty()) heads_.reserve(boxes);
 }
 
 void BoxIndex::add(const Box& box) {
   const auto index = static_cast<unsigned>(boxes_.size());
   boxes_.push_back(box);
   for_cells(box, [&](Tenths cx, Tenths cy) {
-    unsigned& head = heads_.at(key(cx, cy), kNone);
+    const Tenths home = home_index(cx, cy);
+    unsigned& head =
+        home >= 0 ? home_heads_[static_cast<std::size_t>(home)] : heads_.at(key(cx, cy), kNone);
     entries_.push_back({index, head});
     head = static_cast<unsigned>(entries_.size() - 1);
   });

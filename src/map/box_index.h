@@ -36,10 +36,16 @@ class CellTable {
   std::size_t used_ = 0;
 };
 
-/// Boxes, any coordinates (negative ones and far outliers included: the cells are hashed, so a
-/// huge picture does not make a huge grid).
+/// Boxes, any coordinates (negative ones and far outliers included: the cells outside the home
+/// box are hashed, so a huge picture does not make a huge grid).
 class BoxIndex {
  public:
+  BoxIndex() = default;
+  /// The cells of `home` (where most boxes are expected: the picture) are kept in a flat
+  /// table, found without hashing and without a table that grows; a home too large for one is
+  /// taken as none.
+  explicit BoxIndex(const Box& home);
+
   /// Room for this many boxes, most of them a cell or two wide.
   void reserve(std::size_t boxes);
   void add(const Box& box);
@@ -54,9 +60,7 @@ class BoxIndex {
     bool hit = false;
     for_cells(box, [&](Tenths cx, Tenths cy) {
       if (hit) return;
-      const unsigned* head = heads_.find(key(cx, cy));
-      if (head == nullptr) return;
-      for (unsigned e = *head; e != kNone; e = entries_[e].next) {
+      for (unsigned e = first_of(cx, cy); e != kNone; e = entries_[e].next) {
         const Box& other = boxes_[entries_[e].box];
         if (other.overlaps(box) && !skip(other)) {
           hit = true;
@@ -69,6 +73,8 @@ class BoxIndex {
 
  private:
   static constexpr Tenths kCell = 1200;
+  // The most cells the flat table holds: a picture 100,000 pixels square.
+  static constexpr Tenths kMostHomeCells = 1 << 20;
   static Tenths cell_of(Tenths v) { return v >= 0 ? v / kCell : -((-v + kCell - 1) / kCell); }
   static std::uint64_t key(Tenths cx, Tenths cy) {
     return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint64_t>(cy & 0xFFFFFFFF);
@@ -78,6 +84,20 @@ class BoxIndex {
     for (Tenths y = cell_of(box.y0); y <= cell_of(box.y1); ++y) {
       for (Tenths x = cell_of(box.x0); x <= cell_of(box.x1); ++x) visit(x, y);
     }
+  }
+  // The cell's index in home_heads_, or -1 outside home.
+  Tenths home_index(Tenths cx, Tenths cy) const {
+    if (cx < home_x_ || cx >= home_x_ + home_columns_ || cy < home_y_ ||
+        cy >= home_y_ + home_lines_)
+      return -1;
+    return (cy - home_y_) * home_columns_ + (cx - home_x_);
+  }
+  // The newest entry of the cell's list, or kNone.
+  unsigned first_of(Tenths cx, Tenths cy) const {
+    const Tenths home = home_index(cx, cy);
+    if (home >= 0) return home_heads_[static_cast<std::size_t>(home)];
+    const unsigned* head = heads_.find(key(cx, cy));
+    return head != nullptr ? *head : kNone;
   }
 
   // Each cell's boxes as a list through entries_, newest first: one flat vector for all the
@@ -90,6 +110,9 @@ class BoxIndex {
 
   std::vector<Box> boxes_;
   std::vector<Entry> entries_;
+  // The home's cells, row by row from (home_x_, home_y_); the others in heads_.
+  Tenths home_x_ = 0, home_y_ = 0, home_columns_ = 0, home_lines_ = 0;
+  std::vector<unsigned> home_heads_;
   CellTable heads_;
 };
 

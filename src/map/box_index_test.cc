@@ -54,6 +54,43 @@ TEST(BoxIndex, KeepsEveryBoxAsTheTableGrows) {
   }
 }
 
+// Cells inside the home box are kept apart from those outside it: a box across the home's
+// edge, or a question across it, finds what lies on either side, and a home too large for a
+// flat table, or an empty one, changes no answer.
+TEST(BoxIndex, AcrossTheHomeEdge) {
+  const Box kHomes[] = {{0, 0, 6000, 4800},
+                        {-2400, -2400, 0, 0},
+                        {-4000000000, -4000000000, 4000000000, 4000000000},
+                        {10, 10, 0, 0}};
+  struct Case {
+    Box filed, asked;
+    bool want;
+  };
+  const Case kCases[] = {
+      {{5900, 100, 6100, 200}, {6050, 150, 6060, 160}, true},  // filed across, asked outside
+      {{5900, 100, 6100, 200}, {5950, 150, 5960, 160}, true},  // filed across, asked inside
+      {{6100, 100, 6200, 200}, {5900, 150, 6150, 160}, true},  // filed outside, asked across
+      {{5000, 100, 5100, 200}, {5050, 150, 7300, 160}, true},  // filed inside, asked across
+      {{-300, -300, -100, -100}, {-200, -200, -150, -150}, true},
+      {{-300, -300, -100, -100}, {-100, -100, 100, 100}, false},  // touching a corner
+      {{100, 4700, 200, 4900}, {150, 4850, 160, 4950}, true},     // across the bottom edge
+      {{100, 4700, 200, 4900}, {150, 4900, 160, 4950}, false},    // touching it
+      {{7300, 7300, 7400, 7400}, {100, 100, 200, 200}, false},
+      {{7250, 4850, 7300, 4900}, {7260, 4860, 7270, 4870}, true},  // beside the last cell
+  };
+  for (const Box& home : kHomes) {
+    for (const Case& k : kCases) {
+      SCOPED_TRACE(testing::Message() << "home " << home.x0 << ',' << home.y0 << " asked "
+                                      << k.asked.x0 << ',' << k.asked.y0);
+      BoxIndex index(home);
+      index.reserve(4);
+      index.add({-9000, 9000, -8990, 9010});  // something elsewhere, in another cell
+      index.add(k.filed);
+      EXPECT_EQ(k.want, index.hits(k.asked));
+    }
+  }
+}
+
 TEST(BoxIndex, SkipPassesOverChosenBoxes) {
   BoxIndex index;
   const Box own{0, 0, 10, 10};

@@ -64,7 +64,9 @@ Box candidate_box(const LabelCandidate& c, Point dot, const Box& around, Tenths 
 }
 
 LabelPlacer::LabelPlacer(BoxIndex* taken, const Box& view, const std::vector<Segment>* lines)
-    : taken_(*taken), view_(view), lines_(*lines) {}
+    : taken_(*taken),
+      view_(view),
+      lines_(lines != nullptr && lines->size() <= kMostLinesKeptClear ? lines : nullptr) {}
 
 LabelPlacement LabelPlacer::place(Point dot, const Box& around, Tenths width, Tenths ascent,
                                   Tenths descent) {
@@ -77,13 +79,13 @@ LabelPlacement LabelPlacer::place(Point dot, const Box& around, Tenths width, Te
   // Clear of the lines where that can be had, while there are few enough of them to tell
   // them apart at all.
   int chosen = -1;
-  for (int pass = lines_.size() <= 500 ? 0 : 1; pass < 2 && chosen < 0; ++pass) {
+  for (int pass = lines_ != nullptr ? 0 : 1; pass < 2 && chosen < 0; ++pass) {
     for (std::size_t i = 0; i < kLabelCandidateCount; ++i) {
       const Box& b = boxes[i];
       // Whole inside the view or wholly outside it: never cut at its edge.
       if (in_view ? !b.inside(view_) : b.overlaps(view_)) continue;
       if (taken_.hits(b.grown(5))) continue;
-      if (pass == 0 && std::any_of(lines_.begin(), lines_.end(),
+      if (pass == 0 && std::any_of(lines_->begin(), lines_->end(),
                                    [&](const Segment& l) { return crosses(l.from, l.to, b); })) {
         continue;
       }

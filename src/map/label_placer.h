@@ -56,9 +56,12 @@ class LabelPlacer {
  public:
   /// Labels go into `taken` (which holds what they must not cover) as they are placed; they
   /// keep inside `view` when their dot lies in it, and outside it when not, so that no edge of
-  /// the view cuts one; and off `lines` while there are at most
-  /// 500 of them, when a candidate clear of them all can be had.
+  /// the view cuts one; and off `lines` while there are at most kMostLinesKeptClear of them,
+  /// when a candidate clear of them all can be had. `lines` may be null: none kept clear of.
   LabelPlacer(BoxIndex* taken, const Box& view, const std::vector<Segment>* lines);
+
+  /// Beyond this many lines, too many to tell apart, labels do not keep off them.
+  static constexpr std::size_t kMostLinesKeptClear = 500;
 
   /// Places a label `width` wide, of the given ascent and descent, for the dot at `dot`
   /// with `around` to keep clear of.
@@ -67,7 +70,7 @@ class LabelPlacer {
  private:
   BoxIndex& taken_;
   Box view_;
-  const std::vector<Segment>& lines_;
+  const std::vector<Segment>* lines_;  // null when none are kept clear of
 };
 
 }  // namespace ridedov::map

@@ -173,6 +173,11 @@ TEST(LabelPlacer, KeepsOffLinesWhileTheyAreFew) {
   EXPECT_EQ(
       0,
       LabelPlacer(&third, kView, &fence).place(kDot, kAround, kWidth, kAscent, kDescent).candidate);
+  // No lines given at all: none to keep off.
+  BoxIndex fourth;
+  EXPECT_EQ(0, LabelPlacer(&fourth, kView, nullptr)
+                   .place(kDot, kAround, kWidth, kAscent, kDescent)
+                   .candidate);
 }
 
 }  // namespace

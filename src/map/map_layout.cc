@@ -1,6 +1,7 @@
 #include "map/map_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 
@@ -34,44 +35,54 @@ struct Plan {
   }
 };
 
-// Each marker in the table's order, from its grid.
+// Each marker in the table's order, from its grid: each row's grid and place in it found
+// first, so that the marks are made once, straight into their vector.
 std::vector<QuestMark> mark_quests(const Plan& plan, const std::vector<MarkerGrid>& grids) {
-  std::vector<QuestMark> by_row(plan.rows.size(),
-                                QuestMark{nullptr, {}, 0, 0, {}, report::Urgency::kNone});
-  for (const MarkerGrid& grid : grids) {
-    for (std::size_t i = 0; i < grid.rows.size(); ++i) {
-      const QuestTableRow& row = *grid.rows[i];
-      by_row[plan.index_of(row)] = {
-          &row,
-          grid.marker_at(i),
-          marker_half_width(row.marker, row.kind),
-          kMarkerHeight / 2,
-          grid.at,
-          report::urgency_of(plan.quest_of(row).no_limit, row.has_days_left, row.days_left)};
+  struct Seat {
+    std::uint32_t grid, index;
+  };
+  constexpr std::uint32_t kNoGrid = ~std::uint32_t{0};
+  std::vector<Seat> seat_of(plan.rows.size(), Seat{kNoGrid, 0});
+  std::size_t count = 0;
+  for (std::size_t g = 0; g < grids.size(); ++g) {
+    const std::vector<const QuestTableRow*>& rows = grids[g].rows;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      seat_of[plan.index_of(*rows[i])] = {static_cast<std::uint32_t>(g),
+                                          static_cast<std::uint32_t>(i)};
     }
+    count += rows.size();
   }
   std::vector<QuestMark> marks;
-  marks.reserve(plan.rows.size());
-  for (const QuestMark& mark : by_row) {
-    if (mark.row != nullptr) marks.push_back(mark);
+  marks.reserve(count);
+  for (std::size_t r = 0; r < seat_of.size(); ++r) {
+    const Seat seat = seat_of[r];
+    if (seat.grid == kNoGrid) continue;
+    const MarkerGrid& grid = grids[seat.grid];
+    const QuestTableRow& row = plan.rows[r];
+    marks.push_back(
+        {&row, grid.marker_at(seat.index), marker_half_width(row.marker, row.kind),
+         kMarkerHeight / 2, grid.at,
+         report::urgency_of(plan.quest_of(row).no_limit, row.has_days_left, row.days_left)});
   }
   return marks;
 }
 
-// Each Get quest's arrow, from its marker's edge to its delivery ring.
+// Each Get quest's arrow, from its marker's edge to its delivery ring. A row with a line is on
+// the map, so its marker is the next of `quests`, which keep the table's order.
 std::vector<ArrowMark> mark_arrows(const Plan& plan, const std::vector<QuestMark>& quests) {
-  std::vector<Point> centre(plan.rows.size());
-  for (const QuestMark& q : quests) centre[plan.index_of(*q.row)] = q.centre;
+  std::size_t count = 0;
+  for (const QuestMark& q : quests) count += q.row->has_line ? 1 : 0;
   std::vector<ArrowMark> arrows;
-  for (const QuestTableRow& row : plan.rows) {
+  arrows.reserve(count);
+  for (const QuestMark& q : quests) {
+    const QuestTableRow& row = *q.row;
     if (!row.has_line) continue;
-    const Point c = centre[plan.index_of(row)];
     const int slot = plan.quest_of(row).delivery.slot;
     const Point t = plan.dot_of[static_cast<std::size_t>(slot)];
     arrows.push_back(
         {row.marker, slot,
-         edge_towards(c, t, marker_half_width(row.marker, row.kind), kMarkerHeight / 2),
-         short_of(c, t, kRing + 15)});
+         edge_towards(q.centre, t, marker_half_width(row.marker, row.kind), kMarkerHeight / 2),
+         short_of(q.centre, t, kRing + 15)});
   }
   return arrows;
 }
@@ -90,8 +101,9 @@ void tie_label(Tenths dot_radius, LabelMark* label) {
 // of the grids, the dots, the rings, the arrowheads and the names set before it.
 std::vector<LabelMark> mark_labels(const Plan& plan, const std::vector<MarkerGrid>& grids,
                                    const std::vector<ArrowMark>& arrows) {
-  BoxIndex taken;
-  taken.reserve(grids.size() + plan.overview.places.size() + arrows.size());
+  // The grids, the dots, the heads, and a label for each place at most.
+  BoxIndex taken(plan.frame);
+  taken.reserve(grids.size() + 2 * plan.overview.places.size() + arrows.size());
   std::map<Point, Box> grid_at;
   for (const MarkerGrid& grid : grids) {
     taken.add(grid.box());
@@ -105,11 +117,14 @@ std::vector<LabelMark> mark_labels(const Plan& plan, const std::vector<MarkerGri
   for (const ArrowMark& arrow : arrows) {
     if (arrow.from != arrow.to) taken.add(head_box(arrow.from, arrow.to, kHead));
   }
+  // The lines only when few enough to keep clear of.
   std::vector<Segment> lines;
-  lines.reserve(arrows.size());
-  for (const ArrowMark& arrow : arrows) lines.push_back({arrow.from, arrow.to});
-
-  LabelPlacer placer(&taken, plan.frame, &lines);
+  if (arrows.size() <= LabelPlacer::kMostLinesKeptClear) {
+    lines.reserve(arrows.size());
+    for (const ArrowMark& arrow : arrows) lines.push_back({arrow.from, arrow.to});
+  }
+  LabelPlacer placer(&taken, plan.frame,
+                     arrows.size() <= LabelPlacer::kMostLinesKeptClear ? &lines : nullptr);
   std::vector<LabelMark> labels;
   for (int pass = 0; pass < 2; ++pass) {
     for (const report::MapPlace& p : plan.overview.places) {

@@ -21,20 +21,30 @@ std::vector<MarkerGrid> gather_marker_grids(const report::SaveOverview& overview
     return *std::lower_bound(overview.places.begin(), overview.places.end(), slot,
                              [](const report::MapPlace& p, int s) { return p.slot < s; });
   };
-  // By point, not by place: places may share a point.
+  // By point, not by place: places may share a point. Each slot's grid is looked up once.
   std::map<std::pair<int, int>, std::size_t> grid_at;
+  constexpr std::size_t kNoGrid = ~std::size_t{0};
+  std::vector<std::size_t> grid_of_slot(
+      overview.places.empty() ? 0 : static_cast<std::size_t>(overview.places.back().slot) + 1,
+      kNoGrid);
   std::vector<MarkerGrid> grids;
   for (const QuestTableRow& row : rows) {
     if (!row.on_map) continue;
-    const report::MapPlace& p =
-        place_of(overview.quests[static_cast<std::size_t>(row.quest)].destination.slot);
-    const auto [it, fresh] = grid_at.emplace(std::make_pair(p.x, p.y), grids.size());
-    if (fresh) {
-      grids.emplace_back();
-      grids.back().game_x = p.x;
-      grids.back().game_y = p.y;
+    const int slot = overview.quests[static_cast<std::size_t>(row.quest)].destination.slot;
+    const auto s = static_cast<std::size_t>(slot);
+    std::size_t g = s < grid_of_slot.size() ? grid_of_slot[s] : kNoGrid;
+    if (g == kNoGrid) {
+      const report::MapPlace& p = place_of(slot);
+      const auto [it, fresh] = grid_at.emplace(std::make_pair(p.x, p.y), grids.size());
+      if (fresh) {
+        grids.emplace_back();
+        grids.back().game_x = p.x;
+        grids.back().game_y = p.y;
+      }
+      g = it->second;
+      if (s < grid_of_slot.size()) grid_of_slot[s] = g;
     }
-    MarkerGrid& grid = grids[it->second];
+    MarkerGrid& grid = grids[g];
     grid.rows.push_back(&row);
     grid.cell_width =
         std::max(grid.cell_width, 2 * marker_half_width(row.marker, row.kind) + kMarkerGap);
