@@ -2,4 +2,5 @@ ridedovMapView(document.querySelector('svg.ridedov-map'), document.getElementByI
   tools: document.getElementById('map-tools'),
   panel: document.getElementById('quest-panel'),
   count: document.getElementById('map-count'),
+  route: document.querySelector('section.route'),
 });

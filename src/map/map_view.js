@@ -2,15 +2,18 @@
 // keys, buttons); the first view fills the SVG's box; text and markers kept a readable size at
 // every zoom, each marker a target a finger can hit, the markers' grids spread so that none
 // covers another's number, and the names set again beside their dots, whole in view and tied
-// by a thin line when set apart, or left out; and each quest linked with its row of the list:
+// by a thin line when set apart, or left out; each quest linked with its row of the list:
 // pointing at or focusing either lights the marker, its arrow, its delivery ring and its row,
-// and a click or a tap keeps it lit.
+// and a click or a tap keeps it lit; and a route drawn on the map linked with the list of its
+// stops in the same way (ridedovRouteView). Nothing is measured until the browser has laid
+// the map out, and then only what the zoom shown needs.
 // It attaches to an SVG that ridedov-map drew (the #map-view group inside it), whose markers
 // carry data-m (the number), data-s, data-urgency and their centre and half sizes (data-c,
 // data-hw, data-hh), and to a list whose rows carry data-m, data-kind and data-urgency.
 //
 // ridedovMapView(svg, list, parts) returns the map's one object; list may be null. parts may
-// name the elements it drives: { tools, panel, count } (each optional). Nothing else is global.
+// name the elements it drives: { tools, panel, count, route } (each optional; route holds the
+// route's stops, li[data-stop], as they are at the call). Nothing else is global.
 //   view()          the box shown, { x, y, w, h } in the map's units
 //   fit(), zoom(factor, at)  the first view again; a zoom about a point (the middle without one)
 //   lit()           the number of the quest lit, or null
@@ -23,7 +26,10 @@
 //   shows(m)        whether quest m has a marker the filters leave shown
 //   setFilter(keep) shows only the quests whose number keep(m) accepts (null: every quest),
 //                   besides the tools' own filters; a quest lit or chosen that goes is cleared
-//   on(name, listener)  'view' hears each new box, 'lit' each change of the quest lit
+//   stop()          the number of the route's stop lit, or null
+//   pinStop(n)      chooses stop n (null: none) as a click on its leg does
+//   on(name, listener)  'view' hears each new box, 'lit' each change of the quest lit, 'stop'
+//                   each change of the stop lit (a number, or null)
 //   remove()        drops every listener it placed outside the SVG, for a map shown no more
 function ridedovMapView(svg, list, parts) {
   'use strict';
@@ -80,7 +86,8 @@ function ridedovMapView(svg, list, parts) {
     // The thin line that ties a name set apart to its dot, drawn just before it.
     const before = el.previousElementSibling;
     const tie = before && before.classList.contains('tie') ? before : null;
-    return { el, x, y, tie, b: textBox(el, x, y) };
+    // Its box is measured once the browser has laid the map out (measureLabels).
+    return { el, x, y, tie, b: null };
   });
   // A row is the element that holds data-m, or the table row around it.
   const held = list ? [...list.querySelectorAll('[data-m]')] : [];
@@ -90,13 +97,15 @@ function ridedovMapView(svg, list, parts) {
 
   // What the map tells whoever listens, and the listeners it places outside the SVG, which
   // remove() drops.
-  const listeners = { view: [], lit: [] };
+  const listeners = { view: [], lit: [], stop: [] };
   const emit = (name, value) => {
     for (const listener of listeners[name]) listener(value);
   };
   const life = new AbortController();
   const bound = { signal: life.signal };
   let removed = false;
+  // The route drawn on the map, if any, and the list of its stops.
+  const route = ridedovRouteView(view, given.route || null, { changed: (n) => emit('stop', n), bring: (b) => bring(b) }, bound);
 
   // ---- the view -------------------------------------------------------------------------
   // A map drawn without its legend is the frame alone: its picture can take any proportions,
@@ -116,10 +125,13 @@ function ridedovMapView(svg, list, parts) {
     }
   }
   // The first view for the box the page gives the SVG now; the box shown keeps its middle and zoom.
-  function fillBox() {
+  // laid is the SVG's box as the browser laid it out with the frame, when known: the first time,
+  // before which a box the page chose keeps its width too.
+  function fillBox(laid) {
     if (!bare) return;
-    frameAs(frame);
-    const rect = svg.getBoundingClientRect();
+    const chosen = laid && (box.w !== first.w || box.x !== first.x || box.y !== first.y);
+    if (!laid) frameAs(frame);
+    const rect = laid || svg.getBoundingClientRect();
     let next = { ...frame };
     if (rect.width > 0 && rect.height > 0) {
       const a = rect.width / rect.height;
@@ -128,7 +140,7 @@ function ridedovMapView(svg, list, parts) {
       else if (a < a0 / 1.002) next = { ...frame, y: frame.y - (frame.w / a - frame.h) / 2, h: frame.w / a };
     }
     frameAs(next);
-    const zoomed = box.w / first.w;
+    const zoomed = chosen ? box.w / next.w : box.w / first.w;
     const cx = box.x + box.w / 2;
     const cy = box.y + box.h / 2;
     first = next;
@@ -143,29 +155,34 @@ function ridedovMapView(svg, list, parts) {
     const cy = Math.min(Math.max(b.y + b.h / 2, full.y), full.y + full.h);
     return { x: cx - w / 2, y: cy - h / 2, w, h };
   }
+  // The sizes are set again in the next frame, once the map has been laid out (sized): nothing
+  // is measured before, so that drawing the map forces no layout of its own.
   let pending = false;
+  let sized = false;
+  let across = 0; // the picture's width inside the SVG's border, in px, as last laid out
+  function schedule() {
+    if (pending) return;
+    pending = true;
+    requestAnimationFrame(() => {
+      pending = false;
+      if (!removed && sized) resize();
+    });
+  }
   function setBox(b) {
     box = clampBox(b);
     // The box shown fills the first view's place: a scale and a shift of the group.
     const k = first.w / box.w;
     view.setAttribute('transform', `matrix(${k} 0 0 ${k} ${first.x - k * box.x} ${first.y - k * box.y})`);
     view.setAttribute('data-box', `${box.x} ${box.y} ${box.w} ${box.h}`);
-    if (!pending) {
-      pending = true;
-      requestAnimationFrame(() => {
-        pending = false;
-        if (!removed) resize();
-      });
-    }
+    schedule();
     emit('view', { ...box });
   }
   // Screen pixels per map unit now.
   function pixels() {
-    // The picture's width inside the SVG's border.
-    const across = svg.clientWidth || svg.getBoundingClientRect().width;
+    const wide = across || svg.clientWidth || svg.getBoundingClientRect().width;
     const outer = numbers(svg.getAttribute('viewBox'));
     const width = outer.length === 4 ? outer[2] : first.w;
-    return (across / width) * (first.w / box.w) || 1;
+    return (wide / width) * (first.w / box.w) || 1;
   }
   function toMap(clientX, clientY) {
     const m = view.getScreenCTM();
@@ -183,6 +200,15 @@ function ridedovMapView(svg, list, parts) {
   }
   function fit() {
     setBox({ ...first });
+  }
+  // Moves the map, as little as it can, so that box b ({ x0, y0, x1, y1 }) is in view with a margin.
+  function bring(b) {
+    const margin = Math.min(box.w, box.h) * 0.08;
+    const [x0, y0, x1, y1] = [b.x0 - margin, b.y0 - margin, b.x1 + margin, b.y1 + margin];
+    if (x0 >= box.x && x1 <= box.x + box.w && y0 >= box.y && y1 <= box.y + box.h) return;
+    const w = Math.max(box.w, x1 - x0, ((y1 - y0) * first.w) / first.h);
+    const h = (w * first.h) / first.w;
+    setBox({ x: (x0 + x1) / 2 - w / 2, y: (y0 + y1) / 2 - h / 2, w, h });
   }
 
   // ---- readable sizes -------------------------------------------------------------------
@@ -336,19 +362,29 @@ function ridedovMapView(svg, list, parts) {
     }
   }
   let lastF = 1;
+  let lastMarkerF = 1;
   let stale = true; // sizes to be set again even at the same scale (a filter, a new width)
+  let measuredF = null; // the scale the names' boxes were measured at
+  // The names' boxes, read together: one layout for all of them.
+  function measureLabels(f) {
+    for (const l of labels) l.b = textBox(l.el, l.x, l.y);
+    measuredF = f;
+  }
+  let routeBoxes = []; // the route's numbers as last placed, for the names to keep clear of
   function resize() {
     const s = pixels();
     const f = Math.min(Math.max(s, 0.85), 1.6) / s;
     const markerPx = Math.min(Math.max(s, kMarkerLeast), Math.max(1.6, kMarkerLeast));
     const markerF = markerPx / s;
-    if (Math.abs(f - lastF) < 1e-3 && !stale) {
+    if (Math.abs(f - lastF) < 1e-3 && Math.abs(markerF - lastMarkerF) < 1e-3 && !stale) {
       declutter(f, markerF); // the same sizes, but names at the view's edge may change
       return;
     }
     lastF = f;
+    lastMarkerF = markerF;
     stale = false;
     placeGrids(markerF, f);
+    routeBoxes = route.resize(markerF, f, s, shownMarkerBoxes(markerF, s));
     // The target, in the marker's own units: at least kTarget px each way, within its cell.
     const least = kTarget / 2 / markerPx;
     for (const mk of markers) {
@@ -368,10 +404,24 @@ function ridedovMapView(svg, list, parts) {
       lines.setAttribute('stroke-dasharray', `${6 * f} ${3 * f}`);
     }
     for (const a of arrows) drawArrow(a, markerF, f);
-    // A text's box is measured again at its new scale, which the browser's type sets it at.
-    for (const l of labels) l.el.setAttribute('transform', `matrix(${f} 0 0 ${f} ${l.x - f * l.x} ${l.y - f * l.y})`);
-    for (const l of labels) l.b = textBox(l.el, l.x, l.y);
+    // A text's box is measured again at a new scale, which the browser's type sets it at.
+    if (measuredF === null || Math.abs(f - measuredF) > 1e-3) {
+      for (const l of labels) l.el.setAttribute('transform', `matrix(${f} 0 0 ${f} ${l.x - f * l.x} ${l.y - f * l.y})`);
+      measureLabels(f);
+    }
     declutter(f, markerF);
+  }
+  // The boxes of the markers shown, their targets' size at least, filed to ask what a box covers.
+  function shownMarkerBoxes(markerF, s) {
+    const grid = boxGrid(60 * markerF);
+    const least = kTarget / 2 / s;
+    for (const mk of markers) {
+      if (mk.el.classList.contains('filtered')) continue;
+      const hw = Math.max(mk.hw * markerF, least);
+      const hh = Math.max(mk.hh * markerF, least);
+      grid.add({ x0: mk.dx - hw, y0: mk.dy - hh, x1: mk.dx + hw, y1: mk.dy + hh });
+    }
+    return grid;
   }
   function drawArrow(a, markerF, f) {
     const mk = byNumber.get(a.m);
@@ -432,6 +482,7 @@ function ridedovMapView(svg, list, parts) {
       taken.add({ x0: mk.dx - mk.hw * markerF, y0: mk.dy - hh * markerF, x1: mk.dx + mk.hw * markerF, y1: mk.dy + hh * markerF });
     }
     for (const d of dots) taken.add({ x0: d.x - 3.5 * f, y0: d.y - 3.5 * f, x1: d.x + 3.5 * f, y1: d.y + 3.5 * f });
+    for (const b of routeBoxes) taken.add(b);
     for (const r of rings) {
       if (!r.el.classList.contains('filtered')) taken.add({ x0: r.x - 8 * f, y0: r.y - 8 * f, x1: r.x + 8 * f, y1: r.y + 8 * f });
     }
@@ -524,7 +575,8 @@ function ridedovMapView(svg, list, parts) {
     pointers.set(event.pointerId, { x: event.clientX, y: event.clientY });
     // The marker pressed on, which the release chooses when the pointer has not moved.
     const marker = event.target.closest ? event.target.closest('.quest') : null;
-    drag = { moved: false, start: { x: event.clientX, y: event.clientY }, box: { ...box }, two: null, marker };
+    const stop = marker ? null : route.stopAt(event.target);
+    drag = { moved: false, start: { x: event.clientX, y: event.clientY }, box: { ...box }, two: null, marker, stop };
     if (pointers.size === 2) {
       for (const id of pointers.keys()) capture(id);
       const [a, b] = [...pointers.values()];
@@ -560,7 +612,7 @@ function ridedovMapView(svg, list, parts) {
     if (svg.hasPointerCapture && svg.hasPointerCapture(event.pointerId)) svg.releasePointerCapture(event.pointerId);
     const tapped = drag && !drag.moved && event.type === 'pointerup';
     if (pointers.size === 0) {
-      if (tapped) tap(event, drag.marker);
+      if (tapped) tap(event, drag.marker, drag.stop);
       drag = null;
     } else if (drag) {
       const [rest] = [...pointers.values()];
@@ -569,9 +621,11 @@ function ridedovMapView(svg, list, parts) {
   };
   svg.addEventListener('pointerup', release);
   svg.addEventListener('pointercancel', release);
-  function tap(event, marker) {
+  function tap(event, marker, stop) {
     if (marker) {
       select(marker.getAttribute('data-m'), true);
+    } else if (stop !== null) {
+      route.pin(stop);
     } else if (event.pointerType !== 'mouse') {
       // A second tap soon after and near the first zooms in.
       const now = event.timeStamp;
@@ -581,10 +635,15 @@ function ridedovMapView(svg, list, parts) {
         return;
       }
       lastTap = { t: now, x: event.clientX, y: event.clientY };
-      clear();
+      clearAll();
     } else {
-      clear();
+      clearAll();
     }
+  }
+  // Empty map and Esc: no quest nor stop chosen.
+  function clearAll() {
+    clear();
+    route.clear();
   }
   svg.addEventListener('dblclick', (event) => {
     event.preventDefault();
@@ -609,7 +668,7 @@ function ridedovMapView(svg, list, parts) {
     const keys = {
       '+': () => zoom(1.5), '=': () => zoom(1.5), '-': () => zoom(1 / 1.5), _: () => zoom(1 / 1.5),
       0: fit, ArrowLeft: () => pan(-step, 0), ArrowRight: () => pan(step, 0),
-      ArrowUp: () => pan(0, -step), ArrowDown: () => pan(0, step), Escape: clear,
+      ArrowUp: () => pan(0, -step), ArrowDown: () => pan(0, step), Escape: clearAll,
     };
     const run = keys[event.key];
     if (run) {
@@ -618,9 +677,11 @@ function ridedovMapView(svg, list, parts) {
       return;
     }
     const marker = event.target.closest && event.target.closest('.quest');
-    if (marker && (event.key === 'Enter' || event.key === ' ')) {
+    const stop = marker ? null : route.stopAt(event.target);
+    if ((marker || stop !== null) && (event.key === 'Enter' || event.key === ' ')) {
       event.preventDefault();
-      select(marker.getAttribute('data-m'), true);
+      if (marker) select(marker.getAttribute('data-m'), true);
+      else route.pin(stop);
     }
   });
 
@@ -695,7 +756,9 @@ function ridedovMapView(svg, list, parts) {
     if (svg.scrollIntoView && svg.getBoundingClientRect().bottom < 0) svg.scrollIntoView({ block: 'nearest' });
   }
   document.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape' && pinned !== null) clear();
+    if (event.key !== 'Escape') return;
+    if (pinned !== null) clear();
+    if (route.pinned() !== null) route.clear();
   }, bound);
 
   // ---- tools: zoom buttons and filters --------------------------------------------------
@@ -735,7 +798,7 @@ function ridedovMapView(svg, list, parts) {
     if (count) count.textContent = `${shown} of ${rows.length} quests shown`;
     if ([litM, pinned].some((m) => m !== null && gone(m))) clear();
     stale = true;
-    resize();
+    schedule();
   }
   // Whether the filters leave quest m out: its marker, else its row, else the filter given.
   function gone(m) {
@@ -773,18 +836,31 @@ function ridedovMapView(svg, list, parts) {
       }, bound);
     }
   }
-  const watch = typeof ResizeObserver === 'function' ? new ResizeObserver(() => {
-    if (removed) return;
-    fillBox();
+  // Each new size of the SVG, the first once the browser lays the map out: its sizes set for it.
+  const watch = typeof ResizeObserver === 'function' ? new ResizeObserver((entries) => {
+    const content = entries[entries.length - 1].contentRect;
+    if (removed || !(content.width > 0 && content.height > 0)) return;
+    across = content.width;
+    if (sized) {
+      fillBox();
+    } else {
+      // Nothing has changed since the layout: the names are measured without another.
+      sized = true;
+      measureLabels(1);
+      const border = entries[entries.length - 1].borderBoxSize;
+      fillBox(border && border[0] ? { width: border[0].inlineSize, height: border[0].blockSize } : svg.getBoundingClientRect());
+    }
     setBox(box);
     stale = true;
     resize();
   }) : null;
-  if (watch) watch.observe(svg);
-  fillBox();
+  if (watch) {
+    watch.observe(svg);
+  } else {
+    sized = true;
+    fillBox();
+  }
   setBox(box);
-  stale = true;
-  resize();
   light(null);
   if (count) count.textContent = `${rows.length} of ${rows.length} quests shown`;
 
@@ -800,6 +876,8 @@ function ridedovMapView(svg, list, parts) {
     clear,
     shows: (m) => shows(String(m)),
     setFilter,
+    stop: () => route.lit(),
+    pinStop: (n) => route.pin(n === null || n === undefined ? null : Number(n)),
     on(name, listener) {
       if (!listeners[name]) throw new Error(`the map has no event ${name}`);
       listeners[name].push(listener);
@@ -809,11 +887,204 @@ function ridedovMapView(svg, list, parts) {
       removed = true;
       life.abort();
       if (watch) watch.disconnect();
-      listeners.view.length = 0;
-      listeners.lit.length = 0;
+      for (const name of Object.keys(listeners)) listeners[name].length = 0;
     },
   };
   return api;
+}
+
+// The route drawn on a map (#route in its view group: per stop a line.leg from the stop before
+// and a .leg-number disc on it, each with data-stop) linked with a list of its stops, the
+// li[data-stop] inside list (which may be null): pointing at or focusing a leg, its number or
+// its item lights the stop, leaving lights the chosen one again; a click or a tap on any of
+// them, or Enter or space on a number or an item, chooses it, an item's also bringing its leg
+// into view. The numbers are raised over the markers and take the focus, named by their legs'
+// titles as the items are. to is { changed(n), bring(box) }: the stop lit, a number or null, at
+// each change; a box of the map ({ x0, y0, x1, y1 }) to move into view. options reach the
+// listeners placed on the list (a signal, to drop them). Returns
+//   resize(F, f, s, markers)  the numbers at scale F, each on its leg where it covers no box of
+//                   markers (a box grid) nor another number, and the legs' lines at scale f, at
+//                   s px per unit; the numbers' boxes
+//   stopAt(el)      the stop el belongs to (a leg, a number), or null
+//   light(n), pin(n), clear(), lit(), pinned()  as the map's own for quests
+function ridedovRouteView(view, list, to, options) {
+  'use strict';
+  const svgNs = 'http://www.w3.org/2000/svg';
+  const svg = view.ownerSVGElement || view;
+  const group = view.querySelector('#route');
+  const stops = new Map();
+  const stopOf = (n) => stops.get(n) || stops.set(n, { legs: [], numbers: [], items: [], title: '' }).get(n);
+  const at = (el, name) => Number(el.getAttribute(name));
+  const legLines = group ? group.querySelector('.legs') : null;
+  const legs = group ? [...group.querySelectorAll('line.leg')].map((el) => {
+    const n = at(el, 'data-stop');
+    const title = el.querySelector('title');
+    const leg = { el, n, x1: at(el, 'x1'), y1: at(el, 'y1'), x2: at(el, 'x2'), y2: at(el, 'y2') };
+    // A wider line that no one sees, over the leg, for a pointer to find it.
+    leg.hit = document.createElementNS(svgNs, 'line');
+    for (const name of ['x1', 'y1', 'x2', 'y2', 'data-stop']) leg.hit.setAttribute(name, el.getAttribute(name));
+    leg.hit.setAttribute('class', 'leg-hit');
+    leg.hit.setAttribute('stroke-opacity', '0');
+    leg.hit.setAttribute('pointer-events', 'stroke');
+    if (title) leg.hit.append(title.cloneNode(true));
+    stopOf(n).legs.push(leg);
+    if (title && !stopOf(n).title) stopOf(n).title = title.textContent;
+    return leg;
+  }) : [];
+  for (const leg of legs) legLines.append(leg.hit);
+  const legOf = new Map(legs.map((leg) => [leg.n, leg]));
+  // The numbers drawn last in the view, so that no marker or name covers one.
+  const numberLayer = group ? group.querySelector('.leg-numbers') : null;
+  if (numberLayer) view.append(numberLayer);
+  const numbers = numberLayer ? [...numberLayer.querySelectorAll('.leg-number')].map((el) => {
+    const n = at(el, 'data-stop');
+    const disc = el.querySelector('circle');
+    const mark = { el, n, cx: at(disc, 'cx'), cy: at(disc, 'cy'), r: at(disc, 'r'), leg: legOf.get(n) };
+    mark.hit = document.createElementNS(svgNs, 'circle');
+    mark.hit.setAttribute('class', 'hit');
+    mark.hit.setAttribute('cx', String(mark.cx));
+    mark.hit.setAttribute('cy', String(mark.cy));
+    mark.hit.setAttribute('fill', 'none');
+    mark.hit.setAttribute('stroke', 'none');
+    mark.hit.setAttribute('pointer-events', 'all');
+    el.insertBefore(mark.hit, disc);
+    el.setAttribute('tabindex', '0');
+    el.setAttribute('role', 'button');
+    el.setAttribute('aria-label', stopOf(n).title || `Stop ${n}`);
+    stopOf(n).numbers.push(mark);
+    return mark;
+  }) : [];
+  const items = list ? [...list.querySelectorAll('li[data-stop]')] : [];
+
+  let pinnedN = null;
+  let litN = null;
+  let lineF = 1;
+  // Lights stop n, or with null the chosen stop again.
+  function light(wanted) {
+    const n = wanted === null ? pinnedN : wanted;
+    const before = litN === null ? null : stops.get(litN);
+    const now = n === null ? null : stops.get(n);
+    if (before) {
+      for (const leg of before.legs) {
+        leg.el.classList.remove('lit');
+        leg.el.removeAttribute('stroke-width');
+      }
+      for (const mark of before.numbers) mark.el.classList.remove('lit');
+      for (const item of before.items) delete item.dataset.lit;
+    }
+    if (now) {
+      for (const leg of now.legs) {
+        leg.el.classList.add('lit');
+        leg.el.setAttribute('stroke-width', String(4.5 * lineF));
+      }
+      for (const mark of now.numbers) mark.el.classList.add('lit');
+      for (const item of now.items) item.dataset.lit = '';
+    }
+    svg.classList.toggle('has-lit-stop', Boolean(now && now.legs.length > 0));
+    if (n !== litN) {
+      litN = n;
+      to.changed(n);
+    }
+  }
+  function pin(n) {
+    pinnedN = n;
+    light(n);
+  }
+  function clear() {
+    pinnedN = null;
+    light(null);
+  }
+  // A stop chosen in the list: kept lit, its leg (or its number) brought into view.
+  function choose(n) {
+    pin(n);
+    const leg = legOf.get(n);
+    if (leg) {
+      to.bring({ x0: Math.min(leg.x1, leg.x2), y0: Math.min(leg.y1, leg.y2), x1: Math.max(leg.x1, leg.x2), y1: Math.max(leg.y1, leg.y2) });
+    }
+  }
+  for (const target of [...legs.map((leg) => leg.hit), ...numbers.map((mark) => mark.el)]) {
+    const n = at(target, 'data-stop');
+    target.addEventListener('pointerenter', () => light(n));
+    target.addEventListener('pointerleave', () => light(null));
+  }
+  for (const mark of numbers) {
+    mark.el.addEventListener('focus', () => light(mark.n));
+    mark.el.addEventListener('blur', () => light(null));
+  }
+  for (const item of items) {
+    const n = at(item, 'data-stop');
+    stopOf(n).items.push(item);
+    if (!item.hasAttribute('tabindex')) item.setAttribute('tabindex', '0');
+    if (stopOf(n).title && !item.hasAttribute('aria-label')) item.setAttribute('aria-label', stopOf(n).title);
+    item.addEventListener('pointerenter', () => light(n), options);
+    item.addEventListener('pointerleave', () => light(null), options);
+    item.addEventListener('focus', () => light(n), options);
+    item.addEventListener('blur', () => light(null), options);
+    item.addEventListener('click', () => {
+      // A drag that selects words to copy is not a choice.
+      const selection = window.getSelection ? window.getSelection() : null;
+      if (!selection || !String(selection)) choose(n);
+    }, options);
+    item.addEventListener('keydown', (event) => {
+      if (event.target !== item || event.altKey || event.ctrlKey || event.metaKey) return;
+      if (event.key === 'Enter' || event.key === ' ') {
+        event.preventDefault();
+        choose(n);
+      } else if (event.key === 'Escape') {
+        clear();
+      }
+    }, options);
+  }
+
+  const kTargetRadius = 12; // half a finger's target, in px
+  // Where along its leg a number may stand, the middle first.
+  const kAlong = [0.5, 0.38, 0.62, 0.26, 0.74, 0.15, 0.85];
+  function resize(F, f, s, markers) {
+    lineF = f;
+    if (legLines) legLines.setAttribute('stroke-width', String(2.5 * f));
+    for (const leg of legs) {
+      leg.hit.setAttribute('stroke-width', String((2 * kTargetRadius) / s));
+      if (leg.el.classList.contains('lit')) leg.el.setAttribute('stroke-width', String(4.5 * f));
+    }
+    const boxes = [];
+    const reach = (mark) => Math.max(mark.r * F, kTargetRadius / s);
+    for (const mark of numbers) {
+      const r = reach(mark);
+      mark.hit.setAttribute('r', String(r / F));
+      const gap = 1.5 * F;
+      const around = (x, y) => ({ x0: x - r - gap, y0: y - r - gap, x1: x + r + gap, y1: y + r + gap });
+      const free = (b) => !markers.hits(b) && !boxes.some((o) => o.x0 < b.x1 && b.x0 < o.x1 && o.y0 < b.y1 && b.y0 < o.y1);
+      let spot = [mark.cx, mark.cy];
+      const leg = mark.leg;
+      if (leg) {
+        for (const t of kAlong) {
+          const x = leg.x1 + (leg.x2 - leg.x1) * t;
+          const y = leg.y1 + (leg.y2 - leg.y1) * t;
+          if (free(around(x, y))) {
+            spot = [x, y];
+            break;
+          }
+        }
+      }
+      const [x, y] = spot;
+      mark.el.setAttribute('transform', `matrix(${F} 0 0 ${F} ${x - F * mark.cx} ${y - F * mark.cy})`);
+      boxes.push(around(x, y));
+    }
+    return boxes;
+  }
+
+  return {
+    resize,
+    stopAt(el) {
+      const found = el && el.closest ? el.closest('.leg-hit, .leg, .leg-number') : null;
+      return found ? at(found, 'data-stop') : null;
+    },
+    light,
+    pin,
+    clear,
+    lit: () => litN,
+    pinned: () => pinnedN,
+  };
 }
 
 // Links a row of a list with quest m of a map: pointing at or focusing it lights the quest,
