@@ -10,7 +10,8 @@
 #     does not change;
 #   - the page in headless Chromium, by its own marks: the board's time on the demo and on the
 #     largest save, and its longest main-thread task while a folder is read;
-#   - the processor time an idle ridedov-map --watch takes with 100,000 files in SAVES.
+#   - the processor time an idle ridedov-map --watch takes with 100,000 files in SAVES;
+#   - the route's ordering of stops (bench-route), its time and how near the best order it comes.
 # A wall-time figure is the median over all rounds of the figure within each round (a ratio of
 # two runs a few milliseconds apart, which meet the same load). The rounds run in batches one
 # after the other; a verdict holds only when the median of every batch falls on the same side
@@ -34,8 +35,9 @@
 # Environment: BENCH_BUILD (build folder, default build-bench), BENCH_RESULTS (the file to
 # write, default bench/results.md), BENCH_BATCH
 # (rounds per batch, default 15), BENCH_BATCHES (default 9), BENCH_PAGE_RUNS (default 5),
-# BENCH_IDLE_SECONDS (how long each idle watch is measured, default 10), BENCH_TREE (1 to measure
-# the working tree as it is, uncommitted changes and all).
+# BENCH_IDLE_SECONDS (how long each idle watch is measured, default 10), BENCH_ROUTE_RUNS (runs
+# of bench-route, default 5), BENCH_TREE (1 to measure the working tree as it is, uncommitted
+# changes and all).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -47,6 +49,7 @@ batch=${BENCH_BATCH:-15}
 batches=${BENCH_BATCHES:-9}
 page_runs=${BENCH_PAGE_RUNS:-5}
 idle_seconds=${BENCH_IDLE_SECONDS:-10}
+route_runs=${BENCH_ROUTE_RUNS:-5}
 
 # The README quotes bench/results.md whole, between its markers.
 copy_into_readme() {
@@ -147,7 +150,7 @@ fresh_cache "$build"
 fresh_cache "$build/web"
 
 log=$build/bench-build.log
-targets=(ridedov ridedov-map bench-inputs bench-fixture bench-timer)
+targets=(ridedov ridedov-map bench-inputs bench-fixture bench-timer bench-route)
 if ! { cmake -S "$source" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
   -DRIDEDOV_BENCH=ON && cmake --build "$build" --target "${targets[@]}"; } >"$log" 2>&1; then
   cat "$log" >&2
@@ -321,6 +324,44 @@ done
 # Command index of save s (0 largest, 1 tenth, 2 places) and kind k (0 verbose ... 4 svg): 5s+k.
 map_samples=$games/map.samples
 measure "$map_samples" "${timer_args[@]}"
+
+# --- The route: each run of bench-route prints, for each count of random stops, the median time
+# of its orderings; how far the search comes above the exact order from 13 to 18 stops; and the
+# time to route every place of the location table. Its own verdict (its status) is not used:
+# the figures are judged below, a time by the lowest and the highest of the runs' figures.
+route_counts=(8 12 13 16 18 50 100 200 300 420)
+declare -A route_ms route_method
+route_table_ms=()
+route_mean=0
+route_worst=0
+number_re='^[0-9]+([.][0-9]+)?$'
+for ((run = 0; run < route_runs; run++)); do
+  status=0
+  route_out=$("$build/bench/bench-route" 2>"$games/route.err") || status=$?
+  # 1 is a target missed, which the verdicts below say; anything else is a failure.
+  [ "$status" -le 1 ] ||
+    fail "bench-route ended with status $status: $(head -c 300 "$games/route.err")"
+  [ ! -s "$games/route.err" ] || fail "bench-route: $(head -c 300 "$games/route.err")"
+  for n in "${route_counts[@]}"; do
+    read -r method ms _ < <(awk -v n="$n" '$1 == "|" && $2 == n { print $4, $6 }' <<<"$route_out")
+    [[ "${ms:-}" =~ $number_re ]] || fail "bench-route printed no time for $n stops"
+    route_ms[$n.$run]=$ms
+    route_method[$n]=$method
+  done
+  quality=$(sed -nE 's/^13 to 18 stops, ([0-9]+) cases: ([0-9.]+)% above the best on average, ([0-9.]+)% at most$/\1 \2 \3/p' <<<"$route_out")
+  read -r route_cases mean worst _ <<<"$quality"
+  [[ "${worst:-}" =~ $number_re ]] || fail "bench-route printed no comparison with the best order"
+  route_mean=$(calc "%.3f" "($mean > $route_mean ? $mean : $route_mean)")
+  route_worst=$(calc "%.3f" "($worst > $route_worst ? $worst : $route_worst)")
+  table=$(sed -nE 's/^420 places, ([0-9]+) tasks: ([0-9]+) stops \(([0-9]+) second visits\) in ([0-9.]+) ms$/\1 \2 \3 \4/p' <<<"$route_out")
+  read -r route_tasks route_stops route_again ms _ <<<"$table"
+  [[ "${ms:-}" =~ $number_re ]] || fail "bench-route printed no time for every place of the table"
+  route_table_ms+=("$ms")
+done
+# spread VALUE...: the median, the lowest and the highest.
+spread() {
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)], v[1], v[NR] }'
+}
 
 # --- The page, in headless Chromium, by its own marks (bench/page.mjs says which).
 if [ "$have_page" = yes ]; then
@@ -497,6 +538,41 @@ instr_line() { # instr_line VALUE MIN MAX TEXT
   else
     echo "Not measured: missing ${page_missing[*]}."
   fi
+  echo
+  echo "## The route"
+  echo
+  echo "\`bench-route\`, run $route_runs times. Each run orders random stops in a box the size of the map,"
+  echo "some deliveries waiting on their pick-ups: each count's time is the median of its orderings"
+  echo "in the run; here the median of the runs' figures, and the lowest and the highest. From 13 to"
+  echo "18 stops the search's order is compared with the exact one; then every place of the location"
+  echo "table is a stop, for $route_tasks tasks to pick up and deliver."
+  echo
+  printf '| %5s | %-6s | %9s | %9s | %9s |\n' stops method "median ms" "lowest" "highest"
+  printf '|%s|%s|%s|%s|%s|\n' ------: -------- ----------: ----------: ----------:
+  for n in "${route_counts[@]}"; do
+    times=()
+    for ((run = 0; run < route_runs; run++)); do times+=("${route_ms[$n.$run]}"); done
+    read -r median lo hi <<<"$(spread "${times[@]}")"
+    printf '| %5s | %-6s | %9s | %9s | %9s |\n' "$n" "${route_method[$n]}" "$median" "$lo" "$hi"
+  done
+  echo
+  times=()
+  for ((run = 0; run < route_runs; run++)); do times+=("${route_ms[200.$run]}"); done
+  read -r median lo hi <<<"$(spread "${times[@]}")"
+  v=$(verdict "$lo" "$hi" - 50)
+  judge "the route of 200 stops under 50 ms" "$v"
+  echo "- the route of 200 stops under 50 ms: $median ms (runs $lo to $hi), $v"
+  read -r median lo hi <<<"$(spread "${route_table_ms[@]}")"
+  v=$(verdict "$lo" "$hi" - 1000)
+  judge "every place of the table a stop under 1 s" "$v"
+  echo "- every place of the table a stop ($route_stops stops, $route_again of them second visits," \
+    "for $route_tasks tasks) under 1 s: $median ms (runs $lo to $hi), $v"
+  mean_v=$(verdict "$route_mean" "$route_mean" - 1)
+  worst_v=$(verdict "$route_worst" "$route_worst" - 3)
+  [ "$mean_v" = met ] && [ "$worst_v" = met ] && v=met || v="NOT met"
+  judge "13 to 18 stops within 1% of the best order on average and 3% at most" "$v"
+  echo "- 13 to 18 stops within 1% of the best order on average and never more than 3% above it:" \
+    "$route_mean% on average, $route_worst% at most over $route_cases cases, $v"
   echo
   echo "## The idle watch"
   echo
