@@ -104,6 +104,9 @@ export class Core {
       mapQuests: c('ridedov_game_map_quests', 'number', ['number', 'array', 'number', 'number']),
       holds: c('ridedov_game_holds', 'number', ['number', 'array']),
       fold: c('ridedov_game_fold', 'number', ['number', 'array']),
+      findPlace: c('ridedov_game_find_place', 'number', ['number', 'array', 'array']),
+      placesToGo: c('ridedov_game_places_to_go', 'number', ['number', 'array', 'number']),
+      mapRoute: c('ridedov_game_map_route', 'number', ['number', 'array', 'number', 'number', 'number', 'number']),
       outputToText: c('ridedov_game_output_to_text', null, ['number']),
       output: c('ridedov_game_output', 'number', ['number']),
       outputSize: c('ridedov_game_output_size', 'number', ['number']),
@@ -353,20 +356,92 @@ export class Game {
    * const [first] = await game.quests('', [0]); // the quest of marker 1
    */
   quests(save, ranks) {
-    const run = (n) => {
-      const fn = this.core.fn;
-      const pointer = fn.malloc(Math.max(4 * ranks.length, 4));
-      if (!pointer) throw new Error('out of memory');
-      try {
-        new Uint32Array(this.core.module.HEAPU8.buffer, pointer, ranks.length).set(ranks);
-        return fn.mapQuests(this.handle, n, pointer, ranks.length) ? this.#outputJson() : [];
-      } finally {
-        fn.free(pointer);
-      }
-    };
+    return this.#ofSaveShown(save, (n) =>
+      this.#withRanks(ranks, (pointer) => (this.core.fn.mapQuests(this.handle, n, pointer, ranks.length) ? this.#outputJson() : [])),
+    );
+  }
+
+  /**
+   * The place of that save a player's text names, as ridedov-map's --from finds it: by its
+   * name in any case, with or without accents, or by its slot number; the places it might have
+   * meant (closest first) when none or several fit. null when there is no such save.
+   * @param {string} save  as mapSvg's
+   * @param {string} typed
+   * @returns {Promise<{found: number|null, fitting: number, candidates: number[]}|null>}
+   * @example
+   * const { found } = await game.findPlace('', 'muhlbach'); // the slot of Mühlbach
+   */
+  findPlace(save, typed) {
+    return this.#ofSaveShown(save, (n) => (this.core.fn.findPlace(this.handle, n, cString(wellFormed(typed))) ? this.#outputJson() : null));
+  }
+
+  /**
+   * Where each quest of that save sends the player, by rank: `first` and `second` hold the
+   * slots of its places to go (a Get quest's pick-up, then its delivery place elsewhere; -1 for
+   * none), `firstAway` and `secondAway` the straight-line distance to each from the place of
+   * slot `from`, in whole units (-1 for none, or when either end is off the map). null when
+   * there is no such save.
+   * @param {string} save  as mapSvg's
+   * @param {number} from  a slot, or -1 for none
+   * @returns {Promise<{first: Int32Array, second: Int32Array, firstAway: Int32Array, secondAway: Int32Array}|null>}
+   */
+  placesToGo(save, from) {
+    return this.#ofSaveShown(save, (n) => {
+      if (!this.core.fn.placesToGo(this.handle, n, from)) return null;
+      const words = new Int32Array(this.outputBytes().buffer); // 0xFFFFFFFF reads as -1
+      const count = words.length / 4;
+      const column = (k) => Int32Array.from({ length: count }, (_, r) => words[4 * r + k]);
+      return { first: column(0), second: column(1), firstAway: column(2), secondAway: column(3) };
+    });
+  }
+
+  /**
+   * The route from the place of slot `from` through the quests at these ranks, ticked by the
+   * player (overdue ones taken too) or, with ticked false, those the filters show (the overdue
+   * left out): the JSON document's `route` member, its lines as `ridedov-map --route` prints
+   * them, and the map with the route drawn, as mapFigure gives it. null when there is no such
+   * save.
+   * @param {string} save  as mapSvg's
+   * @param {number} from
+   * @param {number[]} ranks
+   * @param {boolean} ticked
+   * @returns {Promise<{route: object, lines: string[], figure: {svg: string, legend: object[]}}|null>}
+   */
+  route(save, from, ranks, ticked) {
+    return this.#ofSaveShown(save, (n) =>
+      this.#withRanks(ranks, (pointer) => {
+        if (!this.core.fn.mapRoute(this.handle, n, from, pointer, ranks.length, ticked ? 1 : 0)) return null;
+        const bytes = this.outputBytes();
+        const ends = [];
+        for (let at = -1; ends.length < 3; ends.push(at)) at = bytes.indexOf(0, at + 1);
+        const part = (k) => decoder.decode(bytes.subarray(k === 0 ? 0 : ends[k - 1] + 1, k === 3 ? bytes.length : ends[k]));
+        return {
+          route: JSON.parse(part(0)),
+          lines: JSON.parse(part(1)),
+          figure: { svg: part(2), legend: JSON.parse(part(3)) },
+        };
+      }),
+    );
+  }
+
+  // Runs `run` with the ranks copied into the core's memory.
+  #withRanks(ranks, run) {
+    const fn = this.core.fn;
+    const pointer = fn.malloc(Math.max(4 * ranks.length, 4));
+    if (!pointer) throw new Error('out of memory');
+    try {
+      new Uint32Array(this.core.module.HEAPU8.buffer, pointer, ranks.length).set(ranks);
+      return run(pointer);
+    } finally {
+      fn.free(pointer);
+    }
+  }
+
+  // A question about a save: the save last loaded answers at once; any other is read first,
+  // after the runs before it.
+  #ofSaveShown(save, run) {
     const known = this.#bytes.get(save);
     const n = known ? Uint8Array.of(...known, 0) : cString(save);
-    // The save last loaded answers at once; any other is read first, after the runs before it.
     if (this.handle && this.#idle && this.core.fn.holds(this.handle, n)) return Promise.resolve(run(n));
     return this.#onSave([save], run);
   }

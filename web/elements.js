@@ -1,5 +1,5 @@
 // The page's small pieces of document: an element by id, a new element with its text, a kind's
-// badge, a time-left chip, a quest's mark, and a file handed to the player. Text from the game
+// badge, a time-left chip, a quest's mark, a file handed to the player, and the browser's store. Text from the game
 // reaches the page only through textContent.
 import { kUrgencyNames, wasText } from './words.js';
 import { urgency } from './quests.js';
@@ -54,4 +54,20 @@ export function download(bytes, name, type) {
   link.click();
   link.remove();
   setTimeout(() => URL.revokeObjectURL(url), 1000);
+}
+
+/** The browser's localStorage, or a stand-in that keeps nothing where the page may not use it. */
+export function localStore() {
+  try {
+    if (window.localStorage) return window.localStorage;
+  } catch {
+    // storage turned off for the page
+  }
+  return {
+    getItem: () => null,
+    setItem: () => {
+      throw new Error('no storage');
+    },
+    removeItem: () => {},
+  };
 }

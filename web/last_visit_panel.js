@@ -2,7 +2,7 @@
 // name, and the next read of the same folder says what changed since, with the marks Compare
 // draws; the player can forget a folder. Where the browser hands the page a folder it may open
 // again, that folder is kept too (in IndexedDB), and offered as "Open the last folder".
-import { $, badge, element } from './elements.js';
+import { $, badge, element, localStore } from './elements.js';
 import { VisitStore, changesSince, sinceText, snapshotOf } from './last_visit.js';
 import { marksOf } from './quests.js';
 import { goneText, isolate, ringedText } from './words.js';
@@ -10,22 +10,6 @@ import { goneText, isolate, ringedText } from './words.js';
 const kPart = 2000;
 const kDatabase = 'ridedov';
 const kHandles = 'folders';
-
-// The browser's localStorage, or a stand-in that keeps nothing where the page may not use it.
-function localStore() {
-  try {
-    if (window.localStorage) return window.localStorage;
-  } catch {
-    // storage turned off for the page
-  }
-  return {
-    getItem: () => null,
-    setItem: () => {
-      throw new Error('no storage');
-    },
-    removeItem: () => {},
-  };
-}
 
 // Every quest of doc, fetched a part at a time so a large save never holds up the page; null
 // when another save was asked for meanwhile.

@@ -6,7 +6,8 @@ import { $, download, element } from './elements.js';
 import { ridedovLinkRow, ridedovMapView } from './map_view.js';
 import { matcher } from './quests.js';
 import { shownSave, viewNumberOf } from './selection.js';
-import { drawMapText, mapFileName, offMapText, panelText } from './words.js';
+import { placeNames, wirePlaceForm } from './place_form.js';
+import { drawMapText, foundText, mapFileName, offMapText, panelText } from './words.js';
 
 // A legend line's sample: the small SVG the core drew in the map's shapes, which the map's
 // sheet colours.
@@ -40,6 +41,9 @@ function lookAt(api, b) {
  */
 export function createMapPanel(state, views) {
   let figureOf = null; // the core's map of the save shown, once asked for: { svg, legend }
+  let routeFigure = null; // the same with the route the player planned, or null
+  let found = null; // the slot of the place found or clicked on the map, or null
+  let placeChosen = () => {}; // hears "I am here" for the place found
   let fileName = '';
   let live = null; // the map's script on the map shown: { svg, api }, or null
 
@@ -58,8 +62,12 @@ export function createMapPanel(state, views) {
   function reset(save) {
     drop();
     figureOf = null;
+    routeFigure = null;
+    found = null;
+    $('find-status').replaceChildren();
     fileName = mapFileName(save);
     $('map-tools').hidden = true;
+    $('find-form').hidden = true;
     $('quest-panel').hidden = true;
     showLegend([]);
     if (!state.mapView.pending) state.mapView = { box: null, lit: null };
@@ -67,6 +75,7 @@ export function createMapPanel(state, views) {
 
   // The map without its legend, which the page words in its own type below it.
   async function figureText() {
+    if (routeFigure) return routeFigure;
     if (figureOf === null && state.game) figureOf = await state.game.mapFigure(viewNumberOf(shownSave(state)));
     return figureOf;
   }
@@ -146,7 +155,7 @@ export function createMapPanel(state, views) {
     const wanted = state.mapView.pending ? state.mapView : null;
     // Its name is the script's: the title, and how the keys move it.
     svg.removeAttribute('aria-labelledby');
-    const api = ridedovMapView(svg, null, { tools: $('map-tools') });
+    const api = ridedovMapView(svg, null, { tools: $('map-tools'), route: $('route-stops') });
     live = { svg, api };
     state.mapView = { box: api.view(), lit: null };
     api.on('view', (box) => {
@@ -157,9 +166,54 @@ export function createMapPanel(state, views) {
       showLit(m);
     });
     $('quest-panel').hidden = false;
+    $('find-form').hidden = false;
     applyFilter();
     showLit(null);
+    if (found !== null) markPlace(found, false);
     if (wanted) restore(wanted);
+  }
+
+  // The dot of the place of `slot`: the map draws one for each of the document's places, in
+  // their order.
+  function dotOf(slot) {
+    const at = state.doc ? state.doc.places.findIndex((p) => p.slot === slot) : -1;
+    return at < 0 || !live ? null : live.svg.querySelectorAll('#places .dot')[at] || null;
+  }
+
+  // Marks the place of `slot` on the map, moving the map to it when `move`, and offers it as
+  // where the player stands.
+  function markPlace(slot, move) {
+    if (live) for (const el of live.svg.querySelectorAll('.dot.found')) el.classList.remove('found');
+    found = slot;
+    const dot = dotOf(slot);
+    const status = $('find-status');
+    const name = placeNames(state.doc).get(slot) ?? `place ${slot}`;
+    if (!dot) {
+      status.textContent = `${name} is not on the map.`;
+      return;
+    }
+    dot.classList.add('found');
+    if (move) {
+      const c = live.api.view();
+      const x = Number(dot.getAttribute('cx'));
+      const y = Number(dot.getAttribute('cy'));
+      lookAt(live.api, { x: x - c.w / 2, y: y - c.h / 2, w: c.w, h: c.h });
+    }
+    const here = element('button', '', 'I am here');
+    here.type = 'button';
+    here.addEventListener('click', () => placeChosen(slot));
+    status.replaceChildren(foundText(name), ' ', here);
+  }
+
+  /** The route the player planned drawn on the map (figure as Game.route gives it), or none. */
+  function showRoute(figure) {
+    routeFigure = figure;
+    if (state.doc) draw(state.showing);
+  }
+
+  /** listener(slot) hears the player say they stand at a place found on the map. */
+  function onPlace(listener) {
+    placeChosen = listener;
   }
 
   // The rows and cards of quest m lit, the others not, and the quest's entry in the panel.
@@ -269,11 +323,21 @@ export function createMapPanel(state, views) {
 
   // The map's own button: the SVG of the save shown, as ridedov-map writes it.
   function wire() {
+    wirePlaceForm(state, 'find-form', 'find-status', (slot) => markPlace(slot, true));
+    // A click on a place's dot marks it, as a place found does.
+    $('map').addEventListener('click', (event) => {
+      const at = document.elementFromPoint(event.clientX, event.clientY);
+      const dot = at && at.closest && at.closest('#places .dot');
+      if (!dot || !state.doc) return;
+      const index = [...dot.parentNode.querySelectorAll('.dot')].indexOf(dot);
+      const place = state.doc.places[index];
+      if (place) markPlace(place.slot, false);
+    });
     $('download-map').addEventListener('click', async () => {
       const svg = state.game ? await state.game.mapSvg(viewNumberOf(shownSave(state))) : null;
       if (svg !== null) download(svg, fileName, 'image/svg+xml');
     });
   }
 
-  return { reset, show, link, applyFilter, keepPlace, wire };
+  return { reset, show, link, applyFilter, keepPlace, showRoute, onPlace, wire };
 }

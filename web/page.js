@@ -16,6 +16,7 @@ import { createQuestList } from './quest_list.js';
 import { marksOf, newFilter } from './quests.js';
 import { createReportPanel } from './report_panel.js';
 import { createSavesPanel } from './saves_panel.js';
+import { createTrip, newTrip } from './trip_panel.js';
 import { createViews } from './views.js';
 import { shownSave, viewNumberOf } from './selection.js';
 import { folderReadText } from './words.js';
@@ -35,6 +36,7 @@ function newState() {
     marks: marksOf(null), // indexes of the quests new or changed in doc
     compareWith: '', // the name of the save the one shown is compared with, or ''
     filter: newFilter(), // what the list and the map show
+    trip: newTrip(), // where the player stands, the list by place or distance, the ticks
     // Where the map looks (its box, in the map's units) and the quest it lights: what a reload
     // may keep. null while the map is not drawn.
     mapView: { box: null, lit: null },
@@ -55,7 +57,14 @@ function createPage(state) {
       list.show();
       map.applyFilter();
     },
+    tick: (rank, on) => trip.tick(rank, on),
   });
+  const trip = createTrip(state, {
+    listChanged: () => list.show(),
+    shownRanks: () => list.ranks(),
+    showRoute: (figure) => map.showRoute(figure),
+  });
+  map.onPlace((slot) => trip.setFrom(slot));
   const exported = createListExport(state, () => list.ranks());
   const report = createReportPanel(state);
   const saves = createSavesPanel(state, () => showSave());
@@ -112,6 +121,8 @@ function createPage(state) {
       // The board is painted first; the list's rows follow in a task of their own.
       list.clear();
       await new Promise((painted) => requestAnimationFrame(() => setTimeout(painted, 0)));
+      if (ticket !== state.showing) return;
+      await trip.load(doc);
       if (ticket !== state.showing) return;
       await list.show();
       if (ticket !== state.showing) return;
@@ -174,6 +185,7 @@ function createPage(state) {
     saves.wire();
     following.wire();
     lastVisit.wire();
+    trip.wire();
     // The whole page takes a drop, so the player need not aim.
     document.addEventListener('dragover', (event) => {
       event.preventDefault();

@@ -3,9 +3,23 @@
 import { $, badge, element, markOf, timeChip } from './elements.js';
 import { kFirstQuests } from './quest_set.js';
 import { dueCounts, kDueChoices, matcher, orderOf } from './quests.js';
-import { deadlineText, destinationText, isolate, kindTitle, kKinds, listStatusText, moreRowsText, placeName } from './words.js';
+import { byDistance, groupsOf } from './trip.js';
+import {
+  awayText,
+  deadlineText,
+  destinationText,
+  groupText,
+  isolate,
+  kindTitle,
+  kKinds,
+  listStatusText,
+  moreRowsText,
+  placeName,
+} from './words.js';
 
 const kMoreRows = 200;
+// A grouped list of more quests than this starts with its groups closed.
+const kOpenGroups = 200;
 
 function cell(row, label, content, className) {
   const td = element('td', className);
@@ -27,9 +41,10 @@ function chip(id, label, icon, count) {
 }
 
 /**
- * The list of state.doc, filtered by state.filter and marked as state.marks says. hooks:
- * link(el, quest) links a row with its quest, as the map panel does; filtered() hears each
- * change of the filter (the list itself is shown again only through show()).
+ * The list of state.doc, filtered by state.filter and marked as state.marks says, grouped by
+ * place or sorted by distance as state.trip holds them. hooks: link(el, quest) links a row
+ * with its quest, as the map panel does; filtered() hears each change of the filter (the list
+ * itself is shown again only through show()); tick(rank, on) hears a quest ticked for the route.
  */
 export function createQuestList(state, hooks) {
   let order = []; // the quests the list holds, as ranks of doc.set
@@ -39,6 +54,7 @@ export function createQuestList(state, hooks) {
   let waiting = 0; // parts asked for and not yet begun
   let near = null; // the observer of the list's end, where the browser offers one
   let changedAt = 0; // when the rows last changed, by the page's clock
+  let opened = null; // the groups open in the grouped list of a set: { set, slots }
   // The rows changed: the observer looks at the list's end afresh.
   function changed() {
     changedAt = performance.now();
@@ -50,8 +66,9 @@ export function createQuestList(state, hooks) {
   // The list's ranks in the order chosen, of the quests the filter keeps; each order is made
   // once for a set.
   const orders = new WeakMap();
-  function ordered(set) {
-    const key = $('sort').value;
+  function ordered(set, key = $('sort').value) {
+    // By distance from where the player stands: the time order, the nearest first.
+    if (key === 'distance') return state.trip.places ? byDistance(ordered(set, 'time'), state.trip.places) : ordered(set, 'time');
     let made = orders.get(set);
     if (!made) orders.set(set, (made = new Map()));
     if (!made.has(key)) made.set(key, orderOf(set, key));
@@ -59,10 +76,30 @@ export function createQuestList(state, hooks) {
     return made.get(key).filter(keeps);
   }
 
-  function row(quest) {
+  // The box that ticks a quest for the route.
+  function tickBox(quest) {
+    const box = element('input', 'tick');
+    box.type = 'checkbox';
+    box.checked = state.trip.ticked.has(quest.marker - 1);
+    box.setAttribute('aria-label', `Tick quest ${quest.marker} for the route`);
+    // Ticking is not choosing the quest on the map.
+    box.addEventListener('click', (event) => event.stopPropagation());
+    box.addEventListener('change', () => hooks.tick(quest.marker - 1, box.checked));
+    return box;
+  }
+
+  // How far the quest's place (its second, for a delivery) is from where the player stands.
+  function awayOf(quest, second) {
+    const places = state.trip.places;
+    if (!places || state.trip.from < 0) return [];
+    const r = quest.marker - 1;
+    return [element('span', 'away', awayText(second ? places.secondAway[r] : places.firstAway[r]))];
+  }
+
+  function row(quest, second = false) {
     const tr = element('tr', `kind-${quest.kind}`);
     hooks.link(tr, quest);
-    cell(tr, 'No.', String(quest.marker), 'number');
+    cell(tr, 'No.', [element('span', 'marker-number', String(quest.marker)), tickBox(quest)], 'number');
     const kind = element('span', 'kind-cell');
     kind.append(badge(quest.kind, quest.marker), element('span', 'kind-name', kindTitle(state.doc, quest.kind)), ...markOf(state.marks, quest));
     cell(tr, 'Quest', [kind], 'kind');
@@ -72,8 +109,11 @@ export function createQuestList(state, hooks) {
     const near = quest.nearest_landmark;
     if (near) where.push(element('span', 'bearing', `${near.bearing} of ${isolate(placeName(near))}`));
     if (!quest.on_map) where.push(element('span', 'off-map', `not on the map: ${quest.not_on_map}`));
+    if (!second) where.push(...awayOf(quest, false));
     cell(tr, 'Go to', where, 'where');
-    cell(tr, 'Deliver to', quest.delivery ? placeName(quest.delivery) : '–', quest.delivery ? 'delivery' : 'delivery empty');
+    const delivery = quest.delivery ? [element('bdi', 'place', placeName(quest.delivery))] : '–';
+    if (second) delivery.push(element('span', 'second-stop', 'deliver here'), ...awayOf(quest, true));
+    cell(tr, 'Deliver to', delivery, quest.delivery ? 'delivery' : 'delivery empty');
     cell(tr, 'Deadline', deadlineText(quest), 'date');
     cell(tr, 'Time left', [timeChip(quest)], 'left');
     return tr;
@@ -125,8 +165,49 @@ export function createQuestList(state, hooks) {
     $('no-quests').hidden = all > 0;
     $('quests').hidden = order.length === 0;
     $('more-quests').hidden = true;
+    if (state.trip.grouped && state.trip.places) return showGroups(doc, showing);
     // The frame that shows the rows, for the bench and a profile.
     return addRows(kFirstQuests).then(() => requestAnimationFrame(() => performance.mark('ridedov-list')));
+  }
+
+  // The list by place: a heading row for each place, with its count, opened and closed by the
+  // player; a group's rows drawn when it is open.
+  async function showGroups(doc, ticket) {
+    const set = doc.set;
+    const names = (r, second) => set.names[second ? set.delivery[r] : set.destination[r]] ?? '';
+    const groups = groupsOf(order, state.trip.places, names);
+    shown = order.length;
+    if (!opened || opened.set !== set) opened = { set, slots: new Set(order.length <= kOpenGroups ? groups.map((g) => g.slot) : []) };
+    const wanted = [...new Set(groups.filter((g) => opened.slots.has(g.slot)).flatMap((g) => g.entries.map((e) => e.rank)))];
+    const quests = await set.fetch(wanted);
+    if (ticket !== showing) return;
+    const byRank = new Map(quests.map((q) => [q.marker - 1, q]));
+    const part = document.createDocumentFragment();
+    for (const group of groups) {
+      const open = opened.slots.has(group.slot);
+      const head = element('tr', 'group-row');
+      const th = element('th');
+      th.colSpan = 8;
+      th.scope = 'rowgroup';
+      const toggle = element('button', 'group-toggle', groupText(group.name, state.trip.from >= 0 ? group.away : -1, group.entries.length));
+      toggle.type = 'button';
+      toggle.dataset.slot = String(group.slot);
+      toggle.setAttribute('aria-expanded', String(open));
+      toggle.addEventListener('click', async () => {
+        if (opened.slots.has(group.slot)) opened.slots.delete(group.slot);
+        else opened.slots.add(group.slot);
+        await show();
+        const again = $('quest-rows').querySelector(`.group-toggle[data-slot="${group.slot}"]`);
+        if (again) again.focus({ preventScroll: true });
+      });
+      th.append(toggle);
+      head.append(th);
+      part.append(head);
+      if (open) for (const e of group.entries) part.append(row(byRank.get(e.rank), e.second));
+    }
+    $('quest-rows').append(part);
+    changed();
+    requestAnimationFrame(() => performance.mark('ridedov-list'));
   }
 
   // A chip turns its choice in `chosen` (a set of the filter) on and off.

@@ -233,3 +233,31 @@ export function reportFileName(save, verbose) {
 export function mapFileName(save) {
   return `${stem(save)}-map.svg`;
 }
+
+/** Where the player stands, and what the distances are. */
+export function atText(name) {
+  return `You are at ${isolate(name)}. Distances are straight lines on the map: the save holds no roads or travel times.`;
+}
+
+/** A place's name that fits none or several places, and those it might have meant. */
+export function placeChoiceText(typed, fitting, candidates) {
+  if (fitting > 1) return `${plural(fitting, 'place', 'places')} fit “${isolate(typed)}”: choose one.`;
+  if (candidates === 0) return `No place is called “${isolate(typed)}”.`;
+  return `No place is called “${isolate(typed)}”. Did you mean:`;
+}
+
+/** A quest's distance from where the player stands, as the list shows it. */
+export function awayText(away) {
+  return away < 0 ? 'not on the map' : `${away} away`;
+}
+
+/** A group of the list: its place, how far, and how many quests go there. */
+export function groupText(name, away, count) {
+  const far = away < 0 ? '' : `, ${away} away`;
+  return `${name}${far} — ${plural(count, 'quest', 'quests')}`;
+}
+
+/** What a place found on the map says. */
+export function foundText(name) {
+  return `${isolate(name)} is marked on the map.`;
+}

@@ -646,11 +646,13 @@ test('keyboard: every control in reading order, with a visible focus', async () 
   };
   await page.locator('body').focus();
   const quests = (tag) => [1, 2, 3, 4, 5, 6, 7, 8].map((m) => `${tag} ${m}`);
-  assert.deepEqual(await tab(41), [
+  // Each row, then its box that ticks it for a route.
+  const rows = quests('tr').flatMap((row, i) => [row, `Tick quest ${i + 1} for the route`]);
+  assert.deepEqual(await tab(54), [
     'pick-toggle', ...quests('li').slice(0, 5), 'link All quests', 'link Map', 'link Report', 'search', 'sort',
     'filter-get', 'filter-return', 'filter-raubritter', 'filter-overdue', 'filter-month',
-    'copy-list', 'download-csv', 'print-list', ...quests('tr'),
-    'download-map', 'Zoom in', 'Zoom out', 'BUTTON', 'map', ...quests('g'), 'report-toggle',
+    'at-place', 'BUTTON', 'group-places', 'copy-list', 'download-csv', 'print-list', ...rows,
+    'download-map', 'Zoom in', 'Zoom out', 'BUTTON', 'find-place', 'BUTTON', 'map', ...quests('g'), 'report-toggle',
   ]);
   // The report opens from the keyboard, and its controls follow its summary.
   await page.focus('#report-toggle');
@@ -674,7 +676,7 @@ test('keyboard: every control in reading order, with a visible focus', async () 
   assert.equal(await focused(), 'save-0');
   // Every control has a name.
   const unlabelled = await page.evaluate(() =>
-    [...document.querySelectorAll('input, button, select')].filter((e) => e.labels?.length === 0 && !e.textContent.trim()).length,
+    [...document.querySelectorAll('input, button, select')].filter((e) => e.labels?.length === 0 && !e.textContent.trim() && !e.getAttribute('aria-label')).length,
   );
   assert.equal(unlabelled, 0);
   await finish(page, 'keyboard');

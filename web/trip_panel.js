@@ -1,0 +1,150 @@
+// The trip: where the player stands ("I am at", kept for the folder across its saves), the
+// distances and places the list groups and sorts by, and the route through the quests the list
+// shows or those ticked, listed beside the map and drawn on it by the core.
+import { $, element, localStore } from './elements.js';
+import { placeNames, wirePlaceForm } from './place_form.js';
+import { shownSave, viewNumberOf } from './selection.js';
+import { atText, plural } from './words.js';
+
+const kKeyPrefix = 'ridedov-at:'; // then the folder's name
+
+/** What the trip holds for the save shown. */
+export function newTrip() {
+  return {
+    from: -1, // the slot the player stands at, or -1
+    places: null, // Game.placesToGo of the save shown, from there
+    grouped: false, // the list grouped by place
+    ticked: new Set(), // ranks of the quests ticked for the route
+    folder: '', // the folder the place was chosen in
+  };
+}
+
+/**
+ * The trip's controls. hooks: listChanged() draws the list again; shownRanks() gives the ranks
+ * the list's filters show; showRoute(figure) draws the map with the route (null: without).
+ */
+export function createTrip(state, hooks) {
+  const trip = state.trip;
+  const key = () => kKeyPrefix + state.folderLabel;
+  const number = () => viewNumberOf(shownSave(state));
+
+  // The place kept for the folder, if the save shown has it.
+  function kept(doc) {
+    try {
+      const slot = JSON.parse(localStore().getItem(key()) || 'null');
+      return Number.isInteger(slot) && placeNames(doc).has(slot) ? slot : -1;
+    } catch {
+      return -1;
+    }
+  }
+
+  function keep() {
+    try {
+      if (trip.from < 0) localStore().removeItem(key());
+      else localStore().setItem(key(), JSON.stringify(trip.from));
+    } catch {
+      // kept for the page's life only
+    }
+  }
+
+  function showFrom(doc) {
+    const at = trip.from >= 0;
+    const status = $('at-status');
+    status.replaceChildren();
+    if (at) {
+      const clear = element('button', '', 'Clear');
+      clear.type = 'button';
+      clear.addEventListener('click', () => setFrom(-1));
+      status.append(atText(placeNames(doc).get(trip.from) ?? `place ${trip.from}`), ' ', clear);
+    }
+    const sort = $('sort');
+    sort.querySelector('option[value="distance"]').disabled = !at;
+    if (!at && sort.value === 'distance') sort.value = 'time';
+    $('plan-route').disabled = !at;
+  }
+
+  // Where each quest goes, and how far, from where the player stands now.
+  async function measure(doc) {
+    const places = await state.game.placesToGo(number(), trip.from);
+    if (state.doc !== doc) return false;
+    trip.places = places;
+    showFrom(doc);
+    return true;
+  }
+
+  /** For each save shown, before its list: the place kept, and no route or ticks of another. */
+  async function load(doc) {
+    trip.ticked.clear();
+    trip.places = null;
+    $('plan-route').textContent = 'Plan a route';
+    if (trip.folder !== state.folderLabel) trip.from = -1; // another folder's place is not this one's
+    trip.folder = state.folderLabel;
+    $('route-plan').hidden = true;
+    if (trip.from < 0 || !placeNames(doc).has(trip.from)) trip.from = kept(doc);
+    return measure(doc);
+  }
+
+  /** The player stands at the place of `slot` (-1: nowhere chosen). */
+  async function setFrom(slot) {
+    const doc = state.doc;
+    if (!doc) return;
+    trip.from = slot;
+    keep();
+    if (await measure(doc)) hooks.listChanged();
+  }
+
+  async function planRoute() {
+    const doc = state.doc;
+    if (!doc || trip.from < 0) return;
+    const ticked = trip.ticked.size > 0;
+    const ranks = ticked ? [...trip.ticked].sort((a, b) => a - b) : hooks.shownRanks();
+    const answer = await state.game.route(number(), trip.from, ranks, ticked);
+    if (!answer || state.doc !== doc) return;
+    const { route, lines } = answer;
+    const stops = route.stops.length;
+    $('route-title').textContent = lines[0];
+    $('route-stops').replaceChildren(...route.stops.map((stop, i) => {
+      const li = element('li', '', lines[1 + i]);
+      li.dataset.stop = String(i + 1);
+      li.dataset.slot = String(stop.place);
+      li.tabIndex = 0;
+      return li;
+    }));
+    $('route-notes').textContent = lines.slice(1 + stops).join('\n');
+    $('route-plan').hidden = false;
+    hooks.showRoute(stops > 0 ? answer.figure : null);
+  }
+
+  function clearRoute() {
+    $('route-plan').hidden = true;
+    $('route-stops').replaceChildren();
+    hooks.showRoute(null);
+  }
+
+  /** A quest ticked for the route, or not. */
+  function tick(rank, on) {
+    if (on) trip.ticked.add(rank);
+    else trip.ticked.delete(rank);
+    $('plan-route').textContent = trip.ticked.size > 0 ? `Plan a route through the ${plural(trip.ticked.size, 'quest', 'quests')} ticked` : 'Plan a route';
+  }
+
+  function wire() {
+    wirePlaceForm(state, 'at-form', 'at-status', setFrom);
+    $('group-places').addEventListener('change', () => {
+      trip.grouped = $('group-places').checked;
+      hooks.listChanged();
+    });
+    $('plan-route').addEventListener('click', planRoute);
+    $('route-clear').addEventListener('click', clearRoute);
+    // Forgetting the folder forgets where the player stood in it too.
+    $('visit-forget').addEventListener('click', () => {
+      try {
+        localStore().removeItem(key());
+      } catch {
+        // nothing was kept
+      }
+    });
+  }
+
+  return { load, setFrom, tick, wire };
+}
