@@ -5,10 +5,12 @@
 import { test, before, after, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { browserZone, build, crowdedGame, demoGame, runMapJson, workDir } from './games.mjs';
+import { pathToFileURL } from 'node:url';
+import { browserZone, build, crowdedGame, demoGame, pagePath, runMapJson, workDir } from './games.mjs';
 import { axeViolations, checkPages, finish, launchChromium, openPageFile } from './chromium.mjs';
+import { Firefox, firefoxPath, missingForFirefox, skipWithoutFirefox } from './firefox.mjs';
 
 const shotsDir = join(workDir, '..', 'screenshots');
 let browser;
@@ -143,6 +145,21 @@ test('a route through the quests shown or ticked, in the command line’s words,
     await page.$$eval('#route-stops li', (lis) => lis.map((li) => li.dataset.stop)),
     await page.$$eval('#map .leg', (legs) => legs.map((leg) => leg.dataset.stop)),
   );
+  // The stops and their legs light each other, and a click keeps one lit.
+  const litStops = () =>
+    page.evaluate(() => ({
+      items: [...document.querySelectorAll('#route-stops li[data-lit]')].map((li) => li.dataset.stop),
+      legs: [...document.querySelectorAll('#map .leg.lit')].map((leg) => leg.dataset.stop),
+    }));
+  await page.hover('#route-stops li[data-stop="3"]');
+  assert.deepEqual(await litStops(), { items: ['3'], legs: ['3'] });
+  await page.hover('#map .leg-number[data-stop="5"]', { force: true });
+  assert.deepEqual(await litStops(), { items: ['5'], legs: ['5'] });
+  await page.click('#route-stops li[data-stop="2"]');
+  await page.hover('#route-title');
+  assert.deepEqual(await litStops(), { items: ['2'], legs: ['2'] }, 'kept lit once clicked');
+  await page.keyboard.press('Escape');
+  assert.deepEqual(await litStops(), { items: [], legs: [] });
   assert.deepEqual(await axeViolations(page), []);
 
   // The filters choose the quests: the Return quests only.
@@ -212,5 +229,51 @@ test('screenshots: the crowded save with its route, at 1280 and 360 px, light an
       assert.deepEqual(await axeViolations(page), [], `${width} ${colorScheme}`);
       await finish(page, `${width} ${colorScheme}`);
     }
+  }
+});
+
+const kFirefoxCase = 'Firefox: the list by distance and by place, and a route drawn and listed';
+
+test(kFirefoxCase, { skip: skipWithoutFirefox(kFirefoxCase) }, async () => {
+  const missing = missingForFirefox();
+  if (missing) assert.fail(`RIDEDOV_TEST_ALL=1: ${missing}`);
+  const ff = await Firefox.launch(firefoxPath());
+  try {
+    await ff.open(pathToFileURL(pagePath).href);
+    await ff.waitFor("!document.getElementById('folder').disabled");
+    // Firefox's driver hands an input files, not a folder: each is given the path from the
+    // picked folder down that the folder picker gives it.
+    const paths = ['tessmere.lst', ...readdirSync(join(demoGame, 'SAVES')).map((name) => `SAVES/${name}`)];
+    await ff.setFiles('#folder', paths.map((path) => join(demoGame, path)));
+    await ff.waitFor(`document.getElementById('folder').files.length === ${paths.length}`);
+    await ff.evaluate(
+      "(() => { const input = document.getElementById('folder'); " +
+        "const files = [...input.files].map((f) => Object.defineProperty(f, 'webkitRelativePath', " +
+        "{ value: f.name === 'tessmere.lst' ? 'demo/tessmere.lst' : `demo/SAVES/${f.name}` })); " +
+        "Object.defineProperty(input, 'files', { value: files }); input.dispatchEvent(new Event('change')); return 0; })()",
+    );
+    await ff.waitFor("document.querySelector('#map svg.live') !== null");
+    await ff.evaluate("(document.getElementById('at-place').value = 'tarnby', document.getElementById('at-form').requestSubmit(), 0)");
+    await ff.waitFor("document.getElementById('at-status').textContent.includes('Tarnby')");
+    await ff.evaluate("(() => { const s = document.getElementById('sort'); s.value = 'distance'; s.dispatchEvent(new Event('change')); return 0; })()");
+    await ff.waitFor("document.querySelector('#quest-rows .away') !== null");
+    const aways = await ff.evaluate("[...document.querySelectorAll('#quest-rows .away')].map((e) => parseInt(e.textContent, 10))");
+    assert.deepEqual(aways, [...aways].sort((a, b) => a - b), 'Firefox: the nearest first');
+    await ff.evaluate("(document.getElementById('group-places').click(), 0)");
+    await ff.waitFor("document.querySelector('#quest-rows .group-row') !== null");
+    const groups = await ff.evaluate("document.querySelectorAll('#quest-rows .group-row').length");
+    assert.ok(groups > 1, 'Firefox: grouped');
+    await ff.evaluate("(document.getElementById('plan-route').click(), 0)");
+    await ff.waitFor("!document.getElementById('route-plan').hidden && document.querySelector('#map svg.live #route') !== null");
+    const lines = routeLines(demoGame, 'Tarnby');
+    const shown = await ff.evaluate(
+      "({ title: document.getElementById('route-title').textContent, " +
+        "stops: [...document.querySelectorAll('#route-stops li')].map((li) => li.textContent), " +
+        "legs: document.querySelectorAll('#map svg.live .leg').length })",
+    );
+    assert.deepEqual(shown, { title: lines[0], stops: lines.slice(1, -1), legs: lines.length - 2 }, 'Firefox: the route');
+    assert.deepEqual(ff.problems, [], 'Firefox: no script error, console error, failed request or policy violation');
+  } finally {
+    await ff.close();
   }
 });
