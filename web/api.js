@@ -106,7 +106,7 @@ export class Core {
       fold: c('ridedov_game_fold', 'number', ['number', 'array']),
       findPlace: c('ridedov_game_find_place', 'number', ['number', 'array', 'array']),
       placesToGo: c('ridedov_game_places_to_go', 'number', ['number', 'array', 'number']),
-      mapRoute: c('ridedov_game_map_route', 'number', ['number', 'array', 'number', 'number', 'number', 'number']),
+      mapRoute: c('ridedov_game_map_route', 'number', ['number', 'array', 'number', 'number', 'number', 'number', 'number']),
       outputToText: c('ridedov_game_output_to_text', null, ['number']),
       output: c('ridedov_game_output', 'number', ['number']),
       outputSize: c('ridedov_game_output_size', 'number', ['number']),
@@ -398,28 +398,27 @@ export class Game {
   /**
    * The route from the place of slot `from` through the quests at these ranks, ticked by the
    * player (overdue ones taken too) or, with ticked false, those the filters show (the overdue
-   * left out): the JSON document's `route` member, its lines as `ridedov-map --route` prints
-   * them, and the map with the route drawn, as mapFigure gives it. null when there is no such
-   * save.
+   * left out): the JSON document's `route` member and its lines as `ridedov-map --route`
+   * prints them; with withMap, the map with the route drawn too, as mapFigure gives it. null
+   * when there is no such save.
    * @param {string} save  as mapSvg's
    * @param {number} from
    * @param {number[]} ranks
    * @param {boolean} ticked
-   * @returns {Promise<{route: object, lines: string[], figure: {svg: string, legend: object[]}}|null>}
+   * @param {boolean} [withMap]
+   * @returns {Promise<{route: object, lines: string[], figure?: {svg: string, legend: object[]}}|null>}
    */
-  route(save, from, ranks, ticked) {
+  route(save, from, ranks, ticked, withMap = false) {
     return this.#ofSaveShown(save, (n) =>
       this.#withRanks(ranks, (pointer) => {
-        if (!this.core.fn.mapRoute(this.handle, n, from, pointer, ranks.length, ticked ? 1 : 0)) return null;
+        if (!this.core.fn.mapRoute(this.handle, n, from, pointer, ranks.length, ticked ? 1 : 0, withMap ? 1 : 0)) return null;
         const bytes = this.outputBytes();
         const ends = [];
-        for (let at = -1; ends.length < 3; ends.push(at)) at = bytes.indexOf(0, at + 1);
-        const part = (k) => decoder.decode(bytes.subarray(k === 0 ? 0 : ends[k - 1] + 1, k === 3 ? bytes.length : ends[k]));
-        return {
-          route: JSON.parse(part(0)),
-          lines: JSON.parse(part(1)),
-          figure: { svg: part(2), legend: JSON.parse(part(3)) },
-        };
+        for (let at = bytes.indexOf(0); at >= 0; at = bytes.indexOf(0, at + 1)) ends.push(at);
+        const part = (k) => decoder.decode(bytes.subarray(k === 0 ? 0 : ends[k - 1] + 1, k === ends.length ? bytes.length : ends[k]));
+        const answer = { route: JSON.parse(part(0)), lines: JSON.parse(part(1)) };
+        if (withMap) answer.figure = { svg: part(2), legend: JSON.parse(part(3)) };
+        return answer;
       }),
     );
   }

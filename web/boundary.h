@@ -157,11 +157,12 @@ int ridedov_game_places_to_go(RidedovGame* game, const char* number, int from);
 /// The route from the place of slot `from` through the quests of that save at these ranks, as
 /// ridedov-map --from plans it: quests the player ticked (`ticked` 1: overdue ones taken too)
 /// or those the list's filters show (0: the overdue ones left out). Into the output: the JSON
-/// document's `route` member (doc/ridedov-map-json.md), a NUL, the lines `ridedov-map --route`
-/// prints for it as a JSON array of strings, a NUL, then the map with the route drawn, as
-/// ridedov_game_map_figure writes it. 0, the output empty, when there is no such save.
+/// document's `route` member (doc/ridedov-map-json.md), a NUL, and the lines `ridedov-map
+/// --route` prints for it as a JSON array of strings; with `with_map` not 0, then a NUL and
+/// the map with the route drawn, as ridedov_game_map_figure writes it. 0, the output empty,
+/// when there is no such save.
 int ridedov_game_map_route(RidedovGame* game, const char* number, int from,
-                           const std::uint32_t* ranks, std::size_t count, int ticked);
+                           const std::uint32_t* ranks, std::size_t count, int ticked, int with_map);
 
 }  // extern "C"
 

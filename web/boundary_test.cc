@@ -839,7 +839,8 @@ TEST(Boundary, TripAnswersFromTheSaveShown) {
   // The route through what the filters show leaves the overdue quest out; ticked, it is taken.
   const auto route_of = [&](const std::vector<std::uint32_t>& chosen, int ticked,
                             std::string* figure) {
-    EXPECT_EQ(1, ridedov_game_map_route(game.get(), "4", 5, chosen.data(), chosen.size(), ticked));
+    EXPECT_EQ(1, ridedov_game_map_route(game.get(), "4", 5, chosen.data(), chosen.size(), ticked,
+                                        /*with_map=*/1));
     const std::string out = output_of(game);
     ridedov::fixture::JsonValue route;
     const std::size_t end = out.find('\0');
@@ -876,6 +877,11 @@ TEST(Boundary, TripAnswersFromTheSaveShown) {
   EXPECT_EQ(0u, ticked["lines"][1].text.find("1. M\xC3\xBChlbach \xE2\x80\x94 "))
       << ticked["lines"][1].text;
   EXPECT_EQ(0, route_of(overdue, 0, &figure)["stops"].items.size());
+  // Without the map: the route and its lines alone.
+  ASSERT_EQ(1, ridedov_game_map_route(game.get(), "4", 5, overdue.data(), overdue.size(), 1, 0));
+  const std::string bare = output_of(game);
+  EXPECT_EQ(1, std::count(bare.begin(), bare.end(), '\0'));
+  EXPECT_EQ(']', bare.back());
   // The map asked for afterwards has no route: the route was the answer's alone.
   ASSERT_EQ(1, ridedov_game_map_figure(game.get(), "4"));
   EXPECT_EQ(std::string::npos, output_of(game).find("id=\"route\""));

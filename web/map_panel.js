@@ -41,7 +41,9 @@ function lookAt(api, b) {
  */
 export function createMapPanel(state, views) {
   let figureOf = null; // the core's map of the save shown, once asked for: { svg, legend }
-  let routeFigure = null; // the same with the route the player planned, or null
+  let routeAsk = null; // asks for the map with the route the player planned, or null
+  let routeFigure = null; // what it gave, once asked
+  let markers = 0; // how many markers the map of the save shown draws
   let found = null; // the slot of the place found or clicked on the map, or null
   let placeChosen = () => {}; // hears "I am here" for the place found
   let fileName = '';
@@ -62,6 +64,7 @@ export function createMapPanel(state, views) {
   function reset(save) {
     drop();
     figureOf = null;
+    routeAsk = null;
     routeFigure = null;
     found = null;
     $('find-status').replaceChildren();
@@ -75,7 +78,10 @@ export function createMapPanel(state, views) {
 
   // The map without its legend, which the page words in its own type below it.
   async function figureText() {
-    if (routeFigure) return routeFigure;
+    if (routeAsk) {
+      if (routeFigure === null) routeFigure = await routeAsk();
+      return routeFigure;
+    }
     if (figureOf === null && state.game) figureOf = await state.game.mapFigure(viewNumberOf(shownSave(state)));
     return figureOf;
   }
@@ -126,8 +132,8 @@ export function createMapPanel(state, views) {
     list.hidden = lines.length === 0;
   }
 
-  function offer(markers, ticket) {
-    const button = element('button', '', drawMapText(markers));
+  function offer(count, ticket) {
+    const button = element('button', '', drawMapText(count));
     button.type = 'button';
     button.id = 'draw-map';
     button.addEventListener('click', () => {
@@ -140,7 +146,7 @@ export function createMapPanel(state, views) {
 
   /** The map of doc, drawn now or, when large, once the player asks; ticket as showSave's. */
   function show(doc, ticket) {
-    let markers = 0;
+    markers = 0;
     for (let r = 0; r < doc.set.count; ++r) if (doc.set.onMap(r)) ++markers;
     const offMap = doc.set.count - markers;
     if (markers > kMarkersAtOnce) offer(markers, ticket);
@@ -205,10 +211,16 @@ export function createMapPanel(state, views) {
     status.replaceChildren(foundText(name), ' ', here);
   }
 
-  /** The route the player planned drawn on the map (figure as Game.route gives it), or none. */
-  function showRoute(figure) {
-    routeFigure = figure;
-    if (state.doc) draw(state.showing);
+  /**
+   * The map with the route the player planned, whose figure ask() gives as Game.route does
+   * (null: the map without): drawn now when the map is, else when the player asks for it.
+   */
+  function showRoute(ask) {
+    routeAsk = ask;
+    routeFigure = null;
+    if (!state.doc) return;
+    if (live || markers <= kMarkersAtOnce) draw(state.showing);
+    else offer(markers, state.showing);
   }
 
   /** listener(slot) hears the player say they stand at a place found on the map. */

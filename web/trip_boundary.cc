@@ -86,7 +86,8 @@ int ridedov_game_places_to_go(RidedovGame* game, const char* number, int from) {
 }
 
 int ridedov_game_map_route(RidedovGame* game, const char* number, int from,
-                           const std::uint32_t* ranks, std::size_t count, int ticked) {
+                           const std::uint32_t* ranks, std::size_t count, int ticked,
+                           int with_map) {
   game->output.clear();
   if (overview_for(*game, number) == nullptr) return 0;
   ridedov::report::SaveOverview& overview = *game->overview;
@@ -109,8 +110,10 @@ int ridedov_game_map_route(RidedovGame* game, const char* number, int from,
     ridedov::map::json_string(lines[i], &game->output);
   }
   game->output += "]";
-  game->output += '\0';
-  ridedov::web::append_figure(overview, &game->output);
+  if (with_map != 0) {
+    game->output += '\0';
+    ridedov::web::append_figure(overview, &game->output);
+  }
   overview.route.reset();
   return 1;
 }

@@ -21,7 +21,8 @@ export function newTrip() {
 
 /**
  * The trip's controls. hooks: listChanged() draws the list again; shownRanks() gives the ranks
- * the list's filters show; showRoute(figure) draws the map with the route (null: without).
+ * the list's filters show; showRoute(ask) draws the map with the route, whose figure ask()
+ * gives (null: the map without a route).
  */
 export function createTrip(state, hooks) {
   const trip = state.trip;
@@ -98,7 +99,8 @@ export function createTrip(state, hooks) {
     if (!doc || trip.from < 0) return;
     const ticked = trip.ticked.size > 0;
     const ranks = ticked ? [...trip.ticked].sort((a, b) => a - b) : hooks.shownRanks();
-    const answer = await state.game.route(number(), trip.from, ranks, ticked);
+    const save = number();
+    const answer = await state.game.route(save, trip.from, ranks, ticked);
     if (!answer || state.doc !== doc) return;
     const { route, lines } = answer;
     const stops = route.stops.length;
@@ -112,7 +114,9 @@ export function createTrip(state, hooks) {
     }));
     $('route-notes').textContent = lines.slice(1 + stops).join('\n');
     $('route-plan').hidden = false;
-    hooks.showRoute(stops > 0 ? answer.figure : null);
+    // The map with the route is drawn when the map is.
+    const game = state.game;
+    hooks.showRoute(stops > 0 ? () => game.route(save, trip.from, ranks, ticked, true).then((a) => a && a.figure) : null);
   }
 
   function clearRoute() {
