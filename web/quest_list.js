@@ -244,6 +244,7 @@ export function createQuestList(state, hooks) {
   /** The sorting, the search and the rows that grow as the player scrolls. */
   function wire() {
     $('sort').addEventListener('change', show);
+    // Keys typed closer together than this are searched for once.
     let searchTimer = 0;
     $('search').addEventListener('input', () => {
       clearTimeout(searchTimer);
@@ -252,7 +253,7 @@ export function createQuestList(state, hooks) {
         const typed = $('search').value.trim();
         state.filter.text = state.game ? state.game.fold(typed) : typed.toLocaleLowerCase();
         hooks.filtered();
-      }, 40);
+      }, 15);
     });
     $('more-quests').addEventListener('click', () => addRows(kMoreRows));
     // More rows as the end of the list comes near, so a long list grows as the player scrolls.
