@@ -59,10 +59,8 @@ std::vector<QuestMark> mark_quests(const Plan& plan, const std::vector<MarkerGri
     if (seat.grid == kNoGrid) continue;
     const MarkerGrid& grid = grids[seat.grid];
     const QuestTableRow& row = plan.rows[r];
-    marks.push_back(
-        {&row, grid.marker_at(seat.index), marker_half_width(row.marker, row.kind),
-         kMarkerHeight / 2, grid.at,
-         report::urgency_of(plan.quest_of(row).no_limit, row.has_days_left, row.days_left)});
+    marks.push_back({&row, grid.marker_at(seat.index), marker_half_width(row.marker, row.kind),
+                     kMarkerHeight / 2, grid.at, row.urgency});
   }
   return marks;
 }

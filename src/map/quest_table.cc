@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -185,7 +186,60 @@ void append_not_drawn_reason(const report::PlaceRef& place, const report::SaveOv
   *out += outside ? " lies outside the location table" : " was not loaded from the save";
 }
 
+namespace {
+
+// The bits that hold every value from 0 to `span`.
+int bits_for(std::uint64_t span) {
+  int bits = 0;
+  while (bits < 64 && (span >> bits) != 0) ++bits;
+  return bits;
+}
+
+// The order packed into one number a quest, when its fields fit: a limit, then the deadline's
+// year, month and day above their least values, then the position, so that a sort of plain
+// numbers keeps the rule. False when they take more than 64 bits together.
+bool packed_order(const std::vector<report::QuestView>& quests, std::vector<std::size_t>* order) {
+  int low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
+  bool first = true;
+  for (const report::QuestView& q : quests) {
+    if (q.no_limit) continue;
+    const int field[3] = {q.deadline.year, q.deadline.month, q.deadline.day};
+    for (int f = 0; f < 3; ++f) {
+      low[f] = first ? field[f] : std::min(low[f], field[f]);
+      high[f] = first ? field[f] : std::max(high[f], field[f]);
+    }
+    first = false;
+  }
+  int width[3];
+  for (int f = 0; f < 3; ++f) {
+    width[f] = bits_for(static_cast<std::uint64_t>(static_cast<std::int64_t>(high[f]) - low[f]));
+  }
+  const int at_width = bits_for(quests.size());
+  if (1 + width[0] + width[1] + width[2] + at_width > 64) return false;
+  std::vector<std::uint64_t> keys(quests.size());
+  for (std::size_t i = 0; i < quests.size(); ++i) {
+    const report::QuestView& q = quests[i];
+    std::uint64_t key = q.no_limit ? 1 : 0;
+    const int field[3] = {q.deadline.year, q.deadline.month, q.deadline.day};
+    for (int f = 0; f < 3; ++f) {
+      const auto value =
+          q.no_limit ? 0 : static_cast<std::uint64_t>(static_cast<std::int64_t>(field[f]) - low[f]);
+      key = (key << width[f]) | value;
+    }
+    keys[i] = (key << at_width) | i;
+  }
+  std::sort(keys.begin(), keys.end());
+  const std::uint64_t at_mask = at_width == 0 ? 0 : ~std::uint64_t{0} >> (64 - at_width);
+  order->resize(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) (*order)[i] = keys[i] & at_mask;
+  return true;
+}
+
+}  // namespace
+
 std::vector<std::size_t> table_order(const report::SaveOverview& overview) {
+  std::vector<std::size_t> order;
+  if (packed_order(overview.quests, &order)) return order;
   // Sorted by keys of their own, side by side, rather than by the quests' views, which lie a few
   // hundred bytes apart; the position breaks ties, as a stable sort would keep them.
   struct Key {
@@ -207,7 +261,7 @@ std::vector<std::size_t> table_order(const report::SaveOverview& overview) {
                          : Key{false, q.deadline.year, q.deadline.month, q.deadline.day, i};
   }
   std::sort(keys.begin(), keys.end());
-  std::vector<std::size_t> order(keys.size());
+  order.resize(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i) order[i] = keys[i].at;
   return order;
 }

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "map/escape.h"
@@ -86,6 +90,60 @@ TEST(QuestTable, SortedByDeadlineNoLimitLastTimeLeftFromTheSaveDate) {
   EXPECT_EQ("Raubritter", outside.kind_name);
   EXPECT_EQ("", outside.item);
   EXPECT_EQ("", outside.delivery);
+}
+
+// The order is the rule's whatever the stored dates hold: the deadlines of a real save, dates
+// of any int (too wide to pack into one number), ties and quests without a limit among them.
+TEST(QuestTable, OrderKeepsTheRuleForAnyStoredDates) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  // A field's values: from low to high, or only low, high and their middle (ties, however wide).
+  struct Field {
+    int low, high;
+    bool ends_only;
+  };
+  struct Case {
+    const char* what;
+    Field year, month, day;
+    int no_limit_one_in;  // 0: none
+  };
+  const Case kCases[] = {
+      {"a save's dates", {1480, 1498, false}, {0, 11, false}, {1, 31, false}, 5},
+      {"few deadlines, many ties", {1490, 1491, false}, {0, 1, false}, {1, 2, false}, 3},
+      {"every quest without a limit", {1480, 1480, false}, {0, 0, false}, {0, 0, false}, 1},
+      {"years of any int", {kMin, kMax, false}, {-11, 11, false}, {-31, 31, false}, 4},
+      {"every field of any int", {kMin, kMax, true}, {kMin, kMax, true}, {kMin, kMax, true}, 6},
+  };
+  std::uint64_t state = 7;
+  const auto draw = [&state](const Field& f) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    const std::int64_t low = f.low, high = f.high, r = static_cast<std::int64_t>(state >> 20);
+    if (f.ends_only)
+      return static_cast<int>(r % 3 == 0 ? low : r % 3 == 1 ? high : (low + high) / 2);
+    return static_cast<int>(low + r % (high - low + 1));
+  };
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.what);
+    report::SaveOverview overview;
+    for (int i = 0; i < 300; ++i) {
+      report::QuestView q;
+      q.no_limit = k.no_limit_one_in > 0 && draw({1, k.no_limit_one_in, false}) == 1;
+      q.deadline.year = draw(k.year);
+      q.deadline.month = draw(k.month);
+      q.deadline.day = draw(k.day);
+      overview.quests.push_back(q);
+    }
+    std::vector<std::size_t> want(overview.quests.size());
+    for (std::size_t i = 0; i < want.size(); ++i) want[i] = i;
+    std::stable_sort(want.begin(), want.end(), [&](std::size_t a, std::size_t b) {
+      const report::QuestView& x = overview.quests[a];
+      const report::QuestView& y = overview.quests[b];
+      if (x.no_limit || y.no_limit) return !x.no_limit && y.no_limit;
+      return std::tie(x.deadline.year, x.deadline.month, x.deadline.day) <
+             std::tie(y.deadline.year, y.deadline.month, y.deadline.day);
+    });
+    EXPECT_EQ(want, table_order(overview));
+  }
+  EXPECT_TRUE(table_order(report::SaveOverview()).empty());
 }
 
 TEST(QuestTable, PlacesTheMapCannotDraw) {
