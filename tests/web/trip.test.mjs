@@ -213,12 +213,17 @@ test('Find a place: any place, named by a quest or not, the map moved to it and 
   await finish(page, 'find');
 });
 
-test('screenshots: the crowded save with its route, at 1280 and 360 px, light and dark', async () => {
+test('screenshots: the crowded save, its board, its map and a route, at 1280 and 360 px, light and dark', async () => {
   const crowded = crowdedGame();
   for (const [width, height] of [[1280, 800], [360, 740]]) {
     for (const colorScheme of ['light', 'dark']) {
       const page = await openGame(crowded, { viewport: { width, height }, colorScheme });
       const narrow = await page.locator('#views').isVisible();
+      // The board as it first shows, then the map.
+      await page.screenshot({ path: join(shotsDir, `crowded-board-${width}-${colorScheme}.png`) });
+      if (narrow) await page.click('#views [data-view="map"]');
+      else await page.locator('#map-section').scrollIntoViewIfNeeded();
+      await page.screenshot({ path: join(shotsDir, `crowded-map-${width}-${colorScheme}.png`) });
       if (narrow) await page.click('#views [data-view="list"]');
       await standAt(page, 'tamwald', 'Tamwald');
       await page.click('#plan-route');
