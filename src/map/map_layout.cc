@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <utility>
 
 #include "map/box_index.h"
 #include "map/escape.h"
@@ -35,41 +36,11 @@ struct Plan {
   }
 };
 
-// Each marker in the table's order, from its grid: each row's grid and place in it found
-// first, so that the marks are made once, straight into their vector.
-std::vector<QuestMark> mark_quests(const Plan& plan, const std::vector<MarkerGrid>& grids) {
-  struct Seat {
-    std::uint32_t grid, index;
-  };
-  constexpr std::uint32_t kNoGrid = ~std::uint32_t{0};
-  std::vector<Seat> seat_of(plan.rows.size(), Seat{kNoGrid, 0});
-  std::size_t count = 0;
-  for (std::size_t g = 0; g < grids.size(); ++g) {
-    const std::vector<const QuestTableRow*>& rows = grids[g].rows;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      seat_of[plan.index_of(*rows[i])] = {static_cast<std::uint32_t>(g),
-                                          static_cast<std::uint32_t>(i)};
-    }
-    count += rows.size();
-  }
-  std::vector<QuestMark> marks;
-  marks.reserve(count);
-  for (std::size_t r = 0; r < seat_of.size(); ++r) {
-    const Seat seat = seat_of[r];
-    if (seat.grid == kNoGrid) continue;
-    const MarkerGrid& grid = grids[seat.grid];
-    const QuestTableRow& row = plan.rows[r];
-    marks.push_back({&row, grid.marker_at(seat.index), marker_half_width(row.marker, row.kind),
-                     kMarkerHeight / 2, grid.at, row.urgency});
-  }
-  return marks;
-}
-
 // Each Get quest's arrow, from its marker's edge to its delivery ring. A row with a line is on
 // the map, so its marker is the next of `quests`, which keep the table's order.
-std::vector<ArrowMark> mark_arrows(const Plan& plan, const std::vector<QuestMark>& quests) {
+std::vector<ArrowMark> mark_arrows(const Plan& plan, const MarkerList& quests) {
   std::size_t count = 0;
-  for (const QuestMark& q : quests) count += q.row->has_line ? 1 : 0;
+  for (const QuestTableRow& row : plan.rows) count += row.has_line ? 1 : 0;
   std::vector<ArrowMark> arrows;
   arrows.reserve(count);
   for (const QuestMark& q : quests) {
@@ -196,6 +167,39 @@ std::vector<std::string> caption_lines(const std::string& title, Tenths width) {
 
 }  // namespace
 
+MarkerList::MarkerList(std::vector<MarkerGrid> grids, const std::vector<QuestTableRow>& rows)
+    : grids_(std::move(grids)) {
+  // Each row's seat found first, then kept in the table's order.
+  constexpr std::uint32_t kNoGrid = ~std::uint32_t{0};
+  std::vector<Seat> seat_of(rows.size(), Seat{nullptr, kNoGrid, 0});
+  std::size_t count = 0;
+  for (std::size_t g = 0; g < grids_.size(); ++g) {
+    std::vector<const QuestTableRow*>& in_grid = grids_[g].rows;
+    for (std::size_t i = 0; i < in_grid.size(); ++i) {
+      seat_of[static_cast<std::size_t>(in_grid[i] - rows.data())] = {
+          in_grid[i], static_cast<std::uint32_t>(g), static_cast<std::uint32_t>(i)};
+    }
+    count += in_grid.size();
+    in_grid = {};
+  }
+  seats_.reserve(count);
+  for (const Seat& seat : seat_of) {
+    if (seat.grid != kNoGrid) seats_.push_back(seat);
+  }
+}
+
+QuestMark MarkerList::operator[](std::size_t i) const {
+  const Seat& seat = seats_[i];
+  const MarkerGrid& grid = grids_[seat.grid];
+  const QuestTableRow& row = *seat.row;
+  return {&row,
+          grid.marker_at(seat.index),
+          marker_half_width(row.marker, row.kind),
+          kMarkerHeight / 2,
+          grid.at,
+          row.urgency};
+}
+
 MapLayout lay_out_map(const report::SaveOverview& overview, const std::vector<QuestTableRow>& rows,
                       bool with_legend) {
   const auto slots = static_cast<std::size_t>(data::kLocationSlots);
@@ -239,15 +243,16 @@ MapLayout lay_out_map(const report::SaveOverview& overview, const std::vector<Qu
   settle_marker_grids(dots, plan.frame, &grids);
   layout.leaders = leaders_of(grids);
 
-  layout.markers = mark_quests(plan, grids);
+  layout.markers = MarkerList(std::move(grids), rows);
+  const std::vector<MarkerGrid>& settled = layout.markers.grids();
   layout.arrows = mark_arrows(plan, layout.markers);
-  layout.labels = mark_labels(plan, grids, layout.arrows);
+  layout.labels = mark_labels(plan, settled, layout.arrows);
   layout.summary.drawn = layout.markers.size();
   for (const LabelMark& label : layout.labels) {
     if (!label.placement.shown()) ++layout.summary.labels_left_out;
   }
   note_beyond(plan, &layout.summary);
-  layout.full = full_extent(plan, grids);
+  layout.full = full_extent(plan, settled);
 
   layout.top = with_legend ? 0 : plan.frame.y0;
   layout.height = plan.frame.y1;

@@ -4,12 +4,15 @@
 #ifndef RIDEDOV_MAP_MAP_LAYOUT_H_
 #define RIDEDOV_MAP_MAP_LAYOUT_H_
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "map/geometry.h"
 #include "map/label_placer.h"
 #include "map/legend.h"
+#include "map/marker_grid.h"
 #include "map/quest_table.h"
 #include "map/render.h"
 #include "map/text_metrics.h"
@@ -55,6 +58,50 @@ struct QuestMark {
   report::Urgency urgency;
 };
 
+/// The markers in the table's order, each made from its grid when asked: a save of thousands of
+/// quests keeps a row and a seat in a grid for each, not every mark.
+class MarkerList {
+ public:
+  /// The markers of these grids (settled) in the table's order of their rows, `rows` the table
+  /// the grids' rows point into.
+  MarkerList(std::vector<MarkerGrid> grids, const std::vector<QuestTableRow>& rows);
+  MarkerList() = default;
+
+  std::size_t size() const { return seats_.size(); }
+  bool empty() const { return seats_.empty(); }
+  QuestMark operator[](std::size_t i) const;
+  /// The grids, settled, their rows given up.
+  const std::vector<MarkerGrid>& grids() const { return grids_; }
+
+  /// Visits the marks in order, each made as it is reached.
+  class Iterator {
+   public:
+    Iterator(const MarkerList* list, std::size_t at) : list_(list), at_(at) {}
+    QuestMark operator*() const { return (*list_)[at_]; }
+    Iterator& operator++() {
+      ++at_;
+      return *this;
+    }
+    bool operator==(const Iterator& o) const { return at_ == o.at_; }
+    bool operator!=(const Iterator& o) const { return at_ != o.at_; }
+
+   private:
+    const MarkerList* list_;
+    std::size_t at_;
+  };
+  Iterator begin() const { return Iterator(this, 0); }
+  Iterator end() const { return Iterator(this, seats_.size()); }
+
+ private:
+  struct Seat {
+    const QuestTableRow* row;
+    std::uint32_t grid;   ///< into grids_
+    std::uint32_t index;  ///< the marker's place in its grid
+  };
+  std::vector<MarkerGrid> grids_;  // their rows given up once the seats are known
+  std::vector<Seat> seats_;
+};
+
 /// The thin line from a destination's point to the nearest point of its grid, moved aside.
 struct Leader {
   Point from, to;
@@ -76,7 +123,7 @@ struct MapLayout {
   std::vector<ArrowMark> arrows;   ///< in the table's order
   std::vector<LabelMark> labels;   ///< in the order they were placed: named places first
   std::vector<Leader> leaders;     ///< one for each grid moved off its point
-  std::vector<QuestMark> markers;  ///< in the table's order
+  MarkerList markers;              ///< in the table's order
   std::vector<LegendLine> legend;  ///< empty without the legend
   std::vector<Point> legend_at;    ///< each legend line's start
   /// Each legend line's words in the rows they take (set_out_legend), one span unless wrapped.

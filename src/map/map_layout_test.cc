@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,9 +80,11 @@ TEST(MapLayout, ArrowsRunFromTheMarkersEdgeToShortOfTheRing) {
     const Tenths gap = distance(arrow.to, to.dot);
     EXPECT_GE(gap, kRing + 14);
     EXPECT_LE(gap, kRing + 15);
-    const QuestMark* from = nullptr;
-    for (const QuestMark& m : map.markers) from = m.row->marker == arrow.marker ? &m : from;
-    ASSERT_NE(nullptr, from);
+    std::optional<QuestMark> from;
+    for (const QuestMark& m : map.markers) {
+      if (m.row->marker == arrow.marker) from = m;
+    }
+    ASSERT_TRUE(from.has_value());
     const Tenths dx = arrow.from.x - from->centre.x, dy = arrow.from.y - from->centre.y;
     EXPECT_TRUE((dx == from->half_width || dx == -from->half_width) ||
                 (dy == from->half_height || dy == -from->half_height))
@@ -149,26 +152,11 @@ TEST(MapLayout, LabelsInTheFirstViewStayInsideIt) {
 // Twenty towns close together with forty quests, some delivered to their neighbours, and
 // landmarks without quests around the frame's edges.
 SaveBuilder crowded_save() {
-  static const char* const kNames[] = {"Brackenholt",
-                                       "Ulmsfurt",
-                                       "Kesselried",
-                                       "Tamwald",
-                                       "Ostergrund",
-                                       "Fennwick",
-                                       "Dornach",
-                                       "Harlstein",
-                                       "Mirrental",
-                                       "Quellby",
-                                       "Sandh\x94he",
-                                       "Wiesenbr\201ck",
-                                       "Gorsemoor",
-                                       "Lindau Fen",
-                                       "Rabenstock",
-                                       "Eulenbach",
-                                       "Kr\x84henfeld",
-                                       "Birkmoos",
-                                       "Tannhag",
-                                       "Weidensto\xE1"};
+  static const char* const kNames[] = {
+      "Brackenholt", "Ulmsfurt",       "Kesselried", "Tamwald",    "Ostergrund",
+      "Fennwick",    "Dornach",        "Harlstein",  "Mirrental",  "Quellby",
+      "Sandh\x94he", "Wiesenbr\201ck", "Gorsemoor",  "Lindau Fen", "Rabenstock",
+      "Eulenbach",   "Kr\x84henfeld",  "Birkmoos",   "Tannhag",    "Weidensto\xE1"};
   SaveBuilder save;
   for (int i = 0; i < 20; ++i) save.location(i, 200 + (i % 5) * 7, 200 + (i / 5) * 6, kNames[i]);
   for (int i = 0; i < 14; ++i) {
