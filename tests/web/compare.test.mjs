@@ -9,7 +9,7 @@ import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { checkPages, launchChromium, openPageFile } from './chromium.mjs';
-import { browserZone, build, includeWorld, workDir, writeGame } from './games.mjs';
+import { browserZone, build, kLedgerItems, ledgerSave, workDir, writeGame } from './games.mjs';
 
 let browser;
 let context;
@@ -25,43 +25,14 @@ after(async () => {
 });
 afterEach(checkPages);
 
-// The quests of the two saves: a Return quest (tag 5) by its deadline, or a Get quest (tag 3)
-// with no time limit.
-const kQuests = {
-  kettle: { tag: 5, giver: 5, destination: 23, item: 1, deadline: '9/6/1422' },
-  kettleLater: { tag: 5, giver: 5, destination: 23, item: 1, deadline: '9/7/1422' },
-  quills: { tag: 3, giver: 7, destination: 100, item: 7 },
-  ledger: { tag: 5, giver: 8, destination: 62, item: 11, deadline: '2/5/1422' },
-  saffron: { tag: 3, giver: 4, destination: 92, item: 9 },
-  rosary: { tag: 3, giver: 2, destination: 31, item: 12 },
-};
-
-function save(number, names, mtime) {
-  const events = names.map((name, n) => {
-    const q = kQuests[name];
-    return (
-      `event ${n} tag ${q.tag} date_1 12/4/1421 start_date 2/4/1421 deadline ${q.deadline ?? '0/0/1499'}\n` +
-      `event ${n} giver ${q.giver} destination ${q.destination} delivery_place 5 origin 5 item ${q.item}\n`
-    );
-  });
-  return (
-    `save ${number}\nmtime ${mtime}\nfirst_text "Orrin Vale"\nsecond_text "Pellow Ford"\n` +
-    `header 12 4 1421 9\nblock_count 3\n${includeWorld()}\n${events.join('')}`
-  );
-}
-
-const kItems =
-  'items\nitem 1 "Copper kettle"\nitem 7 "Bundle of goose quills"\nitem 9 "Saffron pouch"\n' +
-  'item 11 "Iron-bound ledger"\nitem 12 "Amber rosary"\n';
-
 // Save 1, then save 2: the ledger delivered, the kettle's deadline moved, the rosary taken on,
 // and the queue in another order, so that no quest keeps its index.
 function game() {
   return writeGame(
     'compare',
-    save(1, ['kettle', 'quills', 'ledger', 'saffron'], '2026-05-01 10:00:00') +
-      save(2, ['saffron', 'quills', 'kettleLater', 'rosary'], '2026-05-01 11:00:00') +
-      kItems,
+    ledgerSave(1, ['kettle', 'quills', 'ledger', 'saffron'], '2026-05-01 10:00:00') +
+      ledgerSave(2, ['saffron', 'quills', 'kettleLater', 'rosary'], '2026-05-01 11:00:00') +
+      kLedgerItems,
   );
 }
 

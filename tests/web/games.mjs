@@ -97,6 +97,40 @@ export function includeWorld() {
 }
 
 /**
+ * The quests of the cases that compare two saves of one little world: a Return quest (tag 5) by
+ * its deadline, or a Get quest (tag 3) with no time limit, delivered to place 5 unless it says.
+ */
+export const kLedgerQuests = {
+  kettle: { tag: 5, giver: 5, destination: 23, item: 1, deadline: '9/6/1422' },
+  kettleLater: { tag: 5, giver: 5, destination: 23, item: 1, deadline: '9/7/1422' },
+  quills: { tag: 3, giver: 7, destination: 100, item: 7 },
+  quillsElsewhere: { tag: 3, giver: 7, destination: 100, item: 7, delivery: 23 },
+  ledger: { tag: 5, giver: 8, destination: 62, item: 11, deadline: '2/5/1422' },
+  saffron: { tag: 3, giver: 4, destination: 92, item: 9 },
+  rosary: { tag: 3, giver: 2, destination: 31, item: 12 },
+};
+
+/** The item list of that world, in the fixture builder's text form. */
+export const kLedgerItems =
+  'items\nitem 1 "Copper kettle"\nitem 7 "Bundle of goose quills"\nitem 9 "Saffron pouch"\n' +
+  'item 11 "Iron-bound ledger"\nitem 12 "Amber rosary"\n';
+
+/** A save of that world holding the quests `names` (of kLedgerQuests) in that order. */
+export function ledgerSave(number, names, mtime, [first, second] = ['Orrin Vale', 'Pellow Ford']) {
+  const events = names.map((name, n) => {
+    const q = kLedgerQuests[name];
+    return (
+      `event ${n} tag ${q.tag} date_1 12/4/1421 start_date 2/4/1421 deadline ${q.deadline ?? '0/0/1499'}\n` +
+      `event ${n} giver ${q.giver} destination ${q.destination} delivery_place ${q.delivery ?? 5} origin 5 item ${q.item}\n`
+    );
+  });
+  return (
+    `save ${number}\nmtime ${mtime}\nfirst_text "${first}"\nsecond_text "${second}"\n` +
+    `header 12 4 1421 9\nblock_count 3\n${includeWorld()}\n${events.join('')}`
+  );
+}
+
+/**
  * Forty quests on twenty places a few squares apart, among the demo's towns; some of them
  * delivered to a neighbour. Names in the game's bytes (\x94 is ö).
  */

@@ -14,7 +14,7 @@ import { pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 import { axeViolations, checkPages, chromiumPath, finish, openPageFile } from './chromium.mjs';
 import { Firefox, firefoxPath, missingForFirefox, skipWithoutFirefox } from './firefox.mjs';
-import { benchInputs, browserZone, includeWorld, pagePath, workDir, writeGame } from './games.mjs';
+import { benchInputs, browserZone, kLedgerItems, ledgerSave, pagePath, workDir, writeGame } from './games.mjs';
 
 const kLong = 60_000;
 const shotsDir = join(workDir, '..', 'screenshots');
@@ -41,35 +41,9 @@ after(async () => {
 });
 afterEach(checkPages);
 
-// A Return quest (tag 5) by its deadline, or a Get quest (tag 3) with no time limit, delivered
-// to place 5 unless it says.
-const kQuests = {
-  kettle: { tag: 5, giver: 5, destination: 23, item: 1, deadline: '9/6/1422' },
-  kettleLater: { tag: 5, giver: 5, destination: 23, item: 1, deadline: '9/7/1422' },
-  quills: { tag: 3, giver: 7, destination: 100, item: 7 },
-  quillsElsewhere: { tag: 3, giver: 7, destination: 100, item: 7, delivery: 23 },
-  ledger: { tag: 5, giver: 8, destination: 62, item: 11, deadline: '2/5/1422' },
-  saffron: { tag: 3, giver: 4, destination: 92, item: 9 },
-  rosary: { tag: 3, giver: 2, destination: 31, item: 12 },
-};
-
-function save(number, names, mtime) {
-  const events = names.map((name, n) => {
-    const q = kQuests[name];
-    return (
-      `event ${n} tag ${q.tag} date_1 12/4/1421 start_date 2/4/1421 deadline ${q.deadline ?? '0/0/1499'}\n` +
-      `event ${n} giver ${q.giver} destination ${q.destination} delivery_place ${q.delivery ?? 5} origin 5 item ${q.item}\n`
-    );
-  });
-  return (
-    `save ${number}\nmtime ${mtime}\nfirst_text "Ysolde Marr"\nsecond_text "Tanner's Reach"\n` +
-    `header 12 4 1421 9\nblock_count 3\n${includeWorld()}\n${events.join('')}`
-  );
-}
-
-const kItems =
-  'items\nitem 1 "Copper kettle"\nitem 7 "Bundle of goose quills"\nitem 9 "Saffron pouch"\n' +
-  'item 11 "Iron-bound ledger"\nitem 12 "Amber rosary"\n';
+// Saves of the little world of the comparison cases, under texts of their own.
+const save = (number, names, mtime) => ledgerSave(number, names, mtime, ['Ysolde Marr', "Tanner's Reach"]);
+const kItems = kLedgerItems;
 
 // The folder at the first visit, and at the next: save 1 written over (the ledger delivered,
 // the kettle's deadline moved, the quills to go elsewhere, the rosary taken on); save 2, older,
