@@ -384,7 +384,7 @@ function ridedovMapView(svg, list, parts) {
     lastMarkerF = markerF;
     stale = false;
     placeGrids(markerF, f);
-    routeBoxes = route.resize(markerF, f, s, shownMarkerBoxes(markerF, s));
+    routeBoxes = route.resize(markerF, f, s, shownMarkerBoxes(markerF, s), dotBoxes(f));
     // The target, in the marker's own units: at least kTarget px each way, within its cell.
     const least = kTarget / 2 / markerPx;
     for (const mk of markers) {
@@ -410,6 +410,12 @@ function ridedovMapView(svg, list, parts) {
       measureLabels(f);
     }
     declutter(f, markerF);
+  }
+  // The places' dots at scale f, filed to ask what a box covers.
+  function dotBoxes(f) {
+    const grid = boxGrid(60 * f);
+    for (const d of dots) grid.add({ x0: d.x - (d.r + 0.5) * f, y0: d.y - (d.r + 0.5) * f, x1: d.x + (d.r + 0.5) * f, y1: d.y + (d.r + 0.5) * f });
+    return grid;
   }
   // The boxes of the markers shown, their targets' size at least, filed to ask what a box covers.
   function shownMarkerBoxes(markerF, s) {
@@ -491,9 +497,11 @@ function ridedovMapView(svg, list, parts) {
     }
     const pad = 0.5 * f;
     const s = pixels();
-    // The arrows shown, which a name keeps off while there are few enough to tell apart.
+    // The arrows shown and the route's legs, which a name keeps off while there are few enough
+    // to tell apart.
     const lines = arrows.filter((a) => a.ok && !a.el.classList.contains('filtered')).map((a) => a.line);
     const ends = lines.length <= 500 ? lines.map((el) => [el.x1.baseVal.value, el.y1.baseVal.value, el.x2.baseVal.value, el.y2.baseVal.value]) : [];
+    if (ends.length + route.legs.length <= 500) ends.push(...route.legs);
     const onLine = (b) => ends.some(([ax, ay, bx, by]) => crosses(ax, ay, bx, by, b));
     for (const l of labels) {
       const w = (l.b.x1 - l.b.x0) * f;
@@ -902,9 +910,10 @@ function ridedovMapView(svg, list, parts) {
 // titles as the items are. to is { changed(n), bring(box) }: the stop lit, a number or null, at
 // each change; a box of the map ({ x0, y0, x1, y1 }) to move into view. options reach the
 // listeners placed on the list (a signal, to drop them). Returns
-//   resize(F, f, s, markers)  the numbers at scale F, each on its leg where it covers no box of
-//                   markers (a box grid) nor another number, and the legs' lines at scale f, at
-//                   s px per unit; the numbers' boxes
+//   resize(F, f, s, markers, dots)  the numbers at scale F, each on its leg where it covers no
+//                   box of markers (a box grid) nor another number, nor of dots where it can, and
+//                   the legs' lines at scale f, at s px per unit; the numbers' boxes
+//   legs            each leg's ends, [x1, y1, x2, y2]
 //   stopAt(el)      the stop el belongs to (a leg, a number), or null
 //   light(n), pin(n), clear(), lit(), pinned()  as the map's own for quests
 function ridedovRouteView(view, list, to, options) {
@@ -1039,7 +1048,7 @@ function ridedovRouteView(view, list, to, options) {
   const kTargetRadius = 12; // half a finger's target, in px
   // Where along its leg a number may stand, the middle first.
   const kAlong = [0.5, 0.38, 0.62, 0.26, 0.74, 0.15, 0.85];
-  function resize(F, f, s, markers) {
+  function resize(F, f, s, markers, dots) {
     lineF = f;
     if (legLines) legLines.setAttribute('stroke-width', String(2.5 * f));
     for (const leg of legs) {
@@ -1053,20 +1062,17 @@ function ridedovRouteView(view, list, to, options) {
       mark.hit.setAttribute('r', String(r / F));
       const gap = 1.5 * F;
       const around = (x, y) => ({ x0: x - r - gap, y0: y - r - gap, x1: x + r + gap, y1: y + r + gap });
-      const free = (b) => !markers.hits(b) && !boxes.some((o) => o.x0 < b.x1 && b.x0 < o.x1 && o.y0 < b.y1 && b.y0 < o.y1);
-      let spot = [mark.cx, mark.cy];
-      const leg = mark.leg;
-      if (leg) {
-        for (const t of kAlong) {
-          const x = leg.x1 + (leg.x2 - leg.x1) * t;
-          const y = leg.y1 + (leg.y2 - leg.y1) * t;
-          if (free(around(x, y))) {
-            spot = [x, y];
-            break;
-          }
-        }
+      const free = (b, pass) => !markers.hits(b) && (pass > 0 || !dots.hits(b)) && !boxes.some((o) => o.x0 < b.x1 && b.x0 < o.x1 && o.y0 < b.y1 && b.y0 < o.y1);
+      // On its leg, the middle first, clear of the dots, else over them; else beside the middle,
+      // nearest first (a leg too short, or covered all along); else the middle, over what it covers.
+      const leg = mark.leg || { x1: mark.cx, y1: mark.cy, x2: mark.cx, y2: mark.cy };
+      const along = kAlong.map((t) => [leg.x1 + (leg.x2 - leg.x1) * t, leg.y1 + (leg.y2 - leg.y1) * t]);
+      const beside = [];
+      for (let ring = 1; ring <= 4; ring++) {
+        for (let k = 0; k < 8; k++) beside.push([mark.cx + Math.cos((k * Math.PI) / 4) * 2.4 * r * ring, mark.cy + Math.sin((k * Math.PI) / 4) * 2.4 * r * ring]);
       }
-      const [x, y] = spot;
+      const first = (tries, pass) => tries.find(([tx, ty]) => free(around(tx, ty), pass));
+      const [x, y] = first(along, 0) || first(along, 1) || first(beside, 0) || first(beside, 1) || [mark.cx, mark.cy];
       mark.el.setAttribute('transform', `matrix(${F} 0 0 ${F} ${x - F * mark.cx} ${y - F * mark.cy})`);
       boxes.push(around(x, y));
     }
@@ -1075,6 +1081,7 @@ function ridedovRouteView(view, list, to, options) {
 
   return {
     resize,
+    legs: legs.map((leg) => [leg.x1, leg.y1, leg.x2, leg.y2]),
     stopAt(el) {
       const found = el && el.closest ? el.closest('.leg-hit, .leg, .leg-number') : null;
       return found ? at(found, 'data-stop') : null;

@@ -141,6 +141,23 @@ function ownWorld() {
   return writeGame('map-own', `${lines.join('\n')}\n`);
 }
 
+// A route from Tallowmere: its first leg runs through the marker of an overdue quest (which the
+// route leaves out) at its middle, where the leg's number would stand; the second turns north.
+function routeWorld() {
+  const lines = ['save 1', 'first_text "Wren"', 'second_text "Tallowmere"', 'header 10 2 1422 1', 'block_count 2'];
+  lines.push('location 0 100 300 "Tallowmere"', 'location 1 500 240 "Brackenfold"', 'location 2 300 270 "Mossbeck"');
+  lines.push('location 3 500 120 "Cindergate"', 'location 4 300 60 "Ferrowick"');
+  const quests = [
+    'tag 5 start_date 1/0/1421 deadline 9/3/1423 giver 1 item 2 destination 1 origin 1 delivery_place 1',
+    'tag 7 start_date 1/0/1421 deadline 9/3/1423 giver 2 item 0 destination 3 origin 0',
+    'tag 5 start_date 1/0/1421 deadline 1/0/1422 giver 3 item 3 destination 2 origin 2 delivery_place 2',
+    'tag 5 start_date 1/0/1421 deadline 1/0/1422 giver 4 item 2 destination 0 origin 0 delivery_place 0',
+  ];
+  quests.forEach((q, i) => lines.push(`event ${i} ${q}`));
+  lines.push('items', 'item 2 "Lantern"', 'item 3 "Rope"');
+  return writeGame('map-route', `${lines.join('\n')}\n`);
+}
+
 // A seeded crowd: 300 quests on 130 places, dense enough that some names cannot be placed.
 function crowdedWorld(seed, name) {
   let state = seed >>> 0 || 1;
@@ -471,6 +488,184 @@ test('a phone: no overflow at 360 px, readable labels; without script the map an
   }));
   assert.deepEqual(still, { markers: 8, rows: 8, tools: 'none' });
   await plain.context.close();
+});
+
+// The stops lit: by their legs, their numbers and their items in the list.
+function litStops(page) {
+  return page.evaluate(() => {
+    const stops = (selector) => [...document.querySelectorAll(selector)].map((el) => Number(el.getAttribute('data-stop')));
+    return { legs: stops('line.leg.lit'), numbers: stops('.leg-number.lit'), items: stops('section.route li[data-lit]') };
+  });
+}
+const litAre = (n) => ({ legs: n, numbers: n, items: n });
+
+// A point of stop n's leg on screen where the pointer finds the leg itself.
+function legPoint(page, n) {
+  return page.evaluate((stop) => {
+    const leg = document.querySelector(`line.leg[data-stop="${stop}"]`);
+    const m = leg.getScreenCTM();
+    const [x1, y1, x2, y2] = ['x1', 'y1', 'x2', 'y2'].map((a) => leg[a].baseVal.value);
+    for (const t of [0.2, 0.8, 0.3, 0.7, 0.1, 0.9]) {
+      const p = new DOMPoint(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t).matrixTransform(m);
+      const found = document.elementFromPoint(p.x, p.y);
+      const on = found && found.closest('.leg-hit, line.leg');
+      if (on && Number(on.getAttribute('data-stop')) === stop) return { x: p.x, y: p.y };
+    }
+    return null;
+  }, n);
+}
+
+// The route's numbers inside the map's box on screen: their sizes, whether the pointer finds
+// each at its middle, and what marker or name covers one.
+function legNumbers(page) {
+  return page.evaluate(() => {
+    const view = document.querySelector('svg.ridedov-map').getBoundingClientRect();
+    const meets = (a, b) => Math.min(a.right, b.right) - Math.max(a.left, b.left) > 0.5 && Math.min(a.bottom, b.bottom) - Math.max(a.top, b.top) > 0.5;
+    const others = [...document.querySelectorAll('#map-view .quest:not(.filtered) > :not(.hit), #map-view .label:not([visibility="hidden"])')];
+    const legWidth = (leg) => Number(getComputedStyle(leg).strokeWidth.replace('px', '')) * leg.getScreenCTM().a;
+    return {
+      legs: [...document.querySelectorAll('line.leg')].map(legWidth),
+      numbers: [...document.querySelectorAll('.leg-number')].flatMap((g) => {
+        const disc = g.querySelector('circle:not(.hit)').getBoundingClientRect();
+        if (disc.left < view.left || disc.right > view.right || disc.top < view.top || disc.bottom > view.bottom) return [];
+        const [cx, cy] = [disc.left + disc.width / 2, disc.top + disc.height / 2];
+        const top = document.elementFromPoint(cx, cy);
+        // How far its middle stands from its leg's line, in px.
+        const leg = document.querySelector(`line.leg[data-stop="${g.getAttribute('data-stop')}"]`);
+        const m = leg.getScreenCTM();
+        const [a, b] = [['x1', 'y1'], ['x2', 'y2']].map(([x, y]) => new DOMPoint(leg[x].baseVal.value, leg[y].baseVal.value).matrixTransform(m));
+        const off = Math.abs((b.x - a.x) * (a.y - cy) - (a.x - cx) * (b.y - a.y)) / Math.hypot(b.x - a.x, b.y - a.y);
+        return [{
+          off,
+          n: g.getAttribute('data-stop'),
+          disc: disc.width,
+          digits: g.querySelector('text').getBoundingClientRect().height,
+          top: Boolean(top && top.closest('.leg-number') === g),
+          covered: others.filter((el) => meets(el.getBoundingClientRect(), disc)).map((el) => el.closest('.quest, .label').textContent.trim()),
+        }];
+      }),
+    };
+  });
+}
+
+test('a route: each stop lit from its leg, its number or its item, chosen, brought into view and cleared', async () => {
+  const dir = routeWorld();
+  const { page, context } = await open(mapFile(dir, 'html', ['--from', 'Tallowmere']));
+  const item = (n) => page.locator(`section.route li[data-stop="${n}"]`);
+  // Pointing at a leg lights its item; at an item, its leg and number; leaving, none.
+  const onLeg = await legPoint(page, 2);
+  assert.ok(onLeg, 'the second leg can be pointed at');
+  await page.mouse.move(onLeg.x, onLeg.y);
+  assert.deepEqual(await litStops(page), litAre([2]));
+  await item(1).hover();
+  assert.deepEqual(await litStops(page), litAre([1]));
+  await page.mouse.move(0, 0);
+  assert.deepEqual(await litStops(page), litAre([]));
+  // A click on a number keeps its stop lit, over another pointed at and left; Esc clears.
+  await page.locator('.leg-number[data-stop="2"]').click();
+  await item(1).hover();
+  assert.deepEqual(await litStops(page), litAre([1]));
+  await page.mouse.move(0, 0);
+  assert.deepEqual(await litStops(page), litAre([2]), 'the stop clicked stays lit');
+  await page.keyboard.press('Escape');
+  assert.deepEqual(await litStops(page), litAre([]), 'Esc clears');
+  // The numbers and the items take the focus, named by their legs' titles; Enter on an item
+  // keeps its stop lit and brings its leg into view; a click on the empty map clears.
+  const title = await page.evaluate(() => document.querySelector('line.leg[data-stop="1"] title').textContent);
+  assert.match(title, /^1\. Brackenfold/);
+  assert.equal(await page.getByRole('button', { name: title }).getAttribute('data-stop'), '1');
+  assert.equal(await item(1).getAttribute('aria-label'), title);
+  await page.evaluate(() => window.scrollTo(0, 0));
+  const far = await page.evaluate(() => document.querySelector('line.leg[data-stop="2"]').getBoundingClientRect().toJSON());
+  for (let i = 0; i < 4; i++) await page.mouse.dblclick(far.x + far.width / 2, far.y + 5);
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  // Whether the first leg lies whole in the map's box on screen.
+  const shown = () => page.evaluate(() => {
+    const v = document.querySelector('svg.ridedov-map').getBoundingClientRect();
+    const b = document.querySelector('line.leg[data-stop="1"]').getBoundingClientRect();
+    return b.left >= v.left && b.right <= v.right && b.top >= v.top - 1 && b.bottom <= v.bottom + 1;
+  });
+  assert.ok(!(await shown()), 'zoomed in away from the first leg');
+  await item(1).focus();
+  await page.keyboard.press('Enter');
+  await page.locator('svg.ridedov-map').focus();
+  assert.deepEqual(await litStops(page), litAre([1]), 'Enter keeps it lit');
+  assert.ok(await shown(), 'the first leg brought into view');
+  const view = await page.locator('svg.ridedov-map').boundingBox();
+  await page.mouse.click(view.x + 3, view.y + 3);
+  assert.deepEqual(await litStops(page), litAre([]), 'a click on the empty map clears');
+  await context.close();
+});
+
+test('a route: its legs and numbers readable and uncovered at every zoom, wide and narrow', async () => {
+  const file = mapFile(routeWorld(), 'html', ['--from', 'Tallowmere']);
+  for (const width of [1280, 360]) {
+    const { page, context } = await open(file, { width });
+    // Three steps in about the first leg's number, which stays in view.
+    const disc = await page.locator('.leg-number[data-stop="1"] circle:not(.hit)').boundingBox();
+    await page.mouse.move(disc.x + disc.width / 2, disc.y + disc.height / 2);
+    for (let step = 0; step <= 3; step++) {
+      if (step > 0) {
+        const before = await viewBox(page);
+        await page.mouse.wheel(0, -203);
+        await page.waitForFunction((was) => document.querySelector('#map-view').getAttribute('data-box') !== was, before);
+        await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+      }
+      const now = await legNumbers(page);
+      const at = `${width} px, zoom step ${step}`;
+      assert.ok(now.numbers.length > 0, `${at}: a number in view`);
+      assert.ok(now.legs.every((w) => w >= 2), `${at}: legs ${now.legs.map((w) => w.toFixed(1))} px wide`);
+      for (const x of now.numbers) {
+        assert.ok(x.disc >= 15 && x.digits >= 10, `${at}: number ${x.n} is ${x.disc.toFixed(1)} px, its digits ${x.digits.toFixed(1)} px`);
+        assert.ok(x.top, `${at}: number ${x.n} on top`);
+        assert.ok(x.off < 1, `${at}: number ${x.n} ${x.off.toFixed(1)} px off its leg`);
+        assert.deepEqual(x.covered, [], `${at}: number ${x.n} uncovered`);
+      }
+    }
+    await page.getByRole('button', { name: 'Fit to quests' }).click();
+    await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+    await page.screenshot({ path: join(shots, `map-route-${width}.png`), fullPage: true });
+    assert.deepEqual(await axeViolations(page), [], `${width} px`);
+    await context.close();
+  }
+});
+
+test("a route drawn by the page's own list: any li[data-stop] it gives, each change of the stop lit heard", async () => {
+  const dir = routeWorld();
+  const svg = readFileSync(mapFile(dir, 'svg', ['--from', 'Tallowmere']), 'utf8');
+  const { page, context } = await open(mapFile(demoGame, 'html', ['1']));
+  const result = await page.evaluate((text) => {
+    const picture = document.importNode(new DOMParser().parseFromString(text, 'image/svg+xml').documentElement, true);
+    const list = document.createElement('ol');
+    for (const n of [1, 2]) {
+      const li = document.createElement('li');
+      li.setAttribute('data-stop', String(n));
+      li.textContent = `stop ${n}`;
+      list.append(li);
+    }
+    document.body.append(picture, list);
+    const heard = [];
+    const api = ridedovMapView(picture, null, { route: list });
+    api.on('stop', (n) => heard.push(n));
+    const [one, two] = list.children;
+    two.dispatchEvent(new PointerEvent('pointerenter'));
+    const lit = [...picture.querySelectorAll('.lit')].map((el) => `${el.getAttribute('class')} ${el.getAttribute('data-stop')}`);
+    two.dispatchEvent(new PointerEvent('pointerleave'));
+    one.click();
+    const chosen = api.stop();
+    one.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
+    api.remove();
+    two.dispatchEvent(new PointerEvent('pointerenter'));
+    picture.remove();
+    list.remove();
+    return { heard, lit, chosen, named: one.getAttribute('aria-label'), focusable: two.tabIndex };
+  }, svg);
+  assert.deepEqual(result.heard, [2, null, 1, null], 'each change, none after remove()');
+  assert.deepEqual(result.lit, ['leg lit 2', 'leg-number lit 2']);
+  assert.equal(result.chosen, 1);
+  assert.match(result.named, /^1\. Brackenfold/);
+  assert.equal(result.focusable, 0);
+  await context.close();
 });
 
 test('axe-core: WCAG 2.2 A and AA and best practice, wide and narrow, light and dark', async () => {
