@@ -231,7 +231,8 @@ bool packed_order(const std::vector<report::QuestView>& quests, std::vector<std:
   std::sort(keys.begin(), keys.end());
   const std::uint64_t at_mask = at_width == 0 ? 0 : ~std::uint64_t{0} >> (64 - at_width);
   order->resize(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) (*order)[i] = keys[i] & at_mask;
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    (*order)[i] = static_cast<std::size_t>(keys[i] & at_mask);
   return true;
 }
 
