@@ -660,17 +660,14 @@ void split_overview(const std::string& out, std::string* head, QuestIndex* index
   index->urgencies.assign(index->names.begin(), index->names.begin() + urgencies);
 }
 
-// The document of a save in parts, as the page asks for it: the head and the index at once,
-// whole quests a few at a time, by marker. Together they are the document, field for field.
-TEST(Boundary, OverviewAndQuestsAreTheDocumentInParts) {
-  Picked picked;
-  const Game& game = picked.game;
+// Four quests on four places, one of them off the table: a Get quest without a limit from
+// Hermit's Cairn to Oststadt; a Return quest off the table; one due in four days to a place
+// without a name; one overdue at Mühlbach, a landmark.
+Bytes four_quests() {
   SaveBuilder save;
   save.header(3, 7, 1430, 2);
   save.location(100, 348, 81, "Hermit's Cairn").location(5, 10, 20, "Oststadt");
   save.location(6, 40, 60, "M\x81hlbach").location(120, 500, 90, "");
-  // A Get quest without a limit; a Return quest off the table; one due in four days to a place
-  // without a name; one overdue at a landmark.
   save.event(0).giver(7).destination(100).delivery_place(5).origin(5).item(3);
   save.event(0).start_date(2, 4, 1430).deadline(0, 0, 1499);
   save.event(1).giver(5).destination(450).origin(5).item(4).start_date(1, 1, 1429);
@@ -679,7 +676,15 @@ TEST(Boundary, OverviewAndQuestsAreTheDocumentInParts) {
   save.event(2).deadline(7, 7, 1430);
   save.event(3).giver(1).destination(6).origin(5).item(4).start_date(1, 1, 1429);
   save.event(3).deadline(1, 7, 1430);
-  picked.add("SAVES/RXSAVE4.SAV", save.bytes(), local_ms(2024, 5, 1, 12, 0, 0));
+  return save.bytes();
+}
+
+// The document of a save in parts, as the page asks for it: the head and the index at once,
+// whole quests a few at a time, by marker. Together they are the document, field for field.
+TEST(Boundary, OverviewAndQuestsAreTheDocumentInParts) {
+  Picked picked;
+  const Game& game = picked.game;
+  picked.add("SAVES/RXSAVE4.SAV", four_quests(), local_ms(2024, 5, 1, 12, 0, 0));
   picked.add("SAVES/RXSAVE3.SAV", a_save_of({{7, 3}}), local_ms(2024, 4, 1, 12, 0, 0));
   picked.add("tessmere.lst",
              ItemListBuilder().item(3, "Amber Brooch").item(4, "K\x84se of Vell").bytes());
@@ -773,21 +778,7 @@ TEST(Boundary, OverviewAndQuestsAreTheDocumentInParts) {
 TEST(Boundary, TripAnswersFromTheSaveShown) {
   Picked picked;
   const Game& game = picked.game;
-  SaveBuilder save;
-  save.header(3, 7, 1430, 2);
-  save.location(100, 348, 81, "Hermit's Cairn").location(5, 10, 20, "Oststadt");
-  save.location(6, 40, 60, "M\x81hlbach").location(120, 500, 90, "");
-  // A Get quest to Oststadt's neighbour and back; one off the table; one to a place without a
-  // name; one overdue at Mühlbach.
-  save.event(0).giver(7).destination(100).delivery_place(5).origin(5).item(3);
-  save.event(0).start_date(2, 4, 1430).deadline(0, 0, 1499);
-  save.event(1).giver(5).destination(450).origin(5).item(4).start_date(1, 1, 1429);
-  save.event(1).deadline(9, 5, 1431);
-  save.event(2).giver(2).destination(120).origin(6).item(3).start_date(1, 1, 1429);
-  save.event(2).deadline(7, 7, 1430);
-  save.event(3).giver(1).destination(6).origin(5).item(4).start_date(1, 1, 1429);
-  save.event(3).deadline(1, 7, 1430);
-  picked.add("SAVES/RXSAVE4.SAV", save.bytes(), local_ms(2024, 5, 1, 12, 0, 0));
+  picked.add("SAVES/RXSAVE4.SAV", four_quests(), local_ms(2024, 5, 1, 12, 0, 0));
   picked.add("tessmere.lst", an_item_list());
   picked.read_for("4");
   std::string error;
