@@ -168,6 +168,23 @@ export class Firefox {
     });
   }
 
+  /**
+   * Gives the page's folder input the files `paths` (relative to dir) as the folder picker
+   * gives a folder named `label`: the driver hands an input files, not a folder, so each file
+   * is then given the path from the picked folder down that the picker gives it.
+   */
+  async pickFolder(dir, paths, label) {
+    await this.setFiles('#folder', paths.map((path) => join(dir, path)));
+    await this.waitFor(`document.getElementById('folder').files.length === ${paths.length}`);
+    const byName = Object.fromEntries(paths.map((path) => [path.split('/').at(-1), `${label}/${path}`]));
+    await this.evaluate(
+      "(() => { const input = document.getElementById('folder'); " +
+        `const byName = ${JSON.stringify(byName)}; ` +
+        "const files = [...input.files].map((f) => Object.defineProperty(f, 'webkitRelativePath', { value: byName[f.name] })); " +
+        "Object.defineProperty(input, 'files', { value: files }); input.dispatchEvent(new Event('change')); return 0; })()",
+    );
+  }
+
   async close() {
     this.socket.close();
     this.child.kill();

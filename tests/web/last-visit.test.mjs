@@ -234,18 +234,10 @@ test(kFirefoxCase, { skip: skipWithoutFirefox(kFirefoxCase), timeout: 3 * kLong 
   const missing = missingForFirefox();
   if (missing) assert.fail(`RIDEDOV_TEST_ALL=1: ${missing}`);
   const ff = await Firefox.launch(firefoxPath());
-  // Firefox's driver hands an input files, not a folder: each is given the path from the
-  // picked folder down that the folder picker gives it.
   const pickIn = async (dir) => {
     await ff.open(pathToFileURL(pagePath).href);
     await ff.waitFor("!document.getElementById('folder').disabled");
-    await ff.setFiles('#folder', ['tessmere.lst', 'SAVES/RXSAVE1.SAV', 'SAVES/RXSAVE2.SAV'].map((path) => join(dir, path)));
-    await ff.waitFor("document.getElementById('folder').files.length === 3");
-    await ff.evaluate(
-      "(() => { const input = document.getElementById('folder'); " +
-        `const files = [...input.files].map((f) => Object.defineProperty(f, 'webkitRelativePath', { value: f.name === 'tessmere.lst' ? '${kFolder}/tessmere.lst' : \`${kFolder}/SAVES/\${f.name}\` })); ` +
-        "Object.defineProperty(input, 'files', { value: files }); input.dispatchEvent(new Event('change')); return 0; })()",
-    );
+    await ff.pickFolder(dir, ['tessmere.lst', 'SAVES/RXSAVE1.SAV', 'SAVES/RXSAVE2.SAV'], kFolder);
     await ff.waitFor("/keeps/.test(document.getElementById('visit-status').textContent)");
   };
   try {

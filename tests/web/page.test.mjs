@@ -832,17 +832,7 @@ test(kFirefoxCase, { skip: skipWithoutFirefox(kFirefoxCase) }, async () => {
   try {
     await ff.open(pathToFileURL(pagePath).href);
     await ff.waitFor("!document.getElementById('folder').disabled");
-    // Firefox's driver hands an input files, not a folder, so each file is then given the
-    // path from the picked folder down that the folder picker gives it.
-    await ff.setFiles('#folder', [join(dir, 'tessmere.lst'), join(dir, 'SAVES/RXSAVE4.SAV')]);
-    await ff.waitFor("document.getElementById('folder').files.length === 2");
-    await ff.evaluate(
-      "(() => { const input = document.getElementById('folder'); " +
-        "const files = [...input.files].map((f) => Object.defineProperty(f, 'webkitRelativePath', " +
-        "{ value: f.name === 'tessmere.lst' ? 'board/tessmere.lst' : `board/SAVES/${f.name}` })); " +
-        "Object.defineProperty(input, 'files', { value: files }); " +
-        "input.dispatchEvent(new Event('change')); return 0; })()",
-    );
+    await ff.pickFolder(dir, ['tessmere.lst', 'SAVES/RXSAVE4.SAV'], 'board');
     await ff.waitFor("!document.getElementById('board').hidden");
     // The list's rows follow the board's frame.
     await ff.waitFor("document.querySelectorAll('#quest-rows tr').length === 6");

@@ -246,17 +246,8 @@ test(kFirefoxCase, { skip: skipWithoutFirefox(kFirefoxCase) }, async () => {
   try {
     await ff.open(pathToFileURL(pagePath).href);
     await ff.waitFor("!document.getElementById('folder').disabled");
-    // Firefox's driver hands an input files, not a folder: each is given the path from the
-    // picked folder down that the folder picker gives it.
     const paths = ['tessmere.lst', ...readdirSync(join(demoGame, 'SAVES')).map((name) => `SAVES/${name}`)];
-    await ff.setFiles('#folder', paths.map((path) => join(demoGame, path)));
-    await ff.waitFor(`document.getElementById('folder').files.length === ${paths.length}`);
-    await ff.evaluate(
-      "(() => { const input = document.getElementById('folder'); " +
-        "const files = [...input.files].map((f) => Object.defineProperty(f, 'webkitRelativePath', " +
-        "{ value: f.name === 'tessmere.lst' ? 'demo/tessmere.lst' : `demo/SAVES/${f.name}` })); " +
-        "Object.defineProperty(input, 'files', { value: files }); input.dispatchEvent(new Event('change')); return 0; })()",
-    );
+    await ff.pickFolder(demoGame, paths, 'demo');
     await ff.waitFor("document.querySelector('#map svg.live') !== null");
     await ff.evaluate("(document.getElementById('at-place').value = 'tarnby', document.getElementById('at-form').requestSubmit(), 0)");
     await ff.waitFor("document.getElementById('at-status').textContent.includes('Tarnby')");
