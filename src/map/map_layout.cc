@@ -36,22 +36,29 @@ struct Plan {
   }
 };
 
-// Each Get quest's arrow, from its marker's edge to its delivery ring. A row with a line is on
-// the map, so its marker is the next of `quests`, which keep the table's order.
-std::vector<ArrowMark> mark_arrows(const Plan& plan, const MarkerList& quests) {
+// A Get quest's arrow, from its marker's edge to its delivery ring.
+ArrowMark arrow_of(const Plan& plan, const QuestMark& q) {
+  const QuestTableRow& row = *q.row;
+  const int slot = plan.quest_of(row).delivery.slot;
+  const Point t = plan.dot_of[static_cast<std::size_t>(slot)];
+  return {row.marker, slot,
+          edge_towards(q.centre, t, marker_half_width(row.marker, row.kind), kMarkerHeight / 2),
+          short_of(q.centre, t, kRing + 15)};
+}
+
+std::size_t line_count(const Plan& plan) {
   std::size_t count = 0;
   for (const QuestTableRow& row : plan.rows) count += row.has_line ? 1 : 0;
+  return count;
+}
+
+// Each Get quest's arrow. A row with a line is on the map, so its marker is the next of
+// `quests`, which keep the table's order.
+std::vector<ArrowMark> mark_arrows(const Plan& plan, const MarkerList& quests) {
   std::vector<ArrowMark> arrows;
-  arrows.reserve(count);
+  arrows.reserve(line_count(plan));
   for (const QuestMark& q : quests) {
-    const QuestTableRow& row = *q.row;
-    if (!row.has_line) continue;
-    const int slot = plan.quest_of(row).delivery.slot;
-    const Point t = plan.dot_of[static_cast<std::size_t>(slot)];
-    arrows.push_back(
-        {row.marker, slot,
-         edge_towards(q.centre, t, marker_half_width(row.marker, row.kind), kMarkerHeight / 2),
-         short_of(q.centre, t, kRing + 15)});
+    if (q.row->has_line) arrows.push_back(arrow_of(plan, q));
   }
   return arrows;
 }
@@ -69,10 +76,11 @@ void tie_label(Tenths dot_radius, LabelMark* label) {
 // The places' names, those the quests name first, then the other landmarks: each placed clear
 // of the grids, the dots, the rings, the arrowheads and the names set before it.
 std::vector<LabelMark> mark_labels(const Plan& plan, const std::vector<MarkerGrid>& grids,
-                                   const std::vector<ArrowMark>& arrows) {
+                                   const MarkerList& markers) {
+  const std::size_t arrows = line_count(plan);
   // The grids, the dots, the heads, and a label for each place at most.
   BoxIndex taken(plan.frame);
-  taken.reserve(grids.size() + 2 * plan.overview.places.size() + arrows.size());
+  taken.reserve(grids.size() + 2 * plan.overview.places.size() + arrows);
   std::map<Point, Box> grid_at;
   for (const MarkerGrid& grid : grids) {
     taken.add(grid.box());
@@ -83,17 +91,17 @@ std::vector<LabelMark> mark_labels(const Plan& plan, const std::vector<MarkerGri
     const Tenths r = plan.ring[slot] ? kRing + 10 : p.landmark ? kLandmarkDot : kPlaceDot;
     taken.add(box_around(plan.dot_of[slot], r, r));
   }
-  for (const ArrowMark& arrow : arrows) {
-    if (arrow.from != arrow.to) taken.add(head_box(arrow.from, arrow.to, kHead));
-  }
-  // The lines only when few enough to keep clear of.
+  // The heads, and the lines only when few enough to keep clear of.
+  const bool keep_lines = arrows <= LabelPlacer::kMostLinesKeptClear;
   std::vector<Segment> lines;
-  if (arrows.size() <= LabelPlacer::kMostLinesKeptClear) {
-    lines.reserve(arrows.size());
-    for (const ArrowMark& arrow : arrows) lines.push_back({arrow.from, arrow.to});
+  if (keep_lines) lines.reserve(arrows);
+  for (const QuestMark& q : markers) {
+    if (!q.row->has_line) continue;
+    const ArrowMark arrow = arrow_of(plan, q);
+    if (arrow.from != arrow.to) taken.add(head_box(arrow.from, arrow.to, kHead));
+    if (keep_lines) lines.push_back({arrow.from, arrow.to});
   }
-  LabelPlacer placer(&taken, plan.frame,
-                     arrows.size() <= LabelPlacer::kMostLinesKeptClear ? &lines : nullptr);
+  LabelPlacer placer(&taken, plan.frame, keep_lines ? &lines : nullptr);
   std::vector<LabelMark> labels;
   for (int pass = 0; pass < 2; ++pass) {
     for (const report::MapPlace& p : plan.overview.places) {
@@ -245,8 +253,9 @@ MapLayout lay_out_map(const report::SaveOverview& overview, const std::vector<Qu
 
   layout.markers = MarkerList(std::move(grids), rows);
   const std::vector<MarkerGrid>& settled = layout.markers.grids();
+  layout.labels = mark_labels(plan, settled, layout.markers);
+  // The arrows made again after the labels, in the memory the collision index has given back.
   layout.arrows = mark_arrows(plan, layout.markers);
-  layout.labels = mark_labels(plan, settled, layout.arrows);
   layout.summary.drawn = layout.markers.size();
   for (const LabelMark& label : layout.labels) {
     if (!label.placement.shown()) ++layout.summary.labels_left_out;

@@ -92,10 +92,11 @@ void settle_marker_grids(const std::vector<Point>& dots, const Box& view,
                          std::vector<MarkerGrid>* grids_io) {
   std::vector<MarkerGrid>& grids = *grids_io;
   const Box inner = view.grown(-100);
-  BoxIndex dot_boxes;
+  // Both indexes keep the view's cells flat: a grid of many markers covers many of them.
+  BoxIndex dot_boxes(view);
   dot_boxes.reserve(dots.size());
   for (const Point d : dots) dot_boxes.add(box_around(d, kLandmarkDot + 10, kLandmarkDot + 10));
-  BoxIndex settled;
+  BoxIndex settled(view);
   settled.reserve(grids.size());
   // The most urgent first: a grid's first row is its lowest marker.
   std::vector<std::size_t> order(grids.size());
