@@ -28,9 +28,6 @@ struct Plan {
   std::vector<bool> named;    // by slot: a place a drawn quest names
   Box frame;
 
-  const report::QuestView& quest_of(const QuestTableRow& row) const {
-    return overview.quests[static_cast<std::size_t>(row.quest)];
-  }
   std::size_t index_of(const QuestTableRow& row) const {
     return static_cast<std::size_t>(&row - rows.data());
   }
@@ -39,24 +36,20 @@ struct Plan {
 // A Get quest's arrow, from its marker's edge to its delivery ring.
 ArrowMark arrow_of(const Plan& plan, const QuestMark& q) {
   const QuestTableRow& row = *q.row;
-  const int slot = plan.quest_of(row).delivery.slot;
+  const int slot = row.delivery_slot;
   const Point t = plan.dot_of[static_cast<std::size_t>(slot)];
   return {row.marker, slot,
           edge_towards(q.centre, t, marker_half_width(row.marker, row.kind), kMarkerHeight / 2),
           short_of(q.centre, t, kRing + 15)};
 }
 
-std::size_t line_count(const Plan& plan) {
-  std::size_t count = 0;
-  for (const QuestTableRow& row : plan.rows) count += row.has_line ? 1 : 0;
-  return count;
-}
-
 // Each Get quest's arrow. A row with a line is on the map, so its marker is the next of
 // `quests`, which keep the table's order.
 std::vector<ArrowMark> mark_arrows(const Plan& plan, const MarkerList& quests) {
+  std::size_t count = 0;
+  for (const QuestTableRow& row : plan.rows) count += row.has_line ? 1 : 0;
   std::vector<ArrowMark> arrows;
-  arrows.reserve(line_count(plan));
+  arrows.reserve(count);
   for (const QuestMark& q : quests) {
     if (q.row->has_line) arrows.push_back(arrow_of(plan, q));
   }
@@ -76,11 +69,10 @@ void tie_label(Tenths dot_radius, LabelMark* label) {
 // The places' names, those the quests name first, then the other landmarks: each placed clear
 // of the grids, the dots, the rings, the arrowheads and the names set before it.
 std::vector<LabelMark> mark_labels(const Plan& plan, const std::vector<MarkerGrid>& grids,
-                                   const MarkerList& markers) {
-  const std::size_t arrows = line_count(plan);
+                                   const std::vector<ArrowMark>& arrows) {
   // The grids, the dots, the heads, and a label for each place at most.
   BoxIndex taken(plan.frame);
-  taken.reserve(grids.size() + 2 * plan.overview.places.size() + arrows);
+  taken.reserve(grids.size() + 2 * plan.overview.places.size() + arrows.size());
   std::map<Point, Box> grid_at;
   for (const MarkerGrid& grid : grids) {
     taken.add(grid.box());
@@ -92,12 +84,10 @@ std::vector<LabelMark> mark_labels(const Plan& plan, const std::vector<MarkerGri
     taken.add(box_around(plan.dot_of[slot], r, r));
   }
   // The heads, and the lines only when few enough to keep clear of.
-  const bool keep_lines = arrows <= LabelPlacer::kMostLinesKeptClear;
+  const bool keep_lines = arrows.size() <= LabelPlacer::kMostLinesKeptClear;
   std::vector<Segment> lines;
-  if (keep_lines) lines.reserve(arrows);
-  for (const QuestMark& q : markers) {
-    if (!q.row->has_line) continue;
-    const ArrowMark arrow = arrow_of(plan, q);
+  if (keep_lines) lines.reserve(arrows.size());
+  for (const ArrowMark& arrow : arrows) {
     if (arrow.from != arrow.to) taken.add(head_box(arrow.from, arrow.to, kHead));
     if (keep_lines) lines.push_back({arrow.from, arrow.to});
   }
@@ -231,11 +221,10 @@ MapLayout lay_out_map(const report::SaveOverview& overview, const std::vector<Qu
     plan.dot_of[static_cast<std::size_t>(p.slot)] = view.at(p.x, p.y);
   }
   for (const QuestTableRow& row : rows) {
-    const report::QuestView& quest = plan.quest_of(row);
-    if (row.on_map) plan.named[static_cast<std::size_t>(quest.destination.slot)] = true;
+    if (row.on_map) plan.named[static_cast<std::size_t>(row.destination_slot)] = true;
     if (row.has_line) {
-      plan.named[static_cast<std::size_t>(quest.delivery.slot)] = true;
-      plan.ring[static_cast<std::size_t>(quest.delivery.slot)] = true;
+      plan.named[static_cast<std::size_t>(row.delivery_slot)] = true;
+      plan.ring[static_cast<std::size_t>(row.delivery_slot)] = true;
     }
   }
 
@@ -253,9 +242,8 @@ MapLayout lay_out_map(const report::SaveOverview& overview, const std::vector<Qu
 
   layout.markers = MarkerList(std::move(grids), rows);
   const std::vector<MarkerGrid>& settled = layout.markers.grids();
-  layout.labels = mark_labels(plan, settled, layout.markers);
-  // The arrows made again after the labels, in the memory the collision index has given back.
   layout.arrows = mark_arrows(plan, layout.markers);
+  layout.labels = mark_labels(plan, settled, layout.arrows);
   layout.summary.drawn = layout.markers.size();
   for (const LabelMark& label : layout.labels) {
     if (!label.placement.shown()) ++layout.summary.labels_left_out;

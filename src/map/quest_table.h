@@ -26,9 +26,13 @@ struct QuestTableRow {
   int quest = 0;   ///< index into SaveOverview::quests
   int index = 0;   ///< the record's number in the event queue
   report::QuestKind kind = report::QuestKind::kRaubritter;
-  bool has_days_left = false;
   long days_left = 0;  ///< deadline minus the save's date, in days, when has_days_left
   report::Urgency urgency = report::Urgency::kNone;  ///< report::urgency_of the quest
+  /// The quest's destination's and delivery place's slots, as its view holds them, so that the
+  /// map's layout reads the rows alone, side by side.
+  int destination_slot = 0;
+  int delivery_slot = 0;
+  bool has_days_left = false;
   bool on_map = false;
   bool has_line = false;  ///< a Get quest whose line to the delivery place is drawn
 };
