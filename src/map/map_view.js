@@ -894,6 +894,7 @@ function ridedovMapView(svg, list, parts) {
     remove() {
       removed = true;
       life.abort();
+      route.forget();
       if (watch) watch.disconnect();
       for (const name of Object.keys(listeners)) listeners[name].length = 0;
     },
@@ -916,6 +917,7 @@ function ridedovMapView(svg, list, parts) {
 //   legs            each leg's ends, [x1, y1, x2, y2]
 //   stopAt(el)      the stop el belongs to (a leg, a number), or null
 //   light(n), pin(n), clear(), lit(), pinned()  as the map's own for quests
+//   forget()        no item of the list left lit, for a map shown no more
 function ridedovRouteView(view, list, to, options) {
   'use strict';
   const svgNs = 'http://www.w3.org/2000/svg';
@@ -1091,6 +1093,10 @@ function ridedovRouteView(view, list, to, options) {
     clear,
     lit: () => litN,
     pinned: () => pinnedN,
+    // The list outlives the map: none of its items left lit.
+    forget() {
+      for (const item of items) delete item.dataset.lit;
+    },
   };
 }
 

@@ -654,17 +654,59 @@ test("a route drawn by the page's own list: any li[data-stop] it gives, each cha
     one.click();
     const chosen = api.stop();
     one.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true }));
-    api.remove();
     two.dispatchEvent(new PointerEvent('pointerenter'));
+    api.remove();
+    const left = list.querySelectorAll('[data-lit]').length;
+    one.dispatchEvent(new PointerEvent('pointerenter'));
     picture.remove();
     list.remove();
-    return { heard, lit, chosen, named: one.getAttribute('aria-label'), focusable: two.tabIndex };
+    return { heard, lit, chosen, left, named: one.getAttribute('aria-label'), focusable: two.tabIndex };
   }, svg);
-  assert.deepEqual(result.heard, [2, null, 1, null], 'each change, none after remove()');
+  assert.deepEqual(result.heard, [2, null, 1, null, 2], 'each change, none after remove()');
+  assert.equal(result.left, 0, 'no item left lit once the map is removed');
   assert.deepEqual(result.lit, ['leg lit 2', 'leg-number lit 2']);
   assert.equal(result.chosen, 1);
   assert.match(result.named, /^1\. Brackenfold/);
   assert.equal(result.focusable, 0);
+  await context.close();
+});
+
+test('a map made live measures nothing until the browser lays it out, then its names once', async () => {
+  // The map as a page draws it: the HTML's, without its legend.
+  const html = readFileSync(mapFile(demoGame, 'html', ['1', '--from', '0']), 'utf8');
+  const svg = /<svg xmlns="http:\/\/www.w3.org\/2000\/svg" class="ridedov-map"[^]*?<\/svg>/.exec(html)[0];
+  const { page, context } = await open(mapFile(demoGame, 'html', ['1']));
+  const counts = await page.evaluate(async (text) => {
+    // Every way a script reads the layout that the map might use, counted.
+    const count = { read: 0 };
+    const watch = (proto, name) => {
+      const own = Object.getOwnPropertyDescriptor(proto, name);
+      const key = own.get ? 'get' : 'value';
+      Object.defineProperty(proto, name, { ...own, [key]: function (...args) {
+        count.read += 1;
+        count[name] = (count[name] || 0) + 1;
+        return (own.get || own.value).apply(this, args);
+      } });
+    };
+    watch(SVGGraphicsElement.prototype, 'getBBox');
+    watch(SVGGraphicsElement.prototype, 'getScreenCTM');
+    watch(SVGTextContentElement.prototype, 'getComputedTextLength');
+    watch(Element.prototype, 'getBoundingClientRect');
+    watch(Element.prototype, 'clientWidth');
+    watch(Element.prototype, 'clientHeight');
+    const picture = document.importNode(new DOMParser().parseFromString(text, 'image/svg+xml').documentElement, true);
+    document.body.append(picture);
+    ridedovMapView(picture, null, {});
+    const atCall = count.read;
+    await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));
+    const labels = picture.querySelectorAll('.label').length;
+    picture.remove();
+    return { atCall, bboxes: count.getBBox || 0, labels, sized: picture.querySelector('.leg-hit').hasAttribute('stroke-width') };
+  }, svg);
+  assert.equal(counts.atCall, 0, 'no layout read while the map is made live');
+  assert.equal(counts.bboxes, counts.labels, 'each name measured once');
+  assert.ok(counts.labels > 50);
+  assert.ok(counts.sized, 'then laid out for its size');
   await context.close();
 });
 
