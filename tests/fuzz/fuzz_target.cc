@@ -50,6 +50,8 @@
 #include "map/route_json.h"
 #include "platform/memory_host.h"
 #include "platform/text_output.h"
+#include "report/place_name.h"
+#include "report/place_search.h"
 #include "report/quest_list.h"
 #include "report/quest_view.h"
 #include "report/report.h"
@@ -289,6 +291,26 @@ void check_route(const report::SaveOverview& overview, const RunResult& run) {
           "a route's JSON does not parse", run);
 }
 
+// A place named by its name as every view shows it is found, or is among the places the name
+// fits: typing what the map shows never gets "no such place". A name of digits alone is a slot
+// number, and a blank one names nothing.
+void check_place_search(const report::SaveOverview& overview, const RunResult& run) {
+  const std::size_t asked = std::min<std::size_t>(overview.places.size(), 8);
+  for (std::size_t i = 0; i < asked; ++i) {
+    const std::string shown = report::shown_place_name(overview.places[i]);
+    const std::size_t first = shown.find_first_not_of(" \t");
+    if (first == std::string::npos ||
+        shown.find_first_not_of("0123456789 \t", first) == std::string::npos) {
+      continue;
+    }
+    const report::PlaceSearch found = report::find_place(overview.places, shown);
+    require(found.outcome != report::PlaceSearch::kUnknown, "a place's shown name finds no place",
+            run);
+    require(found.outcome != report::PlaceSearch::kFound || found.place != nullptr,
+            "a place found is none", run);
+  }
+}
+
 void check_json(const report::SaveOverview& overview, const RunResult& run) {
   std::string& json = buffers().document;
   json.clear();
@@ -306,6 +328,7 @@ void check_json(const report::SaveOverview& overview, const RunResult& run) {
           "the JSON check and the tree parser disagree", run);
 #endif
   check_route(overview, run);
+  check_place_search(overview, run);
 }
 
 void check_page(const report::SaveOverview& overview, const RunResult& run) {
