@@ -51,23 +51,41 @@ BoxIndex::BoxIndex(const Box& home) {
   home_columns_ = columns;
   home_lines_ = lines;
   home_heads_.assign(static_cast<std::size_t>(columns * lines), kNone);
+  origin_x_ = x * kCell;
+  origin_y_ = y * kCell;
 }
 
 void BoxIndex::reserve(std::size_t boxes) {
-  boxes_.reserve(boxes);
   entries_.reserve(boxes * 2);
   // With a home, the hashed cells are the few outside it, and the table grows as they come.
   if (home_heads_.empty()) heads_.reserve(boxes);
 }
 
+BoxIndex::Entry BoxIndex::entry_of(const Box& box) {
+  constexpr Tenths kLeast = INT32_MIN, kMost = INT32_MAX, kLongest = kWide - 1;
+  // Each bound tested before any difference is taken: a far outlier's would overflow.
+  const bool compact = box.x0 >= origin_x_ + kLeast && box.x0 <= origin_x_ + kMost &&
+                       box.y0 >= origin_y_ + kLeast && box.y0 <= origin_y_ + kMost &&
+                       box.x1 >= box.x0 && box.x1 <= box.x0 + kLongest && box.y1 >= box.y0 &&
+                       box.y1 <= box.y0 + kLongest;
+  if (compact) {
+    return {static_cast<std::int32_t>(box.x0 - origin_x_),
+            static_cast<std::int32_t>(box.y0 - origin_y_),
+            static_cast<std::uint16_t>(box.x1 - box.x0),
+            static_cast<std::uint16_t>(box.y1 - box.y0), kNone};
+  }
+  wide_.push_back(box);
+  return {static_cast<std::int32_t>(wide_.size() - 1), 0, kWide, 0, kNone};
+}
+
 void BoxIndex::add(const Box& box) {
-  const auto index = static_cast<unsigned>(boxes_.size());
-  boxes_.push_back(box);
+  const Entry entry = entry_of(box);
   for_cells(box, [&](Tenths cx, Tenths cy) {
     const Tenths home = home_index(cx, cy);
     unsigned& head =
         home >= 0 ? home_heads_[static_cast<std::size_t>(home)] : heads_.at(key(cx, cy), kNone);
-    entries_.push_back({index, head});
+    entries_.push_back(entry);
+    entries_.back().next = head;
     head = static_cast<unsigned>(entries_.size() - 1);
   });
 }

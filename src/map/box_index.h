@@ -61,7 +61,7 @@ class BoxIndex {
     for_cells(box, [&](Tenths cx, Tenths cy) {
       if (hit) return;
       for (unsigned e = first_of(cx, cy); e != kNone; e = entries_[e].next) {
-        const Box& other = boxes_[entries_[e].box];
+        const Box other = box_of(entries_[e]);
         if (other.overlaps(box) && !skip(other)) {
           hit = true;
           return;
@@ -101,15 +101,28 @@ class BoxIndex {
   }
 
   // Each cell's boxes as a list through entries_, newest first: one flat vector for all the
-  // cells rather than a vector of its own for each.
+  // cells rather than a vector of its own for each. An entry holds its box itself when the box
+  // is small and near the origin (the home's first cell): its corner from there in 32 bits and
+  // its size in 16, so that a box costs 16 bytes a cell; any other box is kept whole in wide_,
+  // the entry's x0 its index there.
   struct Entry {
-    unsigned box;
+    std::int32_t x0, y0;
+    std::uint16_t width, height;  // kWide: the box is wide_[x0]
     unsigned next;
   };
   static constexpr unsigned kNone = ~0u;
+  static constexpr std::uint16_t kWide = 0xFFFF;
 
-  std::vector<Box> boxes_;
+  Entry entry_of(const Box& box);
+  Box box_of(const Entry& e) const {
+    if (e.width == kWide) return wide_[static_cast<std::size_t>(e.x0)];
+    const Tenths x0 = origin_x_ + e.x0, y0 = origin_y_ + e.y0;
+    return {x0, y0, x0 + e.width, y0 + e.height};
+  }
+
+  Tenths origin_x_ = 0, origin_y_ = 0;
   std::vector<Entry> entries_;
+  std::vector<Box> wide_;
   // The home's cells, row by row from (home_x_, home_y_); the others in heads_.
   Tenths home_x_ = 0, home_y_ = 0, home_columns_ = 0, home_lines_ = 0;
   std::vector<unsigned> home_heads_;

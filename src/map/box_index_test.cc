@@ -91,6 +91,39 @@ TEST(BoxIndex, AcrossTheHomeEdge) {
   }
 }
 
+// A box is found up to its far corner and not a tenth beyond, whatever its size and place:
+// small near the home, at the largest size kept small, larger, and far out of it.
+TEST(BoxIndex, EveryBoxUpToItsEdges) {
+  const Box kBoxes[] = {
+      {100, 200, 160, 260},
+      {-300, -400, -300 + 65534, -400 + 65534},
+      {-300, -400, -300 + 65535, -400 + 65535},
+      {5000, 5000, 5000 + 3000000, 5010},
+      {-4000000000, 7, -3999999000, 9},
+      {2147483000, -2147484000, 2147484000, -2147483000},
+      {2147482000, 0, 2147483000, 100},
+      {2147483000, 0, 2147484000, 100},
+      {2147483700, 0, 2147483800, 100},
+      {0, 0, 0, 0},
+  };
+  const Box kHomes[] = {{0, 0, 12000, 9600}, {10, 10, 0, 0}};
+  for (const Box& home : kHomes) {
+    for (const Box& b : kBoxes) {
+      SCOPED_TRACE(testing::Message() << "home " << home.x1 << " box " << b.x0 << ',' << b.y0 << ' '
+                                      << b.x1 << ',' << b.y1);
+      BoxIndex index(home);
+      index.add({b.x1 + 3000, b.y1 + 3000, b.x1 + 3010, b.y1 + 3010});  // another, beyond it
+      index.add(b);
+      const bool empty = b.x0 == b.x1;
+      EXPECT_EQ(!empty, index.hits({b.x0, b.y0, b.x0 + 1, b.y0 + 1})) << "its first corner";
+      EXPECT_EQ(!empty, index.hits({b.x1 - 1, b.y1 - 1, b.x1, b.y1})) << "its far corner";
+      EXPECT_FALSE(index.hits({b.x1, b.y1 - 1, b.x1 + 5, b.y1})) << "beyond its right edge";
+      EXPECT_FALSE(index.hits({b.x1 - 1, b.y1, b.x1, b.y1 + 5})) << "below its bottom edge";
+      EXPECT_FALSE(index.hits({b.x0 - 5, b.y0 - 5, b.x0, b.y0})) << "before its first corner";
+    }
+  }
+}
+
 TEST(BoxIndex, SkipPassesOverChosenBoxes) {
   BoxIndex index;
   const Box own{0, 0, 10, 10};
