@@ -597,10 +597,11 @@ test('a route: each stop lit from its leg, its number or its item, chosen, broug
   await context.close();
 });
 
-test('a route: its legs and numbers readable and uncovered at every zoom, wide and narrow', async () => {
+test('a route: its legs and numbers readable and uncovered at every zoom, wide and light, narrow and dark', async () => {
   const file = mapFile(routeWorld(), 'html', ['--from', 'Tallowmere']);
+  // Wide and light, then narrow and dark.
   for (const width of [1280, 360]) {
-    const { page, context } = await open(file, { width });
+    const { page, context } = await open(file, { width, dark: width < 400 });
     // Three steps in about the first leg's number, which stays in view.
     const disc = await page.locator('.leg-number[data-stop="1"] circle:not(.hit)').boundingBox();
     await page.mouse.move(disc.x + disc.width / 2, disc.y + disc.height / 2);
@@ -625,7 +626,7 @@ test('a route: its legs and numbers readable and uncovered at every zoom, wide a
     await page.getByRole('button', { name: 'Fit to quests' }).click();
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     await page.screenshot({ path: join(shots, `map-route-${width}.png`), fullPage: true });
-    assert.deepEqual(await axeViolations(page), [], `${width} px`);
+    assert.deepEqual(await axeViolations(page), [], `${width} px, ${width < 400 ? 'dark' : 'light'}`);
     await context.close();
   }
 });
