@@ -28,15 +28,15 @@ struct Plan {
   std::vector<bool> named;    // by slot: a place a drawn quest names
   Box frame;
 
-  std::size_t index_of(const QuestTableRow& row) const {
-    return static_cast<std::size_t>(&row - rows.data());
+  const report::QuestView& quest_of(const QuestTableRow& row) const {
+    return overview.quests[static_cast<std::size_t>(row.quest)];
   }
 };
 
 // A Get quest's arrow, from its marker's edge to its delivery ring.
 ArrowMark arrow_of(const Plan& plan, const QuestMark& q) {
   const QuestTableRow& row = *q.row;
-  const int slot = row.delivery_slot;
+  const int slot = plan.quest_of(row).delivery.slot;
   const Point t = plan.dot_of[static_cast<std::size_t>(slot)];
   return {row.marker, slot,
           edge_towards(q.centre, t, marker_half_width(row.marker, row.kind), kMarkerHeight / 2),
@@ -221,10 +221,11 @@ MapLayout lay_out_map(const report::SaveOverview& overview, const std::vector<Qu
     plan.dot_of[static_cast<std::size_t>(p.slot)] = view.at(p.x, p.y);
   }
   for (const QuestTableRow& row : rows) {
-    if (row.on_map) plan.named[static_cast<std::size_t>(row.destination_slot)] = true;
+    const report::QuestView& quest = plan.quest_of(row);
+    if (row.on_map) plan.named[static_cast<std::size_t>(quest.destination.slot)] = true;
     if (row.has_line) {
-      plan.named[static_cast<std::size_t>(row.delivery_slot)] = true;
-      plan.ring[static_cast<std::size_t>(row.delivery_slot)] = true;
+      plan.named[static_cast<std::size_t>(quest.delivery.slot)] = true;
+      plan.ring[static_cast<std::size_t>(quest.delivery.slot)] = true;
     }
   }
 

@@ -30,7 +30,7 @@ std::vector<MarkerGrid> gather_marker_grids(const report::SaveOverview& overview
   std::vector<MarkerGrid> grids;
   for (const QuestTableRow& row : rows) {
     if (!row.on_map) continue;
-    const int slot = row.destination_slot;
+    const int slot = overview.quests[static_cast<std::size_t>(row.quest)].destination.slot;
     const auto s = static_cast<std::size_t>(slot);
     std::size_t g = s < grid_of_slot.size() ? grid_of_slot[s] : kNoGrid;
     if (g == kNoGrid) {

@@ -284,13 +284,10 @@ QuestTableRow table_row(const report::SaveOverview& overview, const DrawnSlots& 
   QuestTableRow row;
   row.marker = marker;
   row.quest = static_cast<int>(quest_at);
-  row.index = quest.index;
   row.kind = quest.kind;
   if (!quest.no_limit)
     row.has_days_left = report::days_left(quest, overview.header, &row.days_left);
   row.urgency = report::urgency_of(quest.no_limit, row.has_days_left, row.days_left);
-  row.destination_slot = quest.destination.slot;
-  row.delivery_slot = quest.delivery.slot;
   row.on_map = drawn.drawn(quest.destination);
   row.has_line = quest.has_delivery && row.on_map && drawn.drawn(quest.delivery);
   return row;

@@ -23,15 +23,10 @@ namespace ridedov::map {
 /// made by table_cells, or written straight into a view by the append_ functions below.
 struct QuestTableRow {
   int marker = 0;  ///< 1 for the first row: the number on the quest's map marker
-  int quest = 0;   ///< index into SaveOverview::quests
-  int index = 0;   ///< the record's number in the event queue
+  int quest = 0;   ///< index into SaveOverview::quests, whose view holds the record's number
   report::QuestKind kind = report::QuestKind::kRaubritter;
-  long days_left = 0;  ///< deadline minus the save's date, in days, when has_days_left
   report::Urgency urgency = report::Urgency::kNone;  ///< report::urgency_of the quest
-  /// The quest's destination's and delivery place's slots, as its view holds them, so that the
-  /// map's layout reads the rows alone, side by side.
-  int destination_slot = 0;
-  int delivery_slot = 0;
+  long days_left = 0;  ///< deadline minus the save's date, in days, when has_days_left
   bool has_days_left = false;
   bool on_map = false;
   bool has_line = false;  ///< a Get quest whose line to the delivery place is drawn

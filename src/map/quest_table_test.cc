@@ -56,7 +56,6 @@ TEST(QuestTable, SortedByDeadlineNoLimitLastTimeLeftFromTheSaveDate) {
   for (std::size_t r = 0; r < rows.size(); ++r) {
     SCOPED_TRACE(r);
     EXPECT_EQ(static_cast<int>(r) + 1, rows[r].marker);
-    EXPECT_EQ(kWant[r].index, rows[r].index);
     const QuestTableCells cells = table_cells(overview, rows[r]);
     EXPECT_EQ(kWant[r].deadline, cells.deadline);
     EXPECT_EQ(kWant[r].time_left, cells.time_left);
