@@ -79,15 +79,19 @@ BoxIndex::Entry BoxIndex::entry_of(const Box& box) {
 }
 
 void BoxIndex::add(const Box& box) {
-  const Entry entry = entry_of(box);
-  for_cells(box, [&](Tenths cx, Tenths cy) {
-    const Tenths home = home_index(cx, cy);
-    unsigned& head =
-        home >= 0 ? home_heads_[static_cast<std::size_t>(home)] : heads_.at(key(cx, cy), kNone);
-    entries_.push_back(entry);
-    entries_.back().next = head;
-    head = static_cast<unsigned>(entries_.size() - 1);
-  });
+  Entry entry = entry_of(box);
+  const Tenths x0 = cell_of(box.x0), x1 = cell_of(box.x1);
+  const Tenths y0 = cell_of(box.y0), y1 = cell_of(box.y1);
+  for (Tenths cy = y0; cy <= y1; ++cy) {
+    for (Tenths cx = x0; cx <= x1; ++cx) {
+      const Tenths home = home_index(cx, cy);
+      unsigned& head =
+          home >= 0 ? home_heads_[static_cast<std::size_t>(home)] : heads_.at(key(cx, cy), kNone);
+      entry.next = head;
+      head = static_cast<unsigned>(entries_.size());
+      entries_.push_back(entry);
+    }
+  }
 }
 
 }  // namespace ridedov::map
