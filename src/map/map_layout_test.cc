@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "map/style.h"
@@ -62,6 +64,44 @@ TEST(MapLayout, ALoneMarkerSitsOnItsPlaceInTheSmallestFrame) {
   ASSERT_EQ(1u, map.labels.size());
   EXPECT_TRUE(map.labels[0].placement.shown());
   EXPECT_EQ("Aldermoor", map.labels[0].text);
+}
+
+// The markers come in the table's order whatever order the grids hold them in, each at its
+// place in its own grid; rows off the map have none.
+TEST(MarkerList, TableOrderFromGridsInAnyOrder) {
+  std::vector<QuestTableRow> rows(5);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    rows[r].marker = static_cast<int>(r) + 1;
+    rows[r].kind = report::QuestKind::kReturn;
+  }
+  std::vector<MarkerGrid> grids(2);
+  grids[0].rows = {&rows[2], &rows[4]};  // the grid of the later rows first
+  grids[1].rows = {&rows[0], &rows[3]};  // row 1 is off the map
+  for (std::size_t g = 0; g < grids.size(); ++g) {
+    grids[g].at = grids[g].centre = {1000 + 5000 * static_cast<Tenths>(g), 800};
+    grids[g].cell_width = 2 * marker_half_width(5) + kMarkerGap;
+    grids[g].columns = 2;
+  }
+  const std::vector<MarkerGrid> copy = grids;
+  const MarkerList markers(std::move(grids), rows);
+  struct Want {
+    int marker;
+    std::size_t grid, index;
+  };
+  const Want kWant[] = {{1, 1, 0}, {3, 0, 0}, {4, 1, 1}, {5, 0, 1}};
+  ASSERT_EQ(std::size(kWant), markers.size());
+  std::size_t i = 0;
+  for (const QuestMark& m : markers) {
+    SCOPED_TRACE(i);
+    const Want& want = kWant[i];
+    EXPECT_EQ(want.marker, m.row->marker);
+    EXPECT_EQ(copy[want.grid].marker_at(want.index), m.centre);
+    EXPECT_EQ(copy[want.grid].at, m.spot);
+    EXPECT_EQ(markers[i].centre, m.centre);
+    ++i;
+  }
+  EXPECT_TRUE(markers.grids()[0].rows.empty()) << "the rows given up";
+  EXPECT_TRUE(MarkerList().empty());
 }
 
 TEST(MapLayout, ArrowsRunFromTheMarkersEdgeToShortOfTheRing) {
