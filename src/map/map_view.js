@@ -264,21 +264,28 @@ function ridedovMapView(svg, list, parts) {
   // Boxes filed by cells, to ask what a box would cover.
   function boxGrid(cell) {
     const cells = new Map();
-    const each = (b, visit) => {
-      for (let j = Math.floor(b.y0 / cell); j <= Math.floor(b.y1 / cell); j++) {
-        for (let i = Math.floor(b.x0 / cell); i <= Math.floor(b.x1 / cell); i++) visit(`${i},${j}`);
-      }
-    };
+    // A cell's key, a number: a map far wider than 2^20 cells is none the suite or a save draws.
+    const key = (i, j) => (i + 1048576) * 2097152 + (j + 1048576);
     return {
-      add: (b) => each(b, (k) => (cells.get(k) || cells.set(k, []).get(k)).push(b)),
-      hits(b, skip) {
-        let hit = false;
-        each(b, (k) => {
-          for (const o of cells.get(k) || []) {
-            if (!hit && o.x0 < b.x1 && b.x0 < o.x1 && o.y0 < b.y1 && b.y0 < o.y1 && !(skip && skip(o))) hit = true;
+      add(b) {
+        for (let j = Math.floor(b.y0 / cell); j <= Math.floor(b.y1 / cell); j++) {
+          for (let i = Math.floor(b.x0 / cell); i <= Math.floor(b.x1 / cell); i++) {
+            const list = cells.get(key(i, j));
+            if (list) list.push(b);
+            else cells.set(key(i, j), [b]);
           }
-        });
-        return hit;
+        }
+      },
+      // Whether b overlaps a box filed (but those skip accepts), found as soon as one does.
+      hits(b, skip) {
+        for (let j = Math.floor(b.y0 / cell); j <= Math.floor(b.y1 / cell); j++) {
+          for (let i = Math.floor(b.x0 / cell); i <= Math.floor(b.x1 / cell); i++) {
+            for (const o of cells.get(key(i, j)) || []) {
+              if (o.x0 < b.x1 && b.x0 < o.x1 && o.y0 < b.y1 && b.y0 < o.y1 && !(skip && skip(o))) return true;
+            }
+          }
+        }
+        return false;
       },
     };
   }
