@@ -72,10 +72,13 @@ class BoxIndex {
   }
 
  private:
-  static constexpr Tenths kCell = 1200;
+  // A power of two, so that a cell is found by a shift (an arithmetic one, which rounds a
+  // negative coordinate down, as every compiler this builds with shifts a signed value).
+  static constexpr int kCellShift = 10;
+  static constexpr Tenths kCell = Tenths{1} << kCellShift;
   // The most cells the flat table holds: a picture 100,000 pixels square.
   static constexpr Tenths kMostHomeCells = 1 << 20;
-  static Tenths cell_of(Tenths v) { return v >= 0 ? v / kCell : -((-v + kCell - 1) / kCell); }
+  static Tenths cell_of(Tenths v) { return v >> kCellShift; }
   static std::uint64_t key(Tenths cx, Tenths cy) {
     return (static_cast<std::uint64_t>(cx) << 32) ^ static_cast<std::uint64_t>(cy & 0xFFFFFFFF);
   }

@@ -17,7 +17,7 @@ TEST(BoxIndex, OverlapCountsTouchingDoesNot) {
   EXPECT_FALSE(BoxIndex().hits({0, 0, 10, 10})) << "an empty index";
 }
 
-// The cells are 1200 wide: boxes on either side of a cell's edge, and of zero, in negative
+// The cells are 1024 wide: boxes on either side of a cell's edge, and of zero, in negative
 // coordinates and far out, are found from whichever cell the question starts in.
 TEST(BoxIndex, AcrossCellEdgesNegativeCoordinatesAndFarOut) {
   struct Case {
@@ -34,6 +34,12 @@ TEST(BoxIndex, AcrossCellEdgesNegativeCoordinatesAndFarOut) {
       {{-4000000000, 7, -3999999000, 9}, {-3999999500, 0, -3999999400, 8}, true},
       {{-4000000000, 7, -3999999000, 9}, {-3999999500, 10, -3999999400, 20}, false},
       {{5000, 5000, 9000, 9000}, {-9000, -9000, -5000, -5000}, false},
+      {{-1100, -10, -1000, 10}, {-1030, -5, -1020, 5}, true},  // across -1024
+      {{-1100, -10, -1000, 10}, {-1020, -5, -1010, 5}, true},
+      {{-1100, -10, -1024, 10}, {-1024, -5, -1010, 5}, false},
+      {{1000, 1000, 1030, 1030}, {1025, 1025, 1100, 1100}, true},  // across 1024 both ways
+      {{1000, 1000, 1024, 1024}, {1024, 1000, 1100, 1024}, false},
+      {{-1, -1, 0, 0}, {-1, -1, 0, 0}, true},
   };
   for (const Case& k : kCases) {
     SCOPED_TRACE(testing::Message() << k.asked.x0 << ',' << k.asked.y0);
