@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "report/route_text.h"
@@ -91,6 +92,16 @@ std::vector<std::vector<int>> stop_quests(const Route& route) {
   return out;
 }
 
+// A trip from Mühwald through the quests a filter shows.
+TripChoice shown(std::vector<std::size_t> quests, bool with_overdue) {
+  TripChoice choice;
+  choice.from = 3;
+  choice.chosen = std::move(quests);
+  choice.with_overdue = with_overdue;
+  choice.chosen_are_shown = true;
+  return choice;
+}
+
 TEST(PlanTrip, WhichQuestsARouteTakes) {
   const SaveOverview o = three_places();
   struct Case {
@@ -111,9 +122,9 @@ TEST(PlanTrip, WhichQuestsARouteTakes) {
       {"from another place", {101, {0, 1}, false}, {{7}, {5}, {7}}, {101, 100, 3}, 100, 0},
       {"from a place not loaded", {102, {}, false}, {}, {}, 0, 0},
       // The quests a filter shows: the overdue hunt among them is left out, not taken.
-      {"the shown, less the overdue", {3, {0, 2}, false, true}, {{5}}, {100}, 50, 1},
-      {"the shown, overdue too", {3, {2}, true, true}, {{9}}, {101}, 100, 0},
-      {"none shown", {3, {}, false, true}, {}, {}, 0, 0},
+      {"the shown, less the overdue", shown({0, 2}, false), {{5}}, {100}, 50, 1},
+      {"the shown, overdue too", shown({2}, true), {{9}}, {101}, 100, 0},
+      {"none shown", shown({}, false), {}, {}, 0, 0},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
