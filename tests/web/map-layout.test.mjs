@@ -1,7 +1,8 @@
 // ridedov-map's map under a player's hands and eyes: a click or a tap keeps a quest lit, every
 // name drawn lies whole inside the map at the first view and three zoom steps, the map fills its
 // box, names set apart are tied to their dots, and each marker is a target a finger can hit
-// whose number nothing covers; in Chromium, and the click and the names in Firefox.
+// whose number nothing covers; in Chromium, and the click, the names and a route's stops in
+// Firefox.
 import { test, before, after, afterEach } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -401,7 +402,7 @@ test('screenshots of the crowded save, wide and narrow, light and dark', async (
 });
 
 const firefox = firefoxPath();
-const kFirefoxCase = 'Firefox: a click or a tap keeps a quest lit, no name is cut, markers are targets with their numbers clear';
+const kFirefoxCase = 'Firefox: a click or a tap keeps a quest lit, no name is cut, markers are targets with their numbers clear, a route linked with its stops';
 // Under RIDEDOV_TEST_ALL=1 the Firefox case is never skipped: what it lacks fails it.
 test(kFirefoxCase, { skip: skipWithoutFirefox(kFirefoxCase) }, async () => {
   const missing = missingForFirefox();
@@ -446,6 +447,24 @@ test(kFirefoxCase, { skip: skipWithoutFirefox(kFirefoxCase) }, async () => {
     assert.deepEqual((await ff.evaluate(`(${cutNames})()`)).cut, [], 'at 360 px: names cut');
     const seen = await ff.evaluate(`(${markerCheck})()`);
     assert.deepEqual([seen.small, seen.stolen, seen.covered, seen.spill], [[], [], [], []], 'at 360 px: targets, covered and spilt numbers');
+    // A route: an item lights its leg, a tap on a leg's number keeps its stop, Esc clears.
+    await ff.setViewport(1280, 800);
+    const routeFile = join(workDir, 'layout-demo-route.html');
+    const run = spawnSync(ridedovMap, ['--format', 'html', '--from', '0', '-o', routeFile, '1'], { cwd: demoGame, encoding: 'utf8' });
+    assert.equal(run.status, 0, run.stderr);
+    await ff.open(pathToFileURL(routeFile).href);
+    await ff.waitFor("document.querySelector('svg.live') !== null");
+    await ff.evaluate('new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)))');
+    const stops = () => ff.evaluate("[...document.querySelectorAll('line.leg.lit, section.route li[data-lit]')].map((el) => el.localName + ' ' + el.getAttribute('data-stop')).join(', ')");
+    await ff.evaluate("(document.querySelector('section.route li[data-stop=\"2\"]').dispatchEvent(new PointerEvent('pointerenter')), true)");
+    assert.equal(await stops(), 'line 2, li 2', 'Firefox: an item lights its leg');
+    await ff.evaluate("(document.querySelector('section.route li[data-stop=\"2\"]').dispatchEvent(new PointerEvent('pointerleave')), true)");
+    const disc = await ff.evaluate("(() => { const b = document.querySelector('.leg-number[data-stop=\"3\"] circle:not(.hit)').getBoundingClientRect(); return { x: b.x + b.width / 2, y: b.y + b.height / 2, w: b.width }; })()");
+    assert.ok(disc.w >= 15, `Firefox: a leg's number is ${disc.w} px`);
+    await act('touch', click(disc));
+    assert.equal(await stops(), 'line 3, li 3', 'Firefox: a tap on a number keeps its stop lit');
+    await ff.evaluate("document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' })) || true");
+    assert.equal(await stops(), '', 'Firefox: Esc clears');
   } finally {
     await ff.close();
   }
