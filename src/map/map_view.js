@@ -264,7 +264,8 @@ function ridedovMapView(svg, list, parts) {
   // Boxes filed by cells, to ask what a box would cover.
   function boxGrid(cell) {
     const cells = new Map();
-    // A cell's key, a number: a map far wider than 2^20 cells is none the suite or a save draws.
+    // A cell's key as a number, for cells up to 2^20 from the origin each way: more than any
+    // map spans.
     const key = (i, j) => (i + 1048576) * 2097152 + (j + 1048576);
     return {
       add(b) {
