@@ -167,22 +167,24 @@ std::vector<std::string> caption_lines(const std::string& title, Tenths width) {
 
 MarkerList::MarkerList(std::vector<MarkerGrid> grids, const std::vector<QuestTableRow>& rows)
     : grids_(std::move(grids)) {
-  // Each row's seat found first, then kept in the table's order.
+  // Each row's grid found first; then, in the table's order, each marker's place in its grid
+  // is the count of its grid's markers before it, as a grid keeps its rows in that order.
   constexpr std::uint32_t kNoGrid = ~std::uint32_t{0};
-  std::vector<Seat> seat_of(rows.size(), Seat{nullptr, kNoGrid, 0});
+  std::vector<std::uint32_t> grid_of(rows.size(), kNoGrid);
   std::size_t count = 0;
   for (std::size_t g = 0; g < grids_.size(); ++g) {
     std::vector<const QuestTableRow*>& in_grid = grids_[g].rows;
-    for (std::size_t i = 0; i < in_grid.size(); ++i) {
-      seat_of[static_cast<std::size_t>(in_grid[i] - rows.data())] = {
-          in_grid[i], static_cast<std::uint32_t>(g), static_cast<std::uint32_t>(i)};
+    for (const QuestTableRow* row : in_grid) {
+      grid_of[static_cast<std::size_t>(row - rows.data())] = static_cast<std::uint32_t>(g);
     }
     count += in_grid.size();
     in_grid = {};
   }
+  std::vector<std::uint32_t> placed(grids_.size(), 0);
   seats_.reserve(count);
-  for (const Seat& seat : seat_of) {
-    if (seat.grid != kNoGrid) seats_.push_back(seat);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const std::uint32_t g = grid_of[r];
+    if (g != kNoGrid) seats_.push_back({&rows[r], g, placed[g]++});
   }
 }
 

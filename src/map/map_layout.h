@@ -63,7 +63,7 @@ struct QuestMark {
 class MarkerList {
  public:
   /// The markers of these grids (settled) in the table's order of their rows, `rows` the table
-  /// the grids' rows point into.
+  /// the grids' rows point into, each grid's rows in that order (as gather_marker_grids gives).
   MarkerList(std::vector<MarkerGrid> grids, const std::vector<QuestTableRow>& rows);
   MarkerList() = default;
 
