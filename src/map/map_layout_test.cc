@@ -178,7 +178,8 @@ TEST(MapLayout, LabelsInTheFirstViewStayInsideIt) {
     save.location(i, points[i][0], points[i][1], "Landmark town " + std::to_string(i));
     quest(&save, i, i);
   }
-  const MapLayout map = lay_out(save).map;
+  const Laid laid = lay_out(save);
+  const MapLayout& map = laid.map;
   ASSERT_EQ(7u, map.labels.size());
   for (const LabelMark& label : map.labels) {
     SCOPED_TRACE(label.text);
@@ -263,7 +264,8 @@ TEST(MapLayout, ANameKeepsOffTheDeliveryRingBesideIt) {
       save.location(3 + i, corners[i][0], corners[i][1], "Ecke " + std::to_string(i));
       quest(&save, 2 + i, 3 + i);
     }
-    const MapLayout map = lay_out(save).map;
+    const Laid laid = lay_out(save);
+    const MapLayout& map = laid.map;
     const PlaceMark& ring = map.places[1];
     ASSERT_TRUE(ring.ring);
     const LabelMark& town = map.labels[0];
@@ -289,7 +291,8 @@ TEST(MapLayout, ANameSetApartIsTiedToItsDot) {
   save.location(2, 0, 60, "Tarnby");
   for (int i = 0; i < 9; ++i) quest(&save, i, 0);  // a grid of three by three on Aldermoor
   quest(&save, 9, 2);                              // one marker on Tarnby
-  const MapLayout map = lay_out(save).map;
+  const Laid laid = lay_out(save);
+  const MapLayout& map = laid.map;
   ASSERT_EQ(3u, map.labels.size());
   const LabelMark& far = map.labels[0];
   ASSERT_EQ("Aldermoor", far.text);
@@ -323,7 +326,8 @@ TEST(MapLayout, PlacesBeyondTheViewAreNamedWithTheirSide) {
   save.location(102, 3000, 3000, "Unnamed By Quests");
   quest(&save, 4, 100);
   quest(&save, 5, 101);
-  const MapLayout map = lay_out(save).map;
+  const Laid laid = lay_out(save);
+  const MapLayout& map = laid.map;
   EXPECT_EQ(3u, map.summary.beyond_count);
   ASSERT_EQ(3u, map.summary.beyond.size());
   EXPECT_EQ("Eastmarch (E)", map.summary.beyond[0]) << "the places the quests name first";
@@ -341,8 +345,9 @@ TEST(MapLayout, WithoutTheLegendThePictureIsTheFirstView) {
   SaveBuilder save;
   save.location(0, 0, 0, "Aldermoor").location(1, 50, 50, "Gullhaven");
   quest(&save, 0, 0);
-  const MapLayout with = lay_out(save).map;
-  const MapLayout without = lay_out(save, false).map;
+  const Laid laid_with = lay_out(save), laid_without = lay_out(save, false);
+  const MapLayout& with = laid_with.map;
+  const MapLayout& without = laid_without.map;
   EXPECT_EQ(without.frame.y0, without.top);
   EXPECT_EQ(without.frame.y1, without.height);
   EXPECT_TRUE(without.legend.empty());
