@@ -4,7 +4,8 @@
 // and the module script the page's modules, each wrapped in a function in import order.
 // The modules keep to a small form, checked here: `import { a, b } from './x.js';` and
 // `export` before a top-level function, class, const or let; anything else stops the build.
-// map_view.js, the map's own script, comes from src/map, so the page and the map share it.
+// map_view.js, the map's own script, comes from src/map with route_view.js, so the page and the
+// map share them.
 // Each script is parsed with acorn (node-acorn, found through NODE_PATH) and goes in without its
 // comments, which the page need not carry. The page's Content-Security-Policy then allows
 // exactly these inline scripts, by their hashes. The stylesheet's "map palette" comment becomes
@@ -78,7 +79,9 @@ function inlineSafe(text, tag) {
 
 // Scripts the page shares with ridedov-map's HTML, kept where the map's code lives: plain
 // scripts whose top-level functions are what a module importing them gets.
-const shared = { 'map_view.js': join(dirname(fileURLToPath(import.meta.url)), '..', 'src', 'map', 'map_view.js') };
+// map_view.js comes with route_view.js, whose function it calls, in one module.
+const mapSource = (file) => join(dirname(fileURLToPath(import.meta.url)), '..', 'src', 'map', file);
+const shared = { 'map_view.js': [mapSource('map_view.js'), mapSource('route_view.js')] };
 const functionPattern = /^function\s+([A-Za-z_$][\w$]*)/gm;
 
 const importPattern = /^import\s*\{([^}]*)\}\s*from\s*'\.\/([\w-]+\.js)';[ \t]*$/gm;
@@ -94,7 +97,7 @@ function bundle(entry) {
     if (state.get(name) === 'visiting') fail(`import cycle through ${name}`);
     state.set(name, 'visiting');
     if (shared[name]) {
-      const body = withoutComments(readFileSync(shared[name], 'utf8'), name, 'script');
+      const body = shared[name].map((file) => withoutComments(readFileSync(file, 'utf8'), name, 'script')).join('\n');
       const exports = [...body.matchAll(functionPattern)].map((m) => m[1]);
       const stray = body.match(/^\s*(import|export)\b.*$/m);
       if (stray) fail(`${name}: a shared script holds no modules' forms: ${stray[0].trim()}`);

@@ -19,6 +19,7 @@
 #include "map/player_words.h"
 #include "map/render.h"
 #include "map/route_drawing.h"
+#include "map/route_view.js.h"
 #include "map/style.h"
 #include "map/style_css.h"
 #include "report/dates.h"
@@ -114,9 +115,11 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
   if (reload_seconds > 0) {
     *out += "<meta http-equiv=\"refresh\" content=\"" + std::to_string(reload_seconds) + "\"/>\n";
   }
-  // Nothing is loaded; the one style and the two scripts run by their hashes alone.
+  // Nothing is loaded; the one style and the three scripts run by their hashes alone.
   *out += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src '";
   *out += kMapViewScriptHash;
+  *out += "' '";
+  *out += kRouteViewScriptHash;
   *out += "' '";
   *out += kMapStartScriptHash;
   *out += "'; style-src '";
@@ -256,6 +259,8 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
   }
   *out += "</main>\n<script>";
   *out += kMapViewScript;
+  *out += "</script>\n<script>";
+  *out += kRouteViewScript;
   *out += "</script>\n<script>";
   *out += kMapStartScript;
   *out += "</script>\n</body>\n</html>\n";
