@@ -88,6 +88,7 @@ fail() {
   exit 2
 }
 trap 'fail "line $LINENO of scripts/bench.sh: a command failed (status $?)"' ERR
+[[ "$route_runs" =~ ^[1-9][0-9]*$ ]] || fail "BENCH_ROUTE_RUNS is '$route_runs', not a count of runs"
 
 # What the figures need beyond the compiler, said before anything is built or installed.
 have_valgrind=yes
