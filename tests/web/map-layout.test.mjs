@@ -9,7 +9,7 @@ import { spawnSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join, dirname } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { browserZone, build, demoGame, includeWorld, pagePath, workDir, writeGame } from './games.mjs';
+import { browserZone, build, crowdedGame, demoGame, pagePath, workDir, writeGame } from './games.mjs';
 import { axeViolations, checkPages, launchChromium, openPageFile, recordProblems } from './chromium.mjs';
 import { Firefox, firefoxPath, missingForFirefox, skipWithoutFirefox } from './firefox.mjs';
 
@@ -24,28 +24,6 @@ function mapFile(dir, format) {
   const run = spawnSync(ridedovMap, ['--format', format, '-o', file], { cwd: dir, encoding: 'utf8' });
   assert.equal(run.status, 0, run.stderr);
   return file;
-}
-
-// Forty quests on twenty places a few squares apart, among the demo's towns; some of them
-// delivered to a neighbour. Names in the game's bytes (\x94 is ö).
-function crowdedGame() {
-  const names = ['Tamwald', 'Brackenholt', 'Ulmsfurt', 'Kesselried', 'Ostergrund', 'Fennwick', 'Dornach',
-    'Harlstein', 'Mirrental', 'Quellby', 'Sandh\\x94he', 'Wiesenbr\\x81ck', 'Gorsemoor', 'Lindau Fen', 'Rabenstock',
-    'Eulenbach', 'Kr\\x84henfeld', 'Birkmoos', 'Tannhag', 'Weidensto\\xE1'];
-  const lines = ['save 1', 'first_text "Crowded"', 'second_text "The marsh villages"', 'header 1 0 1422 0', 'block_count 2', includeWorld()];
-  names.forEach((name, i) => lines.push(`location ${120 + i} ${300 + (i % 5) * 5} ${200 + Math.floor(i / 5) * 4} "${name}"`));
-  for (let i = 0; i < 40; i++) {
-    const kind = [3, 5, 7][i % 3];
-    const place = 120 + ((i * 7) % 20);
-    // A Get quest has no time limit (year 1499).
-    const deadline = kind === 3 ? '0/0/1499' : `${1 + (i % 27)}/${i % 12}/${1422 + (i % 2)}`;
-    let q = `tag ${kind} start_date 1/0/1420 deadline ${deadline} giver ${i % 12} destination ${place} origin ${place}`;
-    if (kind === 7) q += ' item 0';
-    else q += ` item ${1 + (i % 5)} delivery_place ${kind === 3 ? 120 + ((i * 3 + 5) % 20) : place}`;
-    lines.push(`event ${i} ${q}`);
-  }
-  lines.push('items', 'item 1 "Eel trap"', 'item 2 "Reed basket"', 'item 3 "Peat knife"', 'item 4 "Bog lamp"', 'item 5 "Heron quill"');
-  return writeGame('layout-crowded', `${lines.join('\n')}\n`);
 }
 
 // A seeded save: `count` quests on 130 places, so that numbers run to three digits or four.
