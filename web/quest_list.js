@@ -2,7 +2,7 @@
 // and built a part at a time, so that a save of tens of thousands of quests shows at once.
 import { $, badge, element, markOf, timeChip } from './elements.js';
 import { kFirstQuests } from './quest_set.js';
-import { dueCounts, kDueChoices, matcher, orderOf } from './quests.js';
+import { dueCounts, kDueChoices, kindCounts, matcher, orderOf } from './quests.js';
 import { byDistance, groupsOf } from './trip.js';
 import {
   awayText,
@@ -226,10 +226,9 @@ export function createQuestList(state, hooks) {
     const chips = $('chips');
     chips.replaceChildren();
     const set = doc.set;
-    const byKind = Object.fromEntries(kKinds.map((kind) => [kind, 0]));
-    for (let r = 0; r < set.count; ++r) byKind[set.kindOf(r)] += 1;
+    const byKind = kindCounts(set);
     for (const kind of kKinds) {
-      const button = chip(`filter-${kind}`, kindTitle(doc, kind), badge(kind), byKind[kind]);
+      const button = chip(`filter-${kind}`, kindTitle(doc, kind), badge(kind), byKind[kind] ?? 0);
       toggle(button, state.filter.kinds, kind);
       chips.append(button);
     }

@@ -104,26 +104,45 @@ export function orderOf(set, key) {
   return ranks;
 }
 
+// How many quests of a set stand at each of the document's urgencies and are of each kind,
+// counted once a set on the index's own columns, so a save of tens of thousands of quests is
+// counted at once. (What is counted never tells a limit unknown from none.)
+const tallies = new WeakMap();
+function tallyOf(set) {
+  let tally = tallies.get(set);
+  if (tally) return tally;
+  const urgencies = new Uint32Array(set.urgencies.length);
+  const kinds = new Uint32Array(set.kinds.length);
+  for (let r = 0; r < set.count; ++r) {
+    urgencies[set.urgency[r]] += 1;
+    kinds[set.kind[r]] += 1;
+  }
+  tally = {
+    levels: Object.fromEntries(set.urgencies.map((name, u) => [name, urgencies[u]])),
+    byKind: Object.fromEntries(set.kinds.map((kind, k) => [kind, kinds[k]])),
+  };
+  tallies.set(set, tally);
+  return tally;
+}
+
+/** How many of a set's quests are of each kind, by the kind's name. */
+export function kindCounts(set) {
+  return { ...tallyOf(set).byKind };
+}
+
 /** What the board counts: every quest, each kind, the overdue and those due within 30 days. */
 export function countsOf(set) {
-  const byKind = Object.fromEntries(set.kinds.map((kind) => [kind, 0]));
-  let overdue = 0;
-  let dueSoon = 0;
-  for (let r = 0; r < set.count; ++r) {
-    byKind[set.kindOf(r)] += 1;
-    const level = urgencyAt(set, r);
-    if (level === 'overdue') overdue += 1;
-    else if (level === 'week' || level === 'month') dueSoon += 1;
-  }
-  return { all: set.count, byKind, overdue, dueSoon };
+  const { levels, byKind } = tallyOf(set);
+  const at = (level) => levels[level] || 0;
+  return { all: set.count, byKind: { ...byKind }, overdue: at('overdue'), dueSoon: at('week') + at('month') };
 }
 
 /** How many of a set's quests fall in each of the chips' deadlines, by the chip's name. */
 export function dueCounts(set) {
+  const { levels } = tallyOf(set);
   const counts = Object.fromEntries(kDueChoices.map(([name]) => [name, 0]));
-  for (let r = 0; r < set.count; ++r) {
-    const level = urgencyAt(set, r);
-    for (const [name, , test] of kDueChoices) if (test(level)) counts[name] += 1;
+  for (const [level, count] of Object.entries(levels)) {
+    for (const [name, , test] of kDueChoices) if (test(level)) counts[name] += count;
   }
   return counts;
 }

@@ -151,11 +151,11 @@ SaveOverview overview_of(const data::LoadedSave& save, const std::string& save_n
   overview.header = read_save_header(save, save_number);
   overview.event_count = save.event_count;
   QuestReader reader(save, readers, nearest);
-  QuestView quest;
   // Room for every event at once: a large save's quests would move many times as they grow.
+  // Each is read in its place, not copied there.
   overview.quests.reserve(static_cast<std::size_t>(std::max(save.event_count, 0)));
   for (int i = 0; i < save.event_count; ++i) {
-    if (reader.read(i, &quest)) overview.quests.push_back(quest);
+    if (!reader.read(i, &overview.quests.emplace_back())) overview.quests.pop_back();
   }
   overview.places = loaded_places(save);
   return overview;

@@ -3,7 +3,7 @@
 // of changes.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { countsOf, marksOf, matcher, newFilter, orderOf, urgency, urgencyAt } from '../../../web/quests.js';
+import { countsOf, dueCounts, kindCounts, marksOf, matcher, newFilter, orderOf, urgency, urgencyAt } from '../../../web/quests.js';
 import { QuestSet } from '../../../web/quest_set.js';
 
 const kinds = ['get', 'return', 'raubritter'];
@@ -78,15 +78,17 @@ test('the filter: the kinds and deadlines chosen, either of them, and the search
   }
 });
 
-test('the board counts each kind, the overdue and those due within 30 days, not the unknown', () => {
-  const counts = countsOf(setOf([
+test('the board and the chips count each kind, the overdue and those due within 30 days, not the unknown', () => {
+  const set = setOf([
     quest({ kind: 'get', urgency: 'overdue' }),
     quest({ kind: 'get', urgency: 'week' }),
     quest({ kind: 'return', urgency: 'month' }),
     quest({ kind: 'raubritter', urgency: 'later' }),
     quest({ kind: 'return', urgency: 'none', days_left: null }),
-  ]));
-  assert.deepEqual(counts, { all: 5, byKind: { get: 2, return: 2, raubritter: 1 }, overdue: 1, dueSoon: 2 });
+  ]);
+  assert.deepEqual(countsOf(set), { all: 5, byKind: { get: 2, return: 2, raubritter: 1 }, overdue: 1, dueSoon: 2 });
+  assert.deepEqual(dueCounts(set), { overdue: 1, month: 2 });
+  assert.deepEqual(kindCounts(set), { get: 2, return: 2, raubritter: 1 });
 });
 
 test('the orders: by marker, kind, or a name the way a reader sorts it, equal names by marker', () => {
