@@ -6,6 +6,7 @@ import { dueCounts, kDueChoices, kindCounts, matcher, orderOf } from './quests.j
 import { byDistance, groupsOf } from './trip.js';
 import {
   awayText,
+  kAwayTitle,
   deadlineText,
   destinationText,
   groupText,
@@ -93,7 +94,9 @@ export function createQuestList(state, hooks) {
     const places = state.trip.places;
     if (!places || state.trip.from < 0) return [];
     const r = quest.marker - 1;
-    return [element('span', 'away', awayText(second ? places.secondAway[r] : places.firstAway[r]))];
+    const away = element('span', 'away', awayText(second ? places.secondAway[r] : places.firstAway[r]));
+    away.title = kAwayTitle;
+    return [away];
   }
 
   function row(quest, second = false) {

@@ -246,6 +246,9 @@ export function placeChoiceText(typed, fitting, candidates) {
   return `No place is called “${isolate(typed)}”. Did you mean:`;
 }
 
+/** What a distance in the list is. */
+export const kAwayTitle = 'from where you are, in a straight line on the map: the save holds no roads';
+
 /** A quest's distance from where the player stands, as the list shows it. */
 export function awayText(away) {
   return away < 0 ? 'not on the map' : `${away} away`;
