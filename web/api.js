@@ -35,7 +35,7 @@
  * @property {string} text       the same, every byte shown as its glyph, lines kept
  */
 
-import { kFirstQuests, QuestSet } from './quest_set.js';
+import { kBoardQuests, QuestSet } from './quest_set.js';
 
 const decoder = new TextDecoder('utf-8');
 const encoder = new TextEncoder();
@@ -309,7 +309,7 @@ export class Game {
   /**
    * The document of that save as the page holds it: the JSON document (as mapJson's, compared
    * as it says) without its quests, and `set`, every quest as a QuestSet (web/quest_set.js)
-   * whose whole quests come from this folder as they are asked for, the first kFirstQuests
+   * whose whole quests come from this folder as they are asked for, the first kBoardQuests
    * already held; null when there is no such save.
    * @param {string} save  as mapSvg's
    * @param {{compareWith?: string, earlier?: Game}} [options]  as mapJson's
@@ -326,8 +326,8 @@ export class Game {
     // A folder closed since has nothing more to give: the page no longer shows its save.
     const fetch = (ranks) => (this.handle ? this.quests(save, ranks) : Promise.resolve([]));
     const set = QuestSet.fromIndex(index, head.kinds.map((k) => k.kind), fetch);
-    // The most urgent quests come with it, for the board and the list's first rows.
-    await set.fetch([...Array(Math.min(kFirstQuests, set.count)).keys()]);
+    // The most urgent quests come with it, for the board; the list's rows follow it.
+    await set.fetch([...Array(Math.min(kBoardQuests, set.count)).keys()]);
     return { ...head, set };
   }
 

@@ -2,6 +2,7 @@
 // counts, the quests next due as cards, and what changed since the save it is compared with.
 import { $, badge, element, markOf, timeChip } from './elements.js';
 import { countsOf } from './quests.js';
+import { kBoardQuests } from './quest_set.js';
 import {
   changesTitle,
   dateText,
@@ -14,7 +15,6 @@ import {
   whereText,
 } from './words.js';
 
-const kNextQuests = 5;
 
 function countItem(list, number, words, className, icon) {
   const li = element('li', className);
@@ -57,7 +57,7 @@ export function createBoard(state, link) {
    */
   function show(doc, save) {
     const nextQuests = [];
-    for (let r = 0; r < Math.min(kNextQuests, doc.set.count); ++r) nextQuests.push(doc.set.quest(r));
+    for (let r = 0; r < Math.min(kBoardQuests, doc.set.count); ++r) nextQuests.push(doc.set.quest(r));
     const s = doc.save;
     $('save-file').replaceChildren(element('bdi', '', s.file));
     $('save-first').replaceChildren(s.first_text ? element('bdi', '', s.first_text) : '(empty)');

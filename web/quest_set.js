@@ -2,8 +2,10 @@
 // numbers per quest in marker order and one table of names, enough to count, sort, filter and
 // search every quest at once; whole quests are asked of the core for the few the page shows.
 
-/** How many of a save's quests, the most urgent, the page holds from the start: the board's
- * and the list's first rows. */
+/** How many of a save's quests, the most urgent, come with it: the board's "Next up". */
+export const kBoardQuests = 5;
+
+/** How many rows the list shows first, before the player scrolls. */
 export const kFirstQuests = 100;
 
 const kNameColumns = ['index', 'giver', 'item', 'destination', 'delivery', 'landmark'];

@@ -117,6 +117,7 @@ void append_quest_index(const report::SaveOverview& overview, const std::vector<
     return places.id(slot, name.data(),
                      [&] { return names.id(report::shown_place_name(name.data(), slot)); });
   };
+  const DrawnSlots drawn(overview);
   for (std::size_t r = 0; r < count; ++r) {
     const report::QuestView& q = overview.quests[order[r]];
     long days = 0;
@@ -134,7 +135,7 @@ void append_quest_index(const report::SaveOverview& overview, const std::vector<
     bytes[count + r] =
         static_cast<char>(position_of(report::urgency_of(q.no_limit, has_days, days)));
     bytes[2 * count + r] =
-        static_cast<char>((is_drawn(q.destination, overview) ? 1 : 0) | (q.no_limit ? 2 : 0));
+        static_cast<char>((drawn.drawn(q.destination) ? 1 : 0) | (q.no_limit ? 2 : 0));
   }
   const std::uint32_t head[] = {static_cast<std::uint32_t>(count),
                                 static_cast<std::uint32_t>(std::size(kUrgencies)), names.count(),
