@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "data/bytes.h"
+#include "platform/large_pages.h"
 #include "report/append.h"
 
 namespace ridedov::report {
@@ -154,6 +155,8 @@ SaveOverview overview_of(const data::LoadedSave& save, const std::string& save_n
   // Room for every event at once: a large save's quests would move many times as they grow.
   // Each is read in its place, not copied there.
   overview.quests.reserve(static_cast<std::size_t>(std::max(save.event_count, 0)));
+  platform::advise_large_pages(overview.quests.data(),
+                               overview.quests.capacity() * sizeof(QuestView));
   for (int i = 0; i < save.event_count; ++i) {
     if (!reader.read(i, &overview.quests.emplace_back())) overview.quests.pop_back();
   }
