@@ -23,6 +23,7 @@
 #include "map/style.h"
 #include "map/svg_piece.h"
 #include "map/text_metrics.h"
+#include "platform/large_pages.h"
 #include "report/place_name.h"
 
 namespace ridedov::map {
@@ -332,6 +333,7 @@ void put_markers(const report::SaveOverview& overview, const MapLayout& map, std
   if (titles != nullptr) {
     titles->spans.assign(overview.quests.size(), {0, 0});
     titles->text.reserve(map.markers.size() * 160);  // about what an entry takes
+    platform::advise_large_pages(titles->text.data(), titles->text.capacity());
   }
   const RowNames names;
   const ChangeWords changes(overview);
