@@ -390,7 +390,7 @@ export class Game {
       if (!this.core.fn.placesToGo(this.handle, n, from)) return null;
       const words = new Int32Array(this.outputBytes().buffer); // 0xFFFFFFFF reads as -1
       const count = words.length / 4;
-      const column = (k) => Int32Array.from({ length: count }, (_, r) => words[4 * r + k]);
+      const column = (k) => words.subarray(k * count, (k + 1) * count);
       return { first: column(0), second: column(1), firstAway: column(2), secondAway: column(3) };
     });
   }

@@ -147,11 +147,12 @@ int ridedov_game_map_quests(RidedovGame* game, const char* number, const std::ui
 int ridedov_game_find_place(RidedovGame* game, const char* number, const char* typed);
 
 /// Where each quest of that save sends the player, by rank of the marker order, into the
-/// output as four little-endian 32-bit numbers a quest: the slot of its first place to go (a
-/// Get quest's pick-up place), the slot of its second (a Get quest's delivery place elsewhere;
-/// else 0xFFFFFFFF), and the straight-line distance from the place of slot `from` to each,
-/// rounded to a whole unit (0xFFFFFFFF for no second place, or when either end is not on the
-/// map). 0, the output empty, when there is no such save; else 1.
+/// output as four columns of little-endian 32-bit numbers, one a quest each, one column after
+/// the other: the slot of each quest's first place to go (a Get quest's pick-up place), the
+/// slot of its second (a Get quest's delivery place elsewhere; else 0xFFFFFFFF), and the
+/// straight-line distance from the place of slot `from` to each, rounded to a whole unit
+/// (0xFFFFFFFF for no second place, or when either end is not on the map). 0, the output empty,
+/// when there is no such save; else 1.
 int ridedov_game_places_to_go(RidedovGame* game, const char* number, int from);
 
 /// The route from the place of slot `from` through the quests of that save at these ranks, as

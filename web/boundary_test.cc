@@ -821,11 +821,11 @@ TEST(Boundary, TripAnswersFromTheSaveShown) {
     const int event = static_cast<int>(quests[r]["index"].number);
     SCOPED_TRACE("event " + std::to_string(event));
     std::vector<std::uint32_t> got;
-    for (std::size_t k = 0; k < 4; ++k) got.push_back(u32_at(places, 16 * r + 4 * k));
+    for (std::size_t k = 0; k < 4; ++k) got.push_back(u32_at(places, 16 * k + 4 * r));
     EXPECT_EQ(kByEvent.at(event), got);
   }
   ASSERT_EQ(1, ridedov_game_places_to_go(game.get(), "4", 450));  // from no place: no distance
-  EXPECT_EQ(kNone, u32_at(output_of(game), 8));
+  EXPECT_EQ(kNone, u32_at(output_of(game), 32));
 
   // The route through what the filters show leaves the overdue quest out; ticked, it is taken.
   const auto route_of = [&](const std::vector<std::uint32_t>& chosen, int ticked,

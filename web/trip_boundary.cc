@@ -62,26 +62,24 @@ int ridedov_game_places_to_go(RidedovGame* game, const char* number, int from) {
   if (overview == nullptr) return 0;
   const ridedov::report::MapPlace* start = ridedov::report::loaded_place(*overview, from);
   const std::vector<std::size_t>& order = game->table_order();
-  game->output.reserve(order.size() * 16);
-  // The distance from the start to a place, or kNone.
-  const auto away = [&](int slot) {
-    const ridedov::report::MapPlace* place = ridedov::report::loaded_place(*overview, slot);
-    return start != nullptr && place != nullptr
-               ? static_cast<std::uint32_t>(
-                     std::lround(ridedov::report::place_distance(*start, *place)))
-               : kNone;
-  };
-  for (const std::size_t q : order) {
+  const std::size_t count = order.size();
+  // Four columns of one number a quest, one after the other.
+  std::vector<std::uint32_t> columns(4 * count, kNone);
+  for (std::size_t r = 0; r < count; ++r) {
     const std::vector<ridedov::report::PlaceToGo> places =
-        ridedov::report::places_to_go(overview->quests[q]);
-    for (std::size_t k = 0; k < 2; ++k) {
-      append_u32(k < places.size() ? static_cast<std::uint32_t>(places[k].slot) : kNone,
-                 &game->output);
-    }
-    for (std::size_t k = 0; k < 2; ++k) {
-      append_u32(k < places.size() ? away(places[k].slot) : kNone, &game->output);
+        ridedov::report::places_to_go(overview->quests[order[r]]);
+    for (std::size_t k = 0; k < 2 && k < places.size(); ++k) {
+      columns[k * count + r] = static_cast<std::uint32_t>(places[k].slot);
+      const ridedov::report::MapPlace* place =
+          ridedov::report::loaded_place(*overview, places[k].slot);
+      if (start != nullptr && place != nullptr) {
+        columns[(2 + k) * count + r] = static_cast<std::uint32_t>(
+            std::lround(ridedov::report::place_distance(*start, *place)));
+      }
     }
   }
+  game->output.reserve(4 * columns.size());
+  for (const std::uint32_t value : columns) append_u32(value, &game->output);
   return 1;
 }
 

@@ -64,9 +64,11 @@ export function createTrip(state, hooks) {
     $('plan-route').disabled = !at;
   }
 
-  // Where each quest goes, and how far, from where the player stands now.
+  // Where each quest goes, and how far, from where the player stands now: asked of the core
+  // only when the list groups by place or the player stands somewhere.
   async function measure(doc) {
-    const places = await state.game.placesToGo(number(), trip.from);
+    const wanted = trip.from >= 0 || trip.grouped;
+    const places = wanted ? await state.game.placesToGo(number(), trip.from) : null;
     if (state.doc !== doc) return false;
     trip.places = places;
     showFrom(doc);
@@ -134,9 +136,9 @@ export function createTrip(state, hooks) {
 
   function wire() {
     wirePlaceForm(state, 'at-form', 'at-status', setFrom);
-    $('group-places').addEventListener('change', () => {
+    $('group-places').addEventListener('change', async () => {
       trip.grouped = $('group-places').checked;
-      hooks.listChanged();
+      if (state.doc && (await measure(state.doc))) hooks.listChanged();
     });
     $('plan-route').addEventListener('click', planRoute);
     $('route-clear').addEventListener('click', clearRoute);
