@@ -58,6 +58,12 @@ function readFailure(error) {
   return (error && error.message) || 'The file could not be read';
 }
 
+// A map as the core draws it for the page: the <svg>, a NUL, the legend's lines as JSON.
+function figureFrom(bytes) {
+  const end = bytes.indexOf(0);
+  return { svg: decoder.decode(bytes.subarray(0, end)), legend: JSON.parse(decoder.decode(bytes.subarray(end + 1))) };
+}
+
 /**
  * Starts the core. `factory` is the module factory the core's script defines.
  * @param {Function} [factory]
@@ -413,11 +419,13 @@ export class Game {
       this.#withRanks(ranks, (pointer) => {
         if (!this.core.fn.mapRoute(this.handle, n, from, pointer, ranks.length, ticked ? 1 : 0, withMap ? 1 : 0)) return null;
         const bytes = this.outputBytes();
-        const ends = [];
-        for (let at = bytes.indexOf(0); at >= 0; at = bytes.indexOf(0, at + 1)) ends.push(at);
-        const part = (k) => decoder.decode(bytes.subarray(k === 0 ? 0 : ends[k - 1] + 1, k === ends.length ? bytes.length : ends[k]));
-        const answer = { route: JSON.parse(part(0)), lines: JSON.parse(part(1)) };
-        if (withMap) answer.figure = { svg: part(2), legend: JSON.parse(part(3)) };
+        const routeEnd = bytes.indexOf(0);
+        const linesEnd = withMap ? bytes.indexOf(0, routeEnd + 1) : bytes.length;
+        const answer = {
+          route: JSON.parse(decoder.decode(bytes.subarray(0, routeEnd))),
+          lines: JSON.parse(decoder.decode(bytes.subarray(routeEnd + 1, linesEnd))),
+        };
+        if (withMap) answer.figure = figureFrom(bytes.subarray(linesEnd + 1));
         return answer;
       }),
     );
@@ -439,8 +447,7 @@ export class Game {
   // A question about a save: the save last loaded answers at once; any other is read first,
   // after the runs before it.
   #ofSaveShown(save, run) {
-    const known = this.#bytes.get(save);
-    const n = known ? Uint8Array.of(...known, 0) : cString(save);
+    const n = this.#numberBytes(save);
     if (this.handle && this.#idle && this.core.fn.holds(this.handle, n)) return Promise.resolve(run(n));
     return this.#onSave([save], run);
   }
@@ -490,9 +497,7 @@ export class Game {
   mapFigure(save) {
     return this.#onSave([save], (n) => {
       if (!this.core.fn.mapFigure(this.handle, n)) return null;
-      const bytes = this.outputBytes();
-      const end = bytes.indexOf(0);
-      return { svg: decoder.decode(bytes.subarray(0, end)), legend: JSON.parse(decoder.decode(bytes.subarray(end + 1))) };
+      return figureFrom(this.outputBytes());
     });
   }
 
@@ -536,10 +541,7 @@ export class Game {
   #onSave(numbers, run) {
     ++this.#running;
     const next = this.#queue.then(async () => {
-      const ns = numbers.map((number) => {
-        const known = this.#bytes.get(number);
-        return known ? Uint8Array.of(...known, 0) : cString(number);
-      });
+      const ns = numbers.map((number) => this.#numberBytes(number));
       this.#alive();
       const fn = this.core.fn;
       const count =
@@ -566,6 +568,13 @@ export class Game {
       --this.#running;
     });
     return next;
+  }
+
+  // What the core takes for a save's number or name as listed: the bytes listed for it, else
+  // the text itself; NUL-ended.
+  #numberBytes(number) {
+    const known = this.#bytes.get(number);
+    return known ? Uint8Array.of(...known, 0) : cString(number);
   }
 
   // No run waits or reads: the core's folder holds what the last run left.
