@@ -11,6 +11,7 @@
 #include "boundary.h"
 #include "game.h"
 #include "map/escape.h"
+#include "map/quest_index.h"
 #include "map/route_json.h"
 #include "report/place_search.h"
 #include "report/route_text.h"
@@ -21,10 +22,6 @@ using ridedov::web::overview_for;
 namespace {
 
 constexpr std::uint32_t kNone = 0xFFFFFFFF;
-
-void append_u32(std::uint32_t value, std::string* out) {
-  for (int shift = 0; shift < 32; shift += 8) *out += static_cast<char>((value >> shift) & 0xFF);
-}
 
 }  // namespace
 
@@ -78,8 +75,7 @@ int ridedov_game_places_to_go(RidedovGame* game, const char* number, int from) {
       }
     }
   }
-  game->output.reserve(4 * columns.size());
-  for (const std::uint32_t value : columns) append_u32(value, &game->output);
+  ridedov::map::append_u32_column(columns, &game->output);
   return 1;
 }
 

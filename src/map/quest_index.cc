@@ -152,4 +152,11 @@ void append_quest_index(const report::SaveOverview& overview, const std::vector<
   out->append(names.folded());
 }
 
+void append_u32_column(const std::vector<std::uint32_t>& values, std::string* out) {
+  const std::size_t start = out->size();
+  out->resize(start + 4 * values.size());
+  char* at = out->data() + start;
+  for (const std::uint32_t n : values) at = put_u32(n, at);
+}
+
 }  // namespace ridedov::map

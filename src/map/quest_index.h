@@ -33,6 +33,9 @@ constexpr std::uint32_t kNoName = 0xFFFFFFFF;
 void append_quest_index(const report::SaveOverview& overview, const std::vector<std::size_t>& order,
                         std::string* out);
 
+/// Appends each number as four little-endian bytes, as the index writes its columns.
+void append_u32_column(const std::vector<std::uint32_t>& values, std::string* out);
+
 }  // namespace ridedov::map
 
 #endif  // RIDEDOV_MAP_QUEST_INDEX_H_
