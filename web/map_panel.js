@@ -6,7 +6,7 @@ import { $, download, element } from './elements.js';
 import { ridedovLinkRow, ridedovMapView } from './map_view.js';
 import { matcher } from './quests.js';
 import { shownSave, viewNumberOf } from './selection.js';
-import { placeNames, wirePlaceForm } from './place_form.js';
+import { placeNameOf, wirePlaceForm } from './place_form.js';
 import { drawMapText, foundText, mapFileName, offMapText, panelText } from './words.js';
 
 // A legend line's sample: the small SVG the core drew in the map's shapes, which the map's
@@ -179,11 +179,20 @@ export function createMapPanel(state, views) {
     if (wanted) restore(wanted);
   }
 
-  // The dot of the place of `slot`: the map draws one for each of the document's places, in
-  // their order.
+  // The map draws a dot for each of the document's places, in their order: the dot of the
+  // place of `slot`, and the place of a dot.
+  const dots = () => (live ? [...live.svg.querySelectorAll('#places .dot')] : []);
   function dotOf(slot) {
     const at = state.doc ? state.doc.places.findIndex((p) => p.slot === slot) : -1;
-    return at < 0 || !live ? null : live.svg.querySelectorAll('#places .dot')[at] || null;
+    return at < 0 ? null : dots()[at] || null;
+  }
+  function placeOf(dot) {
+    return state.doc ? state.doc.places[dots().indexOf(dot)] || null : null;
+  }
+
+  /** Whether a map with a route shown now would be drawn at once (else when asked for). */
+  function drawsAtOnce() {
+    return live !== null || markers <= kMarkersAtOnce;
   }
 
   // Marks the place of `slot` on the map, moving the map to it when `move`, and offers it as
@@ -193,7 +202,7 @@ export function createMapPanel(state, views) {
     found = slot;
     const dot = dotOf(slot);
     const status = $('find-status');
-    const name = placeNames(state.doc).get(slot) ?? `place ${slot}`;
+    const name = placeNameOf(state.doc, slot);
     if (!dot) {
       status.textContent = `${name} is not on the map.`;
       return;
@@ -219,7 +228,7 @@ export function createMapPanel(state, views) {
     routeAsk = ask;
     routeFigure = null;
     if (!state.doc) return;
-    if (live || markers <= kMarkersAtOnce) draw(state.showing);
+    if (drawsAtOnce()) draw(state.showing);
     else offer(markers, state.showing);
   }
 
@@ -340,9 +349,7 @@ export function createMapPanel(state, views) {
     $('map').addEventListener('click', (event) => {
       const at = document.elementFromPoint(event.clientX, event.clientY);
       const dot = at && at.closest && at.closest('#places .dot');
-      if (!dot || !state.doc) return;
-      const index = [...dot.parentNode.querySelectorAll('.dot')].indexOf(dot);
-      const place = state.doc.places[index];
+      const place = dot ? placeOf(dot) : null;
       if (place) markPlace(place.slot, false);
     });
     $('download-map').addEventListener('click', async () => {
@@ -351,5 +358,5 @@ export function createMapPanel(state, views) {
     });
   }
 
-  return { reset, show, link, applyFilter, keepPlace, showRoute, onPlace, wire };
+  return { reset, show, link, applyFilter, keepPlace, drawsAtOnce, showRoute, onPlace, wire };
 }

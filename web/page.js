@@ -62,6 +62,7 @@ function createPage(state) {
   const trip = createTrip(state, {
     listChanged: () => list.show(),
     shownRanks: () => list.ranks(),
+    mapAtOnce: () => map.drawsAtOnce(),
     showRoute: (figure) => map.showRoute(figure),
   });
   map.onPlace((slot) => trip.setFrom(slot));

@@ -11,6 +11,11 @@ export function placeNames(doc) {
   return new Map((doc ? doc.places : []).map((p) => [p.slot, p.shown_name]));
 }
 
+/** The name of the place of `slot` as the core shows it; the slot's number for one doc lacks. */
+export function placeNameOf(doc, slot) {
+  return placeNames(doc).get(slot) ?? String(slot);
+}
+
 /**
  * Wires the form `formId` (its one search input) and its status line `statusId`: a place
  * named and found, or chosen among those offered, goes to chosen(slot).
@@ -31,13 +36,13 @@ export function wirePlaceForm(state, formId, statusId, chosen) {
       chosen(answer.found);
       return;
     }
-    const names = placeNames(doc);
     const offered = answer.candidates.map((slot) => {
-      const button = element('button', 'place-choice', names.get(slot) ?? `place ${slot}`);
+      const name = placeNameOf(doc, slot);
+      const button = element('button', 'place-choice', name);
       button.type = 'button';
       button.addEventListener('click', () => {
         status.replaceChildren();
-        input.value = names.get(slot) ?? String(slot);
+        input.value = name;
         chosen(slot);
       });
       return button;

@@ -177,7 +177,7 @@ export function createQuestList(state, hooks) {
   // player; a group's rows drawn when it is open.
   async function showGroups(doc, ticket) {
     const set = doc.set;
-    const names = (r, second) => set.names[second ? set.delivery[r] : set.destination[r]] ?? '';
+    const names = (r, second) => set.name(second ? 'delivery' : 'destination', r);
     const groups = groupsOf(order, state.trip.places, names);
     shown = order.length;
     if (!opened || opened.set !== set) opened = { set, slots: new Set(order.length <= kOpenGroups ? groups.map((g) => g.slot) : []) };

@@ -2,7 +2,7 @@
 // distances and places the list groups and sorts by, and the route through the quests the list
 // shows or those ticked, listed beside the map and drawn on it by the core.
 import { $, element, localStore } from './elements.js';
-import { placeNames, wirePlaceForm } from './place_form.js';
+import { placeNameOf, placeNames, wirePlaceForm } from './place_form.js';
 import { shownSave, viewNumberOf } from './selection.js';
 import { atText, plural } from './words.js';
 
@@ -21,8 +21,9 @@ export function newTrip() {
 
 /**
  * The trip's controls. hooks: listChanged() draws the list again; shownRanks() gives the ranks
- * the list's filters show; showRoute(ask) draws the map with the route, whose figure ask()
- * gives (null: the map without a route).
+ * the list's filters show; mapAtOnce() whether the map would draw a route at once;
+ * showRoute(ask) draws the map with the route, whose figure ask() gives (null: the map without
+ * a route).
  */
 export function createTrip(state, hooks) {
   const trip = state.trip;
@@ -56,7 +57,7 @@ export function createTrip(state, hooks) {
       const clear = element('button', '', 'Clear');
       clear.type = 'button';
       clear.addEventListener('click', () => setFrom(-1));
-      status.append(atText(placeNames(doc).get(trip.from) ?? `place ${trip.from}`), ' ', clear);
+      status.append(atText(placeNameOf(doc, trip.from)), ' ', clear);
     }
     const sort = $('sort');
     sort.querySelector('option[value="distance"]').disabled = !at;
@@ -79,7 +80,7 @@ export function createTrip(state, hooks) {
   async function load(doc) {
     trip.ticked.clear();
     trip.places = null;
-    $('plan-route').textContent = 'Plan a route';
+    showTicks();
     if (trip.folder !== state.folderLabel) trip.from = -1; // another folder's place is not this one's
     trip.folder = state.folderLabel;
     $('route-plan').hidden = true;
@@ -102,7 +103,10 @@ export function createTrip(state, hooks) {
     const ticked = trip.ticked.size > 0;
     const ranks = ticked ? [...trip.ticked].sort((a, b) => a - b) : hooks.shownRanks();
     const save = number();
-    const answer = await state.game.route(save, trip.from, ranks, ticked);
+    const game = state.game;
+    // Planned once, with its map when the map is drawn at once; else the map asks again.
+    const withMap = hooks.mapAtOnce();
+    const answer = await game.route(save, trip.from, ranks, ticked, withMap);
     if (!answer || state.doc !== doc) return;
     const { route, lines } = answer;
     const stops = route.stops.length;
@@ -116,9 +120,9 @@ export function createTrip(state, hooks) {
     }));
     $('route-notes').textContent = lines.slice(1 + stops).join('\n');
     $('route-plan').hidden = false;
-    // The map with the route is drawn when the map is.
-    const game = state.game;
-    hooks.showRoute(stops > 0 ? () => game.route(save, trip.from, ranks, ticked, true).then((a) => a && a.figure) : null);
+    const from = trip.from;
+    const figure = withMap ? () => Promise.resolve(answer.figure) : () => game.route(save, from, ranks, ticked, true).then((a) => a && a.figure);
+    hooks.showRoute(stops > 0 ? figure : null);
   }
 
   function clearRoute() {
@@ -127,11 +131,17 @@ export function createTrip(state, hooks) {
     hooks.showRoute(null);
   }
 
+  // The route's button says whether it goes through the quests ticked.
+  function showTicks() {
+    const n = trip.ticked.size;
+    $('plan-route').textContent = n > 0 ? `Plan a route through the ${plural(n, 'quest', 'quests')} ticked` : 'Plan a route';
+  }
+
   /** A quest ticked for the route, or not. */
   function tick(rank, on) {
     if (on) trip.ticked.add(rank);
     else trip.ticked.delete(rank);
-    $('plan-route').textContent = trip.ticked.size > 0 ? `Plan a route through the ${plural(trip.ticked.size, 'quest', 'quests')} ticked` : 'Plan a route';
+    showTicks();
   }
 
   function wire() {

@@ -234,9 +234,12 @@ export function mapFileName(save) {
   return `${stem(save)}-map.svg`;
 }
 
+/** What a distance from where the player stands is. */
+export const kAwayTitle = 'Distances are straight lines on the map: the save holds no roads or travel times.';
+
 /** Where the player stands, and what the distances are. */
 export function atText(name) {
-  return `You are at ${isolate(name)}. Distances are straight lines on the map: the save holds no roads or travel times.`;
+  return `You are at ${isolate(name)}. ${kAwayTitle}`;
 }
 
 /** A place's name that fits none or several places, and those it might have meant. */
@@ -245,9 +248,6 @@ export function placeChoiceText(typed, fitting, candidates) {
   if (candidates === 0) return `No place is called “${isolate(typed)}”.`;
   return `No place is called “${isolate(typed)}”. Did you mean:`;
 }
-
-/** What a distance in the list is. */
-export const kAwayTitle = 'from where you are, in a straight line on the map: the save holds no roads';
 
 /** A quest's distance from where the player stands, as the list shows it. */
 export function awayText(away) {
