@@ -50,7 +50,8 @@ test('the page marks the quest that changed, the new one, and lists the gone one
   await page.locator('#board:not([hidden])').waitFor();
   await page.click('#pick-toggle');
   await page.selectOption('#compare-with', { label: 'RXSAVE1.SAV' });
-  await page.waitForFunction(() => !document.getElementById('changes').hidden);
+  // The board shows the changes first; the list's rows follow in a task of their own.
+  await page.waitForFunction(() => !document.getElementById('changes').hidden && document.querySelectorAll('#quest-rows tr').length === 4);
   const shown = await page.evaluate(() => ({
     file: document.getElementById('save-file').textContent,
     rows: Object.fromEntries(
@@ -67,7 +68,9 @@ test('the page marks the quest that changed, the new one, and lists the gone one
   assert.equal(shown.gone.length, 1);
   assert.match(shown.gone[0], /Iron-bound ledger/);
   assert.match(shown.title, /1 new quest, 1 gone, 1 changed/);
-  // What changed said, the bar folded, and the save compared with shown as read.
+  // What changed said, the bar folded, and the save compared with shown as read (once the
+  // rows are drawn).
+  await page.waitForFunction(() => [...document.querySelectorAll('#saves .save .read')].every((read) => read.textContent !== ''));
   const more = await page.evaluate(() => ({
     was: [...document.querySelectorAll('#quest-rows tr')]
       .filter((tr) => tr.querySelector('.mark-changed'))
