@@ -30,28 +30,52 @@ function dateOf(kept) {
 const byIndex = (a, b) => a.index - b.index;
 
 /**
- * What is kept of a save's quests (quest objects as the core gives them, any order), read at
- * `when` (ms since 1970): each quest in queue order as [key, deadline, delivery slot or -1,
- * delivery name, item, giver, destination], the names as numbers into one table.
+ * What is kept of a save's quests, made a part of them at a time: each quest in queue order as
+ * [key, deadline, delivery slot or -1, delivery name, item, giver, destination], the names as
+ * numbers into one table.
  */
-export function snapshotOf(quests, file, when) {
-  const names = [];
-  const ids = new Map();
-  const id = (text) => {
+export class SnapshotMaker {
+  #names = [];
+  #ids = new Map();
+  #byIndex = []; // a row at its quest's index in the queue
+
+  #id(text) {
     if (text === null || text === undefined) return -1;
-    if (!ids.has(text)) ids.set(text, names.push(text) - 1);
-    return ids.get(text);
-  };
-  const rows = [...quests].sort(byIndex).map((q) => [
-    q.key,
-    deadlineOf(q),
-    q.delivery ? q.delivery.slot : -1,
-    id(q.delivery ? q.delivery.shown_name : null),
-    id(q.item),
-    id(q.giver_name),
-    id(q.destination ? q.destination.shown_name : null),
-  ]);
-  return { version: kVersion, when, file, names, quests: rows };
+    let id = this.#ids.get(text);
+    if (id === undefined) {
+      id = this.#names.push(text) - 1;
+      this.#ids.set(text, id);
+    }
+    return id;
+  }
+
+  /** Adds these quests (quest objects as the core gives them, any order). */
+  add(quests) {
+    for (const q of quests) {
+      this.#byIndex[q.index] = [
+        q.key,
+        deadlineOf(q),
+        q.delivery ? q.delivery.slot : -1,
+        this.#id(q.delivery ? q.delivery.shown_name : null),
+        this.#id(q.item),
+        this.#id(q.giver_name),
+        this.#id(q.destination ? q.destination.shown_name : null),
+      ];
+    }
+  }
+
+  /** The snapshot of the quests added, read at `when` (ms since 1970). */
+  done(file, when) {
+    const rows = this.#byIndex.filter(() => true); // the queue's order, without its gaps
+    return { version: kVersion, when, file, names: this.#names, quests: rows };
+  }
+}
+
+/** The snapshot of these quests (any order) at once. */
+export function snapshotOf(quests, file, when) {
+  const maker = new SnapshotMaker();
+  maker.add(quests);
+  return maker.done(file, when);
 }
 
 // A kept row holds what it must, of the types it must.
@@ -118,10 +142,10 @@ export function changesSince(snapshot, quests) {
     }
     const n = found.shift();
     paired.add(n);
-    const was = keptQuest(snapshot, snapshot.quests[n], n);
     const deadlineChanged = deadlineOf(quest) !== snapshot.quests[n][1];
     const deliveryChanged = (quest.delivery ? quest.delivery.slot : -1) !== snapshot.quests[n][2];
     if (!deadlineChanged && !deliveryChanged) continue;
+    const was = keptQuest(snapshot, snapshot.quests[n], n);
     const terms = {};
     if (deadlineChanged) Object.assign(terms, { no_limit: was.no_limit, deadline: was.deadline });
     if (deliveryChanged) terms.delivery = was.delivery;

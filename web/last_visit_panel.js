@@ -3,26 +3,13 @@
 // draws; the player can forget a folder. Where the browser hands the page a folder it may open
 // again, that folder is kept too (in IndexedDB), and offered as "Open the last folder".
 import { $, badge, element, localStore } from './elements.js';
-import { VisitStore, changesSince, sinceText, snapshotOf } from './last_visit.js';
+import { SnapshotMaker, VisitStore, changesSince, sinceText } from './last_visit.js';
 import { marksOf } from './quests.js';
+import { nextTask } from './tasks.js';
 import { goneText, isolate, ringedText } from './words.js';
 
-const kPart = 2000;
 const kDatabase = 'ridedov';
 const kHandles = 'folders';
-
-// Every quest of doc, fetched a part at a time so a large save never holds up the page; null
-// when another save was asked for meanwhile.
-async function allQuests(doc, current) {
-  const got = [];
-  for (let r = 0; r < doc.set.count; r += kPart) {
-    const ranks = Array.from({ length: Math.min(kPart, doc.set.count - r) }, (_, i) => r + i);
-    got.push(...(await doc.set.fetch(ranks)));
-    await new Promise((next) => setTimeout(next, 0));
-    if (!current()) return null;
-  }
-  return got;
-}
 
 // The one folder handle kept, in IndexedDB, where the browser hands out handles at all.
 function handles(mode, run) {
@@ -98,13 +85,20 @@ export function createLastVisit(state, hooks) {
     const fresh = readOf !== state.opening;
     // The quests are fetched only to keep them, or to compare with the last visit.
     if (!fresh && (!before || doc.changes)) return false;
-    const quests = await allQuests(doc, current);
+    const maker = new SnapshotMaker();
+    const every = Array.from({ length: doc.set.count }, (_, r) => r);
+    const quests = await doc.set.fetchInParts(every, { each: (part) => fresh && maker.add(part), current });
     if (quests === null) return false;
     if (fresh) {
       readOf = state.opening;
       before = store.read(label);
-      const refused = store.write(label, snapshotOf(quests, doc.save.file, Date.now()));
+      const snapshot = maker.done(doc.save.file, Date.now());
+      // Reading the kept quests, keeping the new and comparing them: a task each.
+      await nextTask();
+      const refused = store.write(label, snapshot);
       line(refused || `The page keeps the quests of “${label}” for your next visit.`);
+      await nextTask();
+      if (!current()) return false;
     }
     if (doc.changes || !before) return false;
     const changes = changesSince(before, quests);

@@ -5,8 +5,6 @@
 import { $, download, element } from './elements.js';
 import { deadlineText, destinationText, kindTitle, placeName, questText } from './words.js';
 
-const kPart = 2000;
-
 // The page's bidirectional isolates are for the page's own lines; plain text goes without.
 const plain = (text) => String(text).replace(/[\u2066-\u2069]/g, '');
 
@@ -44,16 +42,10 @@ export function csvOf(doc, quests) {
  * its order, of state.doc.set.
  */
 export function createListExport(state, ranks) {
-  // Every quest the list holds, in its order, fetched a part at a time.
+  // Every quest the list holds, in its order.
   async function quests() {
     const doc = state.doc;
-    const wanted = ranks();
-    const got = [];
-    for (let i = 0; i < wanted.length; i += kPart) {
-      got.push(...(await doc.set.fetch(wanted.slice(i, i + kPart))));
-      await new Promise((next) => setTimeout(next, 0));
-    }
-    return { doc, quests: got };
+    return { doc, quests: await doc.set.fetchInParts(ranks()) };
   }
 
   const say = (text) => {

@@ -1,12 +1,17 @@
 // The quests of the save shown, as the core's index gives them (src/map/quest_index.h): a few
 // numbers per quest in marker order and one table of names, enough to count, sort, filter and
 // search every quest at once; whole quests are asked of the core for the few the page shows.
+import { nextTask } from './tasks.js';
 
 /** How many of a save's quests, the most urgent, come with it: the board's "Next up". */
 export const kBoardQuests = 5;
 
 /** How many rows the list shows first, before the player scrolls. */
-export const kFirstQuests = 100;
+export const kFirstQuests = 40;
+
+// How many whole quests one task asks of the core when the page reads them all: a few
+// milliseconds' work, so a large save never holds up the page.
+const kPart = 500;
 
 const kNameColumns = ['index', 'giver', 'item', 'destination', 'delivery', 'landmark'];
 const kNoName = 0xffffffff;
@@ -127,5 +132,21 @@ export class QuestSet {
       got.forEach((q) => this.#quests.set(q.marker - 1, q));
     }
     return ranks.map((r) => this.#quests.get(r)).filter(Boolean);
+  }
+
+  /**
+   * The quest objects at these ranks, fetched a part at a time in tasks of their own, each part
+   * handed to `each` as it comes; null once `current()` says they are no longer wanted.
+   */
+  async fetchInParts(ranks, { each = () => {}, current = () => true } = {}) {
+    const got = [];
+    for (let i = 0; i < ranks.length; i += kPart) {
+      const part = await this.fetch(ranks.slice(i, i + kPart));
+      each(part);
+      for (const quest of part) got.push(quest);
+      await nextTask();
+      if (!current()) return null;
+    }
+    return got;
   }
 }

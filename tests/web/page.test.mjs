@@ -11,6 +11,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { Firefox, firefoxPath, missingForFirefox, skipWithoutFirefox } from './firefox.mjs';
 import { axeViolations, checkPages, finish, launchChromium, openPageFile, takeProblem } from './chromium.mjs';
+import { kFirstQuests } from '../../web/quest_set.js';
 import {
   benchInputs,
   browserZone,
@@ -172,7 +173,7 @@ async function checkBoard(page, dir, args, plain, what) {
   assert.equal(await page.locator('#save-second').textContent(), doc.save.second_text || '(empty)', `${what}: second text`);
   const byMarker = [...doc.quests].sort((a, b) => a.marker - b.marker);
   const rows = await listRows(page);
-  assert.equal(rows.length, Math.min(doc.quests.length, 100), `${what}: the first rows of the list`);
+  assert.equal(rows.length, Math.min(doc.quests.length, kFirstQuests), `${what}: the first rows of the list`);
   rows.forEach((row, i) => {
     const q = byMarker[i];
     assert.deepEqual(
@@ -792,7 +793,7 @@ test('speed: the largest save, its board, its list as it grows, the verbose repo
   // The list holds its first rows, the map waits to be asked for.
   await page.locator('#more-quests:not([hidden])').waitFor({ timeout: kLong });
   const first = await page.locator('#quest-rows tr').count();
-  assert.ok(first >= 100 && first <= 300, `the first rows only (${first})`);
+  assert.ok(first >= kFirstQuests && first <= 300, `the first rows only (${first})`);
   assert.equal(await page.locator('#draw-map').count(), 1);
   // Scrolling to the end of the list adds rows; so does the button.
   await page.locator('#list-sentinel').scrollIntoViewIfNeeded();

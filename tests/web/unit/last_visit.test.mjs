@@ -4,7 +4,7 @@
 // read as none, and a save too large for the storage refused with a line saying so.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { VisitStore, changesSince, kVersion, parseSnapshot, sinceText, snapshotOf } from '../../../web/last_visit.js';
+import { SnapshotMaker, VisitStore, changesSince, kVersion, parseSnapshot, sinceText, snapshotOf } from '../../../web/last_visit.js';
 import { goneText, wasText } from '../../../web/words.js';
 import { marksOf } from '../../../web/quests.js';
 
@@ -100,6 +100,12 @@ test('quests of one key pair in queue order, whatever order they are given in', 
   // The same quests again: nothing changed.
   const same = changesSince(keptThenRead(before), [...before].reverse());
   assert.deepEqual([same.new, same.gone, same.changed], [[], [], []]);
+  // Kept a part at a time, the later part first, the rows stand in queue order all the same.
+  const maker = new SnapshotMaker();
+  maker.add([quest(9, key, { delivery: { slot: 3, shown_name: 'Cowley' } })]);
+  maker.add([...before].reverse());
+  const made = maker.done('RXSAVE1.SAV', 1_000);
+  assert.deepEqual(made.quests.map((row) => made.names[row[3]]), ['Ashford', 'Brill', 'Cowley']);
 });
 
 test('nothing kept, a damaged value or one of another form is read as none', () => {
