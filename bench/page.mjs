@@ -1,14 +1,15 @@
 // node bench/page.mjs NODE_DIR PAGE RUNS DEMO LARGEST: the page's figures for `make bench`.
 // Opens the built page in headless Chromium and gives it the demo's folder, then the largest
-// save's, each in a page of its own, RUNS times. It reads the page's own marks: the board's time
+// save's twice, each in a page of its own, RUNS times. It reads the page's own marks: the board's time
 // is from 'ridedov-folder' (the folder given) to 'ridedov-board' (the frame that shows its
 // board); and from the Long Tasks API, the longest main-thread task from the folder given until
 // the map is drawn or offered. Prints one line of numbers: the page's size in bytes; the demo's
 // median board ms and longest task ms; the same for the largest; the largest's board time over
 // the demo's in the same run (median, lowest, highest over the runs); the longest task of a
-// run, both folders (median, lowest, highest); on the largest, the slowest of sorting, a filter
+// run, every load (median, lowest, highest); on the largest, the slowest of sorting, a filter
 // chip and a search from the action to the frame that shows its rows ('ridedov-list'), and the
-// longest task while they ran (each median, lowest, highest).
+// longest task while they ran (each median, lowest, highest); the largest read again in the
+// same profile, which compares it with the last visit: its median board ms and longest task.
 // A measurement that fails (the page errs, a board never shows, no mark, no Long Tasks API)
 // ends it with status 1 and a message: no figure is printed then.
 // playwright-core comes from NODE_DIR/node_modules (the bench installs it in its build folder);
@@ -83,10 +84,12 @@ async function act(page) {
   return { act: slowest, actTask: task };
 }
 
-// One folder in a fresh page: { board, longest } in milliseconds, by the page's clock, and with
-// `actions`, what act() measures.
-async function load(browser, folder, label, actions = false) {
-  const page = await browser.newPage({ viewport: { width: 1100, height: 900 } });
+// One folder in a fresh page of `context`: { board, longest } in milliseconds, by the page's
+// clock, and with `actions`, what act() measures. `visit`: 'keep' waits until the page has kept
+// the folder for the next visit, 'again' until it has said what changed since the last one, so
+// that the longest task counts that work too.
+async function load(context, folder, label, { actions = false, visit = '' } = {}) {
+  const page = await context.newPage({ viewport: { width: 1100, height: 900 } });
   const errors = [];
   page.on('pageerror', (error) => errors.push(error.message));
   try {
@@ -103,6 +106,12 @@ async function load(browser, folder, label, actions = false) {
       });
       // The map follows the board: drawn, or offered when it has too many markers.
       await page.locator('#map svg, #draw-map').first().waitFor({ state: 'attached', timeout: kBoardTimeoutMs });
+      const said = { keep: ['visit-status', 'keeps'], again: ['changes-title', '^Since your last visit'] }[visit];
+      if (said) {
+        await page.waitForFunction(([i, p]) => new RegExp(p).test(document.getElementById(i).textContent), said, {
+          timeout: kBoardTimeoutMs,
+        });
+      }
     } catch (error) {
       const status = await page.evaluate(() => document.getElementById('folder-status').textContent);
       throw new Error(`no board within ${kBoardTimeoutMs / 1000} s (the page says "${status}"): ${error.message}`);
@@ -133,7 +142,7 @@ async function load(browser, folder, label, actions = false) {
   }
 }
 
-const figures = { demo: { board: [], longest: [] }, largest: { board: [], longest: [] } };
+const figures = { demo: { board: [], longest: [] }, largest: { board: [], longest: [] }, again: { board: [], longest: [] } };
 const ratios = [];
 const longest = [];
 const acts = [];
@@ -146,16 +155,21 @@ try {
     args: ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
   });
   for (let run = 0; run < runs; ++run) {
-    const d = await load(browser, demo, `the demo, load ${run + 1}`);
-    const l = await load(browser, largest, `the largest save, load ${run + 1}`, true);
+    // A browser profile of its own each run: the largest save read, then read again in another
+    // page, as a player comes back to the folder.
+    const context = await browser.newContext();
+    const d = await load(context, demo, `the demo, load ${run + 1}`);
+    const l = await load(context, largest, `the largest save, load ${run + 1}`, { actions: true, visit: 'keep' });
+    const a = await load(context, largest, `the largest save read again, load ${run + 1}`, { visit: 'again' });
+    await context.close();
     acts.push(l.act);
     actTasks.push(l.actTask);
-    for (const [name, t] of [['demo', d], ['largest', l]]) {
+    for (const [name, t] of [['demo', d], ['largest', l], ['again', a]]) {
       figures[name].board.push(t.board);
       figures[name].longest.push(t.longest);
     }
     ratios.push(l.board / d.board);
-    longest.push(Math.max(d.longest, l.longest));
+    longest.push(Math.max(d.longest, l.longest, a.longest));
   }
 } catch (error) {
   failure = error;
@@ -185,5 +199,7 @@ const line = [
   fixed(median(actTasks), 0),
   fixed(Math.min(...actTasks), 0),
   fixed(Math.max(...actTasks), 0),
+  fixed(median(figures.again.board), 0),
+  fixed(median(figures.again.longest), 0),
 ];
 console.log(line.join(' '));

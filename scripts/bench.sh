@@ -9,7 +9,8 @@
 #   - the instructions each command takes under valgrind's callgrind, which the machine's load
 #     does not change;
 #   - the page in headless Chromium, by its own marks: the board's time on the demo and on the
-#     largest save, and its longest main-thread task while a folder is read;
+#     largest save, read first and read again, and its longest main-thread task while a folder
+#     is read;
 #   - the processor time an idle ridedov-map --watch takes with 100,000 files in SAVES;
 #   - the route's ordering of stops (bench-route), its time and how near the best order it comes.
 # A wall-time figure is the median over all rounds of the figure within each round (a ratio of
@@ -370,9 +371,9 @@ if [ "$have_page" = yes ]; then
     "$games/largest") || fail "the page's figures (bench/page.mjs; its message is above)"
   read -r page_bytes demo_board demo_task largest_board largest_task board_ratio board_ratio_lo \
     board_ratio_hi task task_lo task_hi act act_lo act_hi act_task act_task_lo act_task_hi \
-    rest <<<"$page_line"
-  [[ -n "$act_task_hi" && -z "$rest" && "$page_line" =~ ^[0-9.\ ]+$ ]] ||
-    fail "bench/page.mjs printed \"$page_line\", not its seventeen figures"
+    again_board again_task rest <<<"$page_line"
+  [[ -n "$again_task" && -z "$rest" && "$page_line" =~ ^[0-9.\ ]+$ ]] ||
+    fail "bench/page.mjs printed \"$page_line\", not its nineteen figures"
 fi
 
 # --- An idle watch: the typical save among 100,000 other files in SAVES, nothing changing. Its
@@ -521,16 +522,18 @@ instr_line() { # instr_line VALUE MIN MAX TEXT
   echo
   if [ "$have_page" = yes ]; then
     echo "The page built from the same commit ($((page_bytes / 1024)) KB), in headless Chromium, given the"
-    echo "demo's folder and then the largest save's, each in a fresh page, $page_runs times. By the page's"
-    echo "own marks, from the folder given ('ridedov-folder') to the frame that shows its board"
+    echo "demo's folder, then the largest save's, then the largest save's again (the page compares it"
+    echo "with the visit before), each in a fresh page of one browser profile, $page_runs times. By the"
+    echo "page's own marks, from the folder given ('ridedov-folder') to the frame that shows its board"
     echo "('ridedov-board'); the longest main-thread task (the Long Tasks API) from the folder given"
-    echo "until the map is drawn or offered (0: none over 50 ms, the shortest the API reports)."
-    echo "Medians of the $page_runs loads."
+    echo "until the map is drawn or offered and the visit kept or compared (0: none over 50 ms, the"
+    echo "shortest the API reports). Medians of the $page_runs loads."
     echo
-    printf '| %-8s | %8s | %16s |\n' folder "board ms" "longest task ms"
-    printf '|%s|%s|%s|\n' ---------- ---------: -----------------:
-    printf '| %-8s | %8s | %16s |\n' demo "$demo_board" "$demo_task"
-    printf '| %-8s | %8s | %16s |\n' largest "$largest_board" "$largest_task"
+    printf '| %-13s | %8s | %16s |\n' folder "board ms" "longest task ms"
+    printf '|%s|%s|%s|\n' --------------- ---------: -----------------:
+    printf '| %-13s | %8s | %16s |\n' demo "$demo_board" "$demo_task"
+    printf '| %-13s | %8s | %16s |\n' largest "$largest_board" "$largest_task"
+    printf '| %-13s | %8s | %16s |\n' "largest again" "$again_board" "$again_task"
     echo
     echo "On the largest save, the list sorted by item, a filter chip pressed and a search typed, one"
     echo "after another: the slowest, from the action to the frame that shows its rows"
