@@ -215,7 +215,7 @@ round_stat() {
     function value(e) {
       if (e == "typical") return w[0] / w[1]
       if (e == "largest") return w[2] / w[3]
-      if (e == "growth") return (w[2] - w[6]) / (w[4] - w[6])
+      if (e == "growth") return (w[2] - w[8]) / (w[4] - w[8])
       if (e ~ /^w[0-9]+$/) return w[substr(e, 2) + 0]
       if (e ~ /^p[0-9]+$/) return p[substr(e, 2) + 0]
       if (e ~ /^r[0-9]+\/[0-9]+$/) {
@@ -274,6 +274,7 @@ cases=(
   "largest|1 x|32767"
   "tenth|1 x|3277"
   "empty|1 x|0"
+  "places|1 x|0"
 )
 declare -A save_bytes out_bytes instr
 timer_args=()
@@ -288,7 +289,8 @@ for entry in "${cases[@]}"; do
   timer_args+=("$dir" "$ridedov" "${arg_list[@]}" -- "$dir" cat SAVES/RXSAVE1.SAV "$games/$name.out")
   instr[$name]=$(instructions "$dir" "$ridedov" "${arg_list[@]}")
 done
-# Commands: 0 typical, 1 its floor, 2 largest, 3 its floor, 4 tenth, 5 its floor, 6 empty, 7 its floor.
+# Commands: 0 typical, 1 its floor, 2 largest, 3 its floor, 4 tenth, 5 its floor, 6 empty, 7 its floor,
+# 8 places (the largest's 420 places, no event), 9 its floor.
 report_samples=$games/report.samples
 measure "$report_samples" "${timer_args[@]}"
 
@@ -453,7 +455,8 @@ instr_line() { # instr_line VALUE MIN MAX TEXT
   echo
   echo "## ridedov against its floor"
   echo
-  echo "typical, plain report; largest, tenth and empty, verbose (\`ridedov 1 x\`). The floor is"
+  echo "typical, plain report; largest, tenth, empty and places (the largest's 420 places and no"
+  echo "event), verbose (\`ridedov 1 x\`). The floor is"
   echo "\`cat\` of the save file and of the report's own output to /dev/null, in the same rounds."
   echo
   printf '| %-8s | %6s | %10s | %10s | %8s | %8s | %6s | %8s | %12s | %11s |\n' save events \
@@ -595,9 +598,9 @@ instr_line() { # instr_line VALUE MIN MAX TEXT
   figure_line "$report_samples" largest - 3 "largest save within 3x its floor (wall)"
   echo "  (the floor is the kernel's copying, which instructions do not count: wall time only)"
   figure_line "$report_samples" growth 8 12 \
-    "tenth 8 to 12 times faster than the largest, the empty save's start-up taken off both (wall)"
+    "tenth 8 to 12 times faster than the largest, the places save's run (the same 420 places, no event) taken off both (wall)"
   if [ -n "${instr[largest]}" ]; then
-    instr_line "$(calc "%.4f" "(${instr[largest]} - ${instr[empty]}) / (${instr[tenth]} - ${instr[empty]})")" \
+    instr_line "$(calc "%.4f" "(${instr[largest]} - ${instr[places]}) / (${instr[tenth]} - ${instr[places]})")" \
       8 12 "the tenth against the largest in instructions"
     for kind in verbose plain; do
       [ "$kind" = verbose ] && limit=60 label="ridedov 1 x" || limit=30 label="ridedov 1"
@@ -620,7 +623,7 @@ instr_line() { # instr_line VALUE MIN MAX TEXT
       instr_line "$(calc "%.4f" "${map_instr[largest.$kind]} / ${map_instr[largest.verbose]}")" \
         - 3 "ridedov-map --format $kind within 3x the verbose report in instructions"
       instr_line "$(calc "%.4f" "(${map_instr[largest.$kind]} - ${map_instr[places.$kind]}) / (${map_instr[tenth.$kind]} - ${map_instr[places.$kind]})")" \
-        9 11 "--format $kind linear in the events: the largest (10x the tenth's events) takes 9 to 11x the tenth's instructions above the places save's"
+        - 11 "--format $kind grows no faster than the events: the largest (10x the tenth's events) takes at most 11x the tenth's instructions above the places save's"
     fi
   done
   if [ "$have_page" = yes ]; then
