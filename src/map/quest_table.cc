@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "geo/landmark.h"
 #include "map/escape.h"
@@ -195,8 +197,29 @@ int bits_for(std::uint64_t span) {
   return bits;
 }
 
+// Sorts packed numbers by their bits from `from` up to `to`, keeping the order of numbers
+// equal there: a digit at a time, least significant first, so that the work grows with the
+// count alone (a comparison sort of a large save's tens of thousands takes ten times as long).
+void sort_by_bits(std::vector<std::uint64_t>* numbers, int from, int to) {
+  constexpr int kDigitBits = 11;
+  constexpr std::size_t kDigits = std::size_t{1} << kDigitBits;
+  std::vector<std::uint64_t> sorted(numbers->size());
+  std::vector<std::size_t> at(kDigits);
+  for (int shift = from; shift < to; shift += kDigitBits) {
+    const auto digit = [shift](std::uint64_t n) {
+      return static_cast<std::size_t>((n >> shift) & (kDigits - 1));
+    };
+    std::fill(at.begin(), at.end(), 0);
+    for (const std::uint64_t n : *numbers) ++at[digit(n)];
+    std::size_t start = 0;
+    for (std::size_t& a : at) start += std::exchange(a, start);
+    for (const std::uint64_t n : *numbers) sorted[at[digit(n)]++] = n;
+    numbers->swap(sorted);
+  }
+}
+
 // The order packed into one number a quest, when its fields fit: a limit, then the deadline's
-// year, month and day above their least values, then the position, so that a sort of plain
+// year, month and day above their least values, then the position, so that an order of plain
 // numbers keeps the rule. False when they take more than 64 bits together.
 bool packed_order(const std::vector<report::QuestView>& quests, std::vector<std::size_t>* order) {
   int low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
@@ -215,7 +238,8 @@ bool packed_order(const std::vector<report::QuestView>& quests, std::vector<std:
     width[f] = bits_for(static_cast<std::uint64_t>(static_cast<std::int64_t>(high[f]) - low[f]));
   }
   const int at_width = bits_for(quests.size());
-  if (1 + width[0] + width[1] + width[2] + at_width > 64) return false;
+  const int key_width = 1 + width[0] + width[1] + width[2];
+  if (key_width + at_width > 64) return false;
   std::vector<std::uint64_t> keys(quests.size());
   for (std::size_t i = 0; i < quests.size(); ++i) {
     const report::QuestView& q = quests[i];
@@ -228,7 +252,8 @@ bool packed_order(const std::vector<report::QuestView>& quests, std::vector<std:
     }
     keys[i] = (key << at_width) | i;
   }
-  std::sort(keys.begin(), keys.end());
+  // The positions stand in order already: sorted by the rest alone, equal keys keep them.
+  sort_by_bits(&keys, at_width, at_width + key_width);
   const std::uint64_t at_mask = at_width == 0 ? 0 : ~std::uint64_t{0} >> (64 - at_width);
   order->resize(keys.size());
   for (std::size_t i = 0; i < keys.size(); ++i)
