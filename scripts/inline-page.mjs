@@ -79,9 +79,12 @@ function inlineSafe(text, tag) {
 
 // Scripts the page shares with ridedov-map's HTML, kept where the map's code lives: plain
 // scripts whose top-level functions are what a module importing them gets.
-// map_view.js comes with route_view.js, whose function it calls, in one module.
+// map_view.js comes with its parts and route_view.js, whose functions it calls, in one module
+// (the files its header names, which the map page runs as scripts of their own).
 const mapSource = (file) => join(dirname(fileURLToPath(import.meta.url)), '..', 'src', 'map', file);
-const shared = { 'map_view.js': [mapSource('map_view.js'), mapSource('route_view.js')] };
+const mapViewParts = ['map_view.js', 'view_box.js', 'map_boxes.js', 'map_sizes.js', 'map_names.js',
+  'map_input.js', 'quest_links.js', 'map_filters.js', 'route_view.js'];
+const shared = { 'map_view.js': mapViewParts.map(mapSource) };
 const functionPattern = /^function\s+([A-Za-z_$][\w$]*)/gm;
 
 const importPattern = /^import\s*\{([^}]*)\}\s*from\s*'\.\/([\w-]+\.js)';[ \t]*$/gm;

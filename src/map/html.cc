@@ -13,15 +13,22 @@
 #include "map/escape.h"
 #include "map/legend.h"
 #include "map/legend_writer.h"
+#include "map/map_boxes.js.h"
+#include "map/map_filters.js.h"
+#include "map/map_input.js.h"
+#include "map/map_names.js.h"
+#include "map/map_sizes.js.h"
 #include "map/map_start.js.h"
 #include "map/map_view.css.h"
 #include "map/map_view.js.h"
 #include "map/player_words.h"
+#include "map/quest_links.js.h"
 #include "map/render.h"
 #include "map/route_drawing.h"
 #include "map/route_view.js.h"
 #include "map/style.h"
 #include "map/style_css.h"
+#include "map/view_box.js.h"
 #include "report/dates.h"
 #include "report/quest_changes.h"
 #include "report/quest_kind.h"
@@ -89,6 +96,22 @@ void put_table_rows(const report::SaveOverview& overview, const std::vector<Ques
   }
 }
 
+// A script of the page and the hash that lets it run.
+struct EmbeddedScript {
+  const char* text;
+  const char* hash;
+};
+
+// The map's scripts, in the order the page runs them: the map's object, its parts and its
+// route's, then the line that starts them.
+constexpr EmbeddedScript kScripts[] = {
+    {kMapViewScript, kMapViewScriptHash},       {kViewBoxScript, kViewBoxScriptHash},
+    {kMapBoxesScript, kMapBoxesScriptHash},     {kMapSizesScript, kMapSizesScriptHash},
+    {kMapNamesScript, kMapNamesScriptHash},     {kMapInputScript, kMapInputScriptHash},
+    {kQuestLinksScript, kQuestLinksScriptHash}, {kMapFiltersScript, kMapFiltersScriptHash},
+    {kRouteViewScript, kRouteViewScriptHash},   {kMapStartScript, kMapStartScriptHash},
+};
+
 }  // namespace
 
 void render_html(const report::SaveOverview& overview, std::string* out) {
@@ -115,14 +138,14 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
   if (reload_seconds > 0) {
     *out += "<meta http-equiv=\"refresh\" content=\"" + std::to_string(reload_seconds) + "\"/>\n";
   }
-  // Nothing is loaded; the one style and the three scripts run by their hashes alone.
-  *out += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src '";
-  *out += kMapViewScriptHash;
-  *out += "' '";
-  *out += kRouteViewScriptHash;
-  *out += "' '";
-  *out += kMapStartScriptHash;
-  *out += "'; style-src '";
+  // Nothing is loaded; the one style and the scripts run by their hashes alone.
+  *out += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; script-src";
+  for (const EmbeddedScript& script : kScripts) {
+    *out += " '";
+    *out += script.hash;
+    *out += "'";
+  }
+  *out += "; style-src '";
   *out += csp_hash(style);
   *out += "'\"/>\n<title>";
   xml_text(title, out);
@@ -257,13 +280,13 @@ void render_html(const report::SaveOverview& overview, std::string* out, const D
     put_table_rows(overview, rows, mark, titles, out, drain);
     *out += "</tbody>\n</table>\n";
   }
-  *out += "</main>\n<script>";
-  *out += kMapViewScript;
-  *out += "</script>\n<script>";
-  *out += kRouteViewScript;
-  *out += "</script>\n<script>";
-  *out += kMapStartScript;
-  *out += "</script>\n</body>\n</html>\n";
+  *out += "</main>\n";
+  for (const EmbeddedScript& script : kScripts) {
+    *out += "<script>";
+    *out += script.text;
+    *out += "</script>\n";
+  }
+  *out += "</body>\n</html>\n";
 }
 
 }  // namespace ridedov::map

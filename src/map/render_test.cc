@@ -237,8 +237,8 @@ TEST(Render, HtmlHasTheHeaderTheMapAndARowPerQuest) {
   EXPECT_EQ(1u, count_of(html, "<svg xmlns"));
   // Its map has no north arrow of its own, so the legend says it, as the SVG's legend does not.
   EXPECT_NE(std::string::npos, html.find("<span>north is up</span></li>"));
-  EXPECT_EQ(3u, count_of(html, "<script>"))
-      << "the map's script, its route's and the line that starts them";
+  EXPECT_EQ(10u, count_of(html, "<script>"))
+      << "the map's script, its parts, its route's and the line that starts them";
   EXPECT_NE(std::string::npos,
             html.find("<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
                       "script-src 'sha256-"));
@@ -373,7 +373,7 @@ TEST(Render, HostileNamesStayText) {
   render_svg(overview, &svg);
   std::string page;
   render_html(overview, &page);
-  EXPECT_EQ(3u, count_of(page, "<script>"));  // ours alone
+  EXPECT_EQ(10u, count_of(page, "<script>"));  // ours alone
   const std::string html = without_scripts(page);
   for (const std::string* doc : {static_cast<const std::string*>(&svg), &html}) {
     EXPECT_EQ(std::string::npos, doc->find("<script")) << "no markup from a name";

@@ -527,7 +527,7 @@ TEST_F(MapTest, HostileNamesRoundTrip) {
     std::string error;
     EXPECT_TRUE(xml_well_formed(view.out, &error)) << error;
     EXPECT_EQ(3u, count_of(view.out, "<g class=\"quest ")) << "no marker from a name";
-    EXPECT_EQ(format[0] == 'h' ? 3u : 0u, count_of(view.out, "<script")) << "only the map's own";
+    EXPECT_EQ(format[0] == 'h' ? 10u : 0u, count_of(view.out, "<script")) << "only the map's own";
     EXPECT_EQ(std::string::npos, view.out.find("<i>"));
   }
 }
