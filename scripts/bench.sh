@@ -434,6 +434,15 @@ figure_line() { # figure_line SAMPLES FIGURE MIN MAX TEXT: "TEXT: median (lo to 
   judge "$5" "$v"
   echo "- $5: $(calc "%.2f" "$median")x (medians of $batches batches $(calc "%.2f" "$lo") to $(calc "%.2f" "$hi"), $n rounds), $v"
 }
+# page_line LO HI MAX NAME TEXT: a page figure over its loads (lowest, highest) against its
+# most; NAME is the verdict's in the summary, TEXT the line's, the loads and verdict after it.
+page_line() {
+  local v
+  v=$(verdict "$1" "$2" - "$3")
+  judge "$4" "$v"
+  echo "- $5 (loads $1 to $2), $v"
+}
+
 instr_line() { # instr_line VALUE MIN MAX TEXT
   local v
   v=$(verdict "$1" "$1" "$2" "$3")
@@ -627,22 +636,15 @@ instr_line() { # instr_line VALUE MIN MAX TEXT
     fi
   done
   if [ "$have_page" = yes ]; then
-    v=$(verdict "$board_ratio_lo" "$board_ratio_hi" - 2)
-    judge "the page's board on the largest save within 2x the demo's" "$v"
-    echo "- the page's board on the largest save within 2x the demo's time in the same run:" \
-      "${board_ratio}x (loads $board_ratio_lo to $board_ratio_hi), $v"
-    v=$(verdict "$task_lo" "$task_hi" - 50)
-    judge "no task of the page over 50 ms while a folder is read" "$v"
-    echo "- no main-thread task of the page over 50 ms while a folder is read: the longest" \
-      "$task ms (loads $task_lo to $task_hi), $v"
-    v=$(verdict "$act_lo" "$act_hi" - 100)
-    judge "sorting, filtering or searching the largest save within 100 ms" "$v"
-    echo "- sorting, filtering or searching the largest save shows its rows within 100 ms: the" \
-      "slowest $act ms (loads $act_lo to $act_hi), $v"
-    v=$(verdict "$act_task_lo" "$act_task_hi" - 50)
-    judge "no task of the page over 50 ms while the list is sorted, filtered or searched" "$v"
-    echo "- no main-thread task of the page over 50 ms while the largest save's list is sorted," \
-      "filtered or searched: the longest $act_task ms (loads $act_task_lo to $act_task_hi), $v"
+    page_line "$board_ratio_lo" "$board_ratio_hi" 2 "the page's board on the largest save within 2x the demo's" \
+      "the page's board on the largest save within 2x the demo's time in the same run: ${board_ratio}x"
+    page_line "$task_lo" "$task_hi" 50 "no task of the page over 50 ms while a folder is read" \
+      "no main-thread task of the page over 50 ms while a folder is read: the longest $task ms"
+    page_line "$act_lo" "$act_hi" 100 "sorting, filtering or searching the largest save within 100 ms" \
+      "sorting, filtering or searching the largest save shows its rows within 100 ms: the slowest $act ms"
+    page_line "$act_task_lo" "$act_task_hi" 50 \
+      "no task of the page over 50 ms while the list is sorted, filtered or searched" \
+      "no main-thread task of the page over 50 ms while the largest save's list is sorted, filtered or searched: the longest $act_task ms"
   fi
   for interval in "${idle_intervals[@]}"; do
     v=$(verdict "${idle_cpu[$interval]}" "${idle_cpu[$interval]}" - 0.01)
