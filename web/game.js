@@ -145,20 +145,8 @@ export class Game {
    */
   mapJson(save, { compareWith, earlier } = {}) {
     const fn = this.core.fn;
-    if (compareWith === undefined) {
-      return this.#onSave([save], (n) => (fn.mapJson(this.handle, n) ? this.#outputJson() : null));
-    }
-    if (!earlier || earlier === this) {
-      return this.#onSave([save, compareWith], (n, m) =>
-        fn.mapJsonCompared(this.handle, n, this.handle, m) ? this.#outputJson() : null,
-      );
-    }
-    // The earlier folder holds its save until this one's is read and compared.
-    return earlier.#onSave([compareWith], (m) =>
-      this.#onSave([save], (n) => {
-        earlier.#alive();
-        return fn.mapJsonCompared(this.handle, n, earlier.handle, m) ? this.#outputJson() : null;
-      }),
+    return this.#withCompared(save, compareWith, earlier, (n, other, m) =>
+      (other ? fn.mapJsonCompared(this.handle, n, other, m) : fn.mapJson(this.handle, n)) ? this.#outputJson() : null,
     );
   }
 
@@ -175,20 +163,8 @@ export class Game {
    */
   overview(save, { compareWith, earlier } = {}) {
     const fn = this.core.fn;
-    const none = Uint8Array.of(0);
-    if (compareWith === undefined) {
-      return this.#onSave([save], (n) => (fn.mapOverview(this.handle, n, 0, none) ? this.#outputOverview() : null));
-    }
-    if (!earlier || earlier === this) {
-      return this.#onSave([save, compareWith], (n, m) =>
-        fn.mapOverview(this.handle, n, this.handle, m) ? this.#outputOverview() : null,
-      );
-    }
-    return earlier.#onSave([compareWith], (m) =>
-      this.#onSave([save], (n) => {
-        earlier.#alive();
-        return fn.mapOverview(this.handle, n, earlier.handle, m) ? this.#outputOverview() : null;
-      }),
+    return this.#withCompared(save, compareWith, earlier, (n, other, m) =>
+      fn.mapOverview(this.handle, n, other, m) ? this.#outputOverview() : null,
     );
   }
 
@@ -448,6 +424,21 @@ export class Game {
       --this.#running;
     });
     return next;
+  }
+
+  // Runs run(n, other, m) on save `save` once the core holds its bytes (n, its number's):
+  // `other` is the handle of the folder that holds the save compared with, m that save's bytes;
+  // 0 and an empty name without compareWith. The save compared with is of this folder, or of
+  // `earlier`, which holds its save until this one's is read and compared.
+  #withCompared(save, compareWith, earlier, run) {
+    if (compareWith === undefined) return this.#onSave([save], (n) => run(n, 0, Uint8Array.of(0)));
+    if (!earlier || earlier === this) return this.#onSave([save, compareWith], (n, m) => run(n, this.handle, m));
+    return earlier.#onSave([compareWith], (m) =>
+      this.#onSave([save], (n) => {
+        earlier.#alive();
+        return run(n, earlier.handle, m);
+      }),
+    );
   }
 
   // What the core takes for a save's number or name as listed: the bytes listed for it, else
