@@ -1,7 +1,6 @@
 // The page's way to the trip: the place a player names, where each quest sends the player and
 // how far that is, and the route through the quests chosen, each the command line's own rule
 // (report/place_search.h, report/trip.h) answered from the save's overview.
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -71,7 +70,7 @@ int ridedov_game_places_to_go(RidedovGame* game, const char* number, int from) {
           ridedov::report::loaded_place(*overview, places[k].slot);
       if (start != nullptr && place != nullptr) {
         columns[(2 + k) * count + r] = static_cast<std::uint32_t>(
-            std::lround(ridedov::report::place_distance(*start, *place)));
+            ridedov::report::shown_distance(ridedov::report::place_distance(*start, *place)));
       }
     }
   }

@@ -105,6 +105,8 @@ double place_distance(const MapPlace& a, const MapPlace& b) {
   return geo::distance_between({a.x, a.y}, {b.x, b.y});
 }
 
+long shown_distance(double distance) { return std::lround(distance); }
+
 Route plan_trip(const SaveOverview& overview, const TripChoice& choice) {
   Route route;
   route.from = choice.from;
@@ -148,7 +150,7 @@ Route plan_trip(const SaveOverview& overview, const TripChoice& choice) {
       const int index = overview.quests[task.quest].index;
       if (stop.quests.empty() || stop.quests.back() != index) stop.quests.push_back(index);
     }
-    stop.distance = std::lround(planned_stop.leg);
+    stop.distance = shown_distance(planned_stop.leg);
     if (planned_stop.again) {
       stop.again =
           again_text(overview, tasks[static_cast<std::size_t>(planned_stop.waits_for)].quest);

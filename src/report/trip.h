@@ -39,6 +39,9 @@ const MapPlace* loaded_place(const SaveOverview& overview, int slot);
 /// The straight-line distance between two places' points, in the map's units.
 double place_distance(const MapPlace& a, const MapPlace& b);
 
+/// A distance as the player is shown it: rounded to a whole unit, as a route's legs are.
+long shown_distance(double distance);
+
 /// Which quests a trip takes.
 struct TripChoice {
   int from = 0;  ///< the slot of a loaded place, where the player stands
