@@ -137,17 +137,15 @@ void append_quest_index(const report::SaveOverview& overview, const std::vector<
     bytes[2 * count + r] =
         static_cast<char>((drawn.drawn(q.destination) ? 1 : 0) | (q.no_limit ? 2 : 0));
   }
-  const std::uint32_t head[] = {static_cast<std::uint32_t>(count),
-                                static_cast<std::uint32_t>(std::size(kUrgencies)), names.count(),
-                                static_cast<std::uint32_t>(names.table().size()),
-                                static_cast<std::uint32_t>(names.folded().size())};
-  const std::size_t columns = 4 * (std::size(head) + numbers.size()) + bytes.size();
-  const std::size_t start = out->size();
-  out->resize(start + columns + (4 - columns % 4) % 4);
-  char* at = &(*out)[start];
-  for (const std::uint32_t n : head) at = put_u32(n, at);
-  for (const std::uint32_t n : numbers) at = put_u32(n, at);
-  std::memcpy(at, bytes.data(), bytes.size());
+  append_u32_column(
+      {static_cast<std::uint32_t>(count), static_cast<std::uint32_t>(std::size(kUrgencies)),
+       names.count(), static_cast<std::uint32_t>(names.table().size()),
+       static_cast<std::uint32_t>(names.folded().size())},
+      out);
+  append_u32_column(numbers, out);
+  // The byte columns, then zeros up to a multiple of four bytes of columns.
+  out->append(bytes);
+  out->append((4 - bytes.size() % 4) % 4, '\0');
   out->append(names.table());
   out->append(names.folded());
 }
