@@ -132,9 +132,8 @@ export function kindCounts(set) {
 
 /** What the board counts: every quest, each kind, the overdue and those due within 30 days. */
 export function countsOf(set) {
-  const { levels, byKind } = tallyOf(set);
-  const at = (level) => levels[level] || 0;
-  return { all: set.count, byKind: { ...byKind }, overdue: at('overdue'), dueSoon: at('week') + at('month') };
+  const due = dueCounts(set);
+  return { all: set.count, byKind: kindCounts(set), overdue: due.overdue, dueSoon: due.month };
 }
 
 /** How many of a set's quests fall in each of the chips' deadlines, by the chip's name. */
