@@ -1,15 +1,15 @@
 // node bench/page.mjs NODE_DIR PAGE RUNS DEMO LARGEST: the page's figures for `make bench`.
-// Opens the built page in headless Chromium and gives it the demo's folder, then the largest
-// save's twice, each in a page of its own, RUNS times. It reads the page's own marks: the board's time
-// is from 'ridedov-folder' (the folder given) to 'ridedov-board' (the frame that shows its
-// board); and from the Long Tasks API, the longest main-thread task from the folder given until
-// the map is drawn or offered. Prints one line of numbers: the page's size in bytes; the demo's
-// median board ms and longest task ms; the same for the largest; the largest's board time over
-// the demo's in the same run (median, lowest, highest over the runs); the longest task of a
-// run, every load (median, lowest, highest); on the largest, the slowest of sorting, a filter
-// chip and a search from the action to the frame that shows its rows ('ridedov-list'), and the
-// longest task while they ran (each median, lowest, highest); the largest read again in the
-// same profile, which compares it with the last visit: its median board ms and longest task.
+// Opens the built page in headless Chromium and gives it the demo's folder, then the largest save's
+// twice, each in a page of its own, RUNS times. It reads the page's own marks: the board's time is
+// from 'ridedov-folder' (the folder given) to 'ridedov-board' (the frame that shows its board); and
+// from the Long Tasks API, the longest main-thread task from the folder given until the map is
+// drawn or offered. Prints one line of numbers: the page's size in bytes; the demo's median board
+// ms and longest task ms; the same for the largest; the largest's board time over the demo's in the
+// same run (median, lowest, highest over the runs); the longest task of a run, every load (median,
+// lowest, highest); on the largest, the slowest of sorting, a filter chip and a search from the
+// action to the frame that shows its rows ('ridedov-list'), and the longest task while they ran
+// (each median, lowest, highest); the largest read again in the same profile, which compares it
+// with the last visit: its median board ms and longest task.
 // A measurement that fails (the page errs, a board never shows, no mark, no Long Tasks API)
 // ends it with status 1 and a message: no figure is printed then.
 // playwright-core comes from NODE_DIR/node_modules (the bench installs it in its build folder);

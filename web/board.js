@@ -15,7 +15,6 @@ import {
   whereText,
 } from './words.js';
 
-
 function countItem(list, number, words, className, icon) {
   const li = element('li', className);
   if (icon) li.append(icon);

@@ -1,6 +1,6 @@
 // The page's small pieces of document: an element by id, a new element with its text, a kind's
-// badge, a time-left chip, a quest's mark, a file handed to the player, and the browser's store. Text from the game
-// reaches the page only through textContent.
+// badge, a time-left chip, a quest's mark, a file handed to the player, and the browser's
+// store. Text from the game reaches the page only through textContent.
 import { kUrgencyNames, wasText } from './words.js';
 import { urgency } from './quests.js';
 
